@@ -1,0 +1,13 @@
+#include "Filters.h"
+#include "Recursions.h"
+#include "WindowFrame.h"
+
+namespace tavrel {
+
+void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount,
+                          float *result) {
+    ExponentialSmoother smoother(PeriodCoefficient(smoothingPeriod, 1.0));
+    RunOverMedians(input, sampleCount, result, smoother);
+}
+
+}  // namespace tavrel
