@@ -1,0 +1,44 @@
+# Reads the PE tables of TavrelFilter.dll with objdump -p and fails unless the
+# export directory names the module TavrelFilter.dll and holds exactly
+# TavrelFilter (ordinal 1) and TavrelOscillator (ordinal 2), and every
+# imported DLL is a Windows system DLL.
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
+endif()
+
+string(REGEX MATCH "\nName[ \t]+[0-9a-fA-F]+ ([^\n]+)\n" _ "${tables}")
+set(module "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Ordinal Base[ \t]+([0-9]+)" _ "${tables}")
+set(ordinal_base "${CMAKE_MATCH_1}")
+string(REGEX MATCH "Export Address Table -- Ordinal Base[^\n]*\n(([^\n]+\n)*)" _ "${tables}")
+set(address_rows "${CMAKE_MATCH_1}")
+# Each row names an export by its index from the ordinal base.
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([^\n]+\n)*)" _ "${tables}")
+set(export_rows "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "DLL Name: [^\n]+" import_rows "${tables}")
+
+message(STATUS "module name: ${module}, ordinal base ${ordinal_base}\n"
+               "export address table:\n${address_rows}names by ordinal - base:\n${export_rows}"
+               "imports: ${import_rows}")
+
+if(NOT module STREQUAL "TavrelFilter.dll")
+    message(FATAL_ERROR "export directory names the module '${module}'")
+endif()
+string(REGEX REPLACE "[ \t]+" " " export_rows "${export_rows}")
+string(REPLACE "\n " "\n" export_rows "${export_rows}")
+string(STRIP "${export_rows}" export_rows)
+string(REGEX MATCHALL "Export RVA" addresses "${address_rows}")
+list(LENGTH addresses address_count)
+if(NOT ordinal_base STREQUAL "1" OR NOT address_count EQUAL 2
+   OR NOT export_rows STREQUAL "[ 0] TavrelFilter\n[ 1] TavrelOscillator")
+    message(FATAL_ERROR "exports are not exactly TavrelFilter @1 and TavrelOscillator @2:\n${export_rows}")
+endif()
+foreach(row IN LISTS import_rows)
+    string(REGEX REPLACE "DLL Name: " "" dll "${row}")
+    string(TOLOWER "${dll}" dll)
+    if(NOT dll MATCHES "^(kernel32|msvcrt|ntdll|user32|advapi32)\\.dll$"
+       AND NOT dll MATCHES "^api-ms-win-")
+        message(FATAL_ERROR "imports a non-system DLL: ${dll}")
+    endif()
+endforeach()

@@ -1,0 +1,261 @@
+// A small Windows host that uses TavrelFilter.dll the way a charting program
+// does: LoadLibrary, GetProcAddress, calls through plain function pointers.
+//   WindowsHost exports | results | stack | x87 | version
+// Each subcommand prints what it checked and exits non-zero on a failure.
+#include <windows.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "GoldenCases.h"
+#include "TavrelFilter.h"
+
+namespace {
+
+const golden::ExpectedDigest kExpected[] = {
+#include "ExpectedDigests.inc"
+};
+
+int failures = 0;
+
+void Check(bool ok, const std::string &what) {
+    if (!ok) {
+        ++failures;
+        std::printf("FAILED: %s\n", what.c_str());
+    }
+}
+
+struct Library {
+    HMODULE module = nullptr;
+    TavrelFilterFunction filter = nullptr;
+    TavrelOscillatorFunction oscillator = nullptr;
+};
+
+Library Load() {
+    Library library;
+    library.module = LoadLibraryA("TavrelFilter.dll");
+    Check(library.module != nullptr, "LoadLibrary(\"TavrelFilter.dll\")");
+    if (!library.module) return library;
+    library.filter = reinterpret_cast<TavrelFilterFunction>(
+        reinterpret_cast<void *>(GetProcAddress(library.module, "TavrelFilter")));
+    library.oscillator = reinterpret_cast<TavrelOscillatorFunction>(
+        reinterpret_cast<void *>(GetProcAddress(library.module, "TavrelOscillator")));
+    Check(library.filter && library.oscillator, "GetProcAddress by name");
+    return library;
+}
+
+// How a call is made: directly through the pointer, or (32-bit) from a stack
+// pointer misaligned on purpose, checking that the callee leaves it as found.
+#if defined(__i386__)
+struct StackCall {
+    uint32_t function;
+    uint32_t arguments[5];
+    uint32_t misalignment;
+    uint32_t stackBefore;
+    uint32_t stackAfter;
+};
+
+// Aligns esp to 16 and pushes five argument words (cdecl ignores the spare
+// one), arranged so that esp at the call sits misalignment bytes below a
+// 16-byte boundary; records esp around the call.
+void CallFromStack(StackCall *call) {
+    __asm__ volatile(
+        "movl %%esp, %%edi\n\t"
+        "andl $-16, %%esp\n\t"
+        "subl 24(%%esi), %%esp\n\t"
+        "subl $12, %%esp\n\t"
+        "pushl 20(%%esi)\n\t"
+        "pushl 16(%%esi)\n\t"
+        "pushl 12(%%esi)\n\t"
+        "pushl 8(%%esi)\n\t"
+        "pushl 4(%%esi)\n\t"
+        "movl %%esp, 28(%%esi)\n\t"
+        "call *(%%esi)\n\t"
+        "movl %%esp, 32(%%esi)\n\t"
+        "movl %%edi, %%esp\n\t"
+        :
+        : "S"(call)
+        : "eax", "ecx", "edx", "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4",
+          "xmm5", "xmm6", "xmm7");
+}
+
+uint32_t Word(const void *pointer) { return reinterpret_cast<uint32_t>(pointer); }
+uint32_t Word(int32_t value) { return static_cast<uint32_t>(value); }
+#endif
+
+void Call(const Library &library, const golden::Case &c, float *result, int misalignment) {
+    const auto n = static_cast<int32_t>(c.input.size());
+#if defined(__i386__)
+    if (misalignment >= 0) {
+        StackCall call{};
+        if (c.routine == golden::Routine::Filter) {
+            call.function = Word(reinterpret_cast<void *>(library.filter));
+            const uint32_t arguments[5] = {Word(c.input.data()), Word(c.period), Word(n), Word(result), 0};
+            std::memcpy(call.arguments, arguments, sizeof arguments);
+        } else {
+            call.function = Word(reinterpret_cast<void *>(library.oscillator));
+            const uint32_t arguments[5] = {Word(c.input.data()), Word(c.period), Word(c.highPassPeriod),
+                                           Word(n), Word(result)};
+            std::memcpy(call.arguments, arguments, sizeof arguments);
+        }
+        call.misalignment = static_cast<uint32_t>(misalignment);
+        CallFromStack(&call);
+        Check(call.stackBefore == call.stackAfter, c.name + ": stack pointer moved by the call");
+        Check((call.stackBefore + static_cast<uint32_t>(misalignment)) % 16 == 0,
+              c.name + ": call was not made at the intended misalignment");
+        return;
+    }
+#else
+    (void)misalignment;
+#endif
+    if (c.routine == golden::Routine::Filter)
+        library.filter(c.input.data(), c.period, n, result);
+    else
+        library.oscillator(c.input.data(), c.period, c.highPassPeriod, n, result);
+}
+
+// Runs every golden case and compares the digest of the whole result series
+// (the untouched entries included) with the native library's.
+int CheckResults(const Library &library, int misalignment) {
+    std::map<std::string, uint64_t> expected;
+    for (const auto &e : kExpected) expected[e.name] = e.digest;
+    int compared = 0;
+    for (const golden::Case &c : golden::Cases()) {
+        std::vector<float> result(c.input.size(), golden::kUntouched);
+        Call(library, c, result.data(), misalignment);
+        const auto found = expected.find(c.name);
+        Check(found != expected.end() && found->second == golden::Digest(result),
+              c.name + ": result differs from the native build");
+        ++compared;
+    }
+    return compared;
+}
+
+int Exports() {
+    const Library library = Load();
+    if (!library.module) return 1;
+    const FARPROC byOrdinal1 = GetProcAddress(library.module, MAKEINTRESOURCEA(1));
+    const FARPROC byOrdinal2 = GetProcAddress(library.module, MAKEINTRESOURCEA(2));
+    Check(reinterpret_cast<void *>(byOrdinal1) == reinterpret_cast<void *>(library.filter),
+          "ordinal 1 is TavrelFilter");
+    Check(reinterpret_cast<void *>(byOrdinal2) == reinterpret_cast<void *>(library.oscillator),
+          "ordinal 2 is TavrelOscillator");
+    Check(GetProcAddress(library.module, MAKEINTRESOURCEA(3)) == nullptr, "no ordinal 3");
+    Check(GetProcAddress(library.module, "DllMain") == nullptr, "DllMain not exported");
+    std::printf("TavrelFilter = ordinal 1 at %p, TavrelOscillator = ordinal 2 at %p\n",
+                reinterpret_cast<void *>(library.filter), reinterpret_cast<void *>(library.oscillator));
+    return 0;
+}
+
+int Results() {
+    const Library library = Load();
+    if (!library.module) return 1;
+#if defined(__i386__)
+    const int compared = CheckResults(library, 0);
+    std::printf("%d cases bit-identical to the native build, stack pointer kept on every call\n", compared);
+#else
+    const int compared = CheckResults(library, -1);
+    std::printf("%d cases bit-identical to the native build\n", compared);
+#endif
+    return 0;
+}
+
+#if defined(__i386__)
+int Stack() {
+    const Library library = Load();
+    if (!library.module) return 1;
+    for (int misalignment : {4, 8, 12}) {
+        const int compared = CheckResults(library, misalignment);
+        std::printf("stack misaligned by %2d bytes: %d cases bit-identical\n", misalignment, compared);
+    }
+    return 0;
+}
+
+uint16_t ReadX87Control() {
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+void WriteX87Control(uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
+
+const uint16_t kPrecisionField = 0x0300, kPrecision24 = 0x0000, kPrecision53 = 0x0200,
+               kPrecision64 = 0x0300, kRoundingField = 0x0C00, kRoundTowardZero = 0x0C00;
+
+DWORD WINAPI RunAt24BitPrecision(LPVOID parameter) {
+    WriteX87Control(static_cast<uint16_t>((ReadX87Control() & ~kPrecisionField) | kPrecision24));
+    const auto *library = static_cast<const Library *>(parameter);
+    const int compared = CheckResults(*library, -1);
+    std::printf("thread at 24-bit x87 precision (control word %04x): %d cases bit-identical\n",
+                ReadX87Control(), compared);
+    return 0;
+}
+
+int X87() {
+    // Extended precision and a rounding mode other than the default before
+    // loading: the DLL must select 53 bits and leave the rest as it was.
+    const uint16_t before = static_cast<uint16_t>(
+        (ReadX87Control() & ~(kPrecisionField | kRoundingField)) | kPrecision64 | kRoundTowardZero);
+    WriteX87Control(before);
+    const Library library = Load();
+    const uint16_t after = ReadX87Control();
+    std::printf("x87 control word before LoadLibrary %04x, after %04x\n", before, after);
+    Check((after & kPrecisionField) == kPrecision53, "loading selects 53-bit precision");
+    Check((after & ~kPrecisionField) == (before & ~kPrecisionField),
+          "loading keeps the rounding mode and exception masks");
+    if (!library.module) return 1;
+    WriteX87Control(static_cast<uint16_t>(after & ~kRoundingField));
+
+    HANDLE thread = CreateThread(nullptr, 0, RunAt24BitPrecision, const_cast<Library *>(&library), 0, nullptr);
+    Check(thread != nullptr, "CreateThread");
+    if (thread) {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+    return 0;
+}
+#endif
+
+int Version() {
+    char path[MAX_PATH];
+    const Library library = Load();
+    if (!library.module) return 1;
+    GetModuleFileNameA(library.module, path, MAX_PATH);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    Check(size > 0, "the DLL carries a version resource");
+    if (size == 0) return 0;
+    std::vector<char> data(size);
+    GetFileVersionInfoA(path, 0, size, data.data());
+    for (const char *key : {"FileVersion", "ProductVersion", "ProductName", "FileDescription"}) {
+        char *value = nullptr;
+        UINT length = 0;
+        const std::string query = std::string("\\StringFileInfo\\040904B0\\") + key;
+        const bool found = VerQueryValueA(data.data(), query.c_str(), reinterpret_cast<void **>(&value), &length);
+        Check(found && length > 0, std::string("version resource has ") + key);
+        if (found) std::printf("%s: %s\n", key, value);
+        if (found && (std::strcmp(key, "FileVersion") == 0 || std::strcmp(key, "ProductVersion") == 0))
+            Check(std::strcmp(value, TAVREL_EXPECTED_VERSION) == 0, std::string(key) + " is " TAVREL_EXPECTED_VERSION);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    int status = 2;
+    if (command == "exports") status = Exports();
+    if (command == "results") status = Results();
+    if (command == "version") status = Version();
+#if defined(__i386__)
+    if (command == "stack") status = Stack();
+    if (command == "x87") status = X87();
+#endif
+    if (status == 2) std::printf("usage: WindowsHost exports|results|stack|x87|version\n");
+    return failures > 0 ? 1 : status;
+}
