@@ -8,8 +8,31 @@ namespace {
 // 0.707 as it stands, not 1/sqrt(2).
 constexpr double kHighPassCycleFactor = 0.707;
 
+// With sixteen vector registers the two chains run fastest side by side in
+// one loop. With the eight of 32-bit x86 that loop spills chain values to
+// memory, so there each chain gets a loop of its own, with few values live;
+// the processor still overlaps the two loops. The values are the same.
+#if defined(__i386__)
+constexpr bool kOneLoopPerChain = true;
+#else
+constexpr bool kOneLoopPerChain = false;
+#endif
+
 struct SmoothedHighPass {
+    double Gain() const { return smoother.Gain(); }
     double Step(double median) { return highPass.Step(smoother.Step(median)); }
+
+    template <int N>
+    void StepBlock(const double (&gainedMedians)[N], float *result) {
+        if constexpr (kOneLoopPerChain) {
+            double drive[N];
+            for (int k = 0; k < N; ++k) drive[k] = highPass.Drive(smoother.StepGained(gainedMedians[k]));
+            for (int k = 0; k < N; ++k) result[k] = static_cast<float>(highPass.Feedback(drive[k]));
+        } else {
+            for (int k = 0; k < N; ++k)
+                result[k] = static_cast<float>(highPass.Step(smoother.StepGained(gainedMedians[k])));
+        }
+    }
 
     ExponentialSmoother smoother;
     TwoPoleHighPass highPass;

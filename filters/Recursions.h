@@ -1,18 +1,29 @@
-// The two recursions, one step at a time, grouped exactly as written: every
-// operation rounds to double, nothing is fused or reordered.
+// The two recursions, grouped exactly as written: every operation rounds to
+// double, nothing is fused or reordered.
 #ifndef TAVREL_RECURSIONS_H
 #define TAVREL_RECURSIONS_H
 
 namespace tavrel {
 
-// S = (m * a1) + ((1 - a1) * S1), starting from S = 0.
+// S = (m * a1) + ((1 - a1) * S1), starting from S = 0. The product m * a1
+// does not depend on the history, so a caller may form it ahead of time
+// (Gain() * m) and step with it.
 struct ExponentialSmoother {
     explicit ExponentialSmoother(double coefficient)
         : gain(coefficient), retention(1.0 - coefficient) {}
 
-    double Step(double median) {
-        smoothed = (median * gain) + (retention * smoothed);
+    double Gain() const { return gain; }
+
+    double Step(double median) { return StepGained(median * gain); }
+
+    double StepGained(double gainedMedian) {
+        smoothed = gainedMedian + (retention * smoothed);
         return smoothed;
+    }
+
+    template <int N>
+    void StepBlock(const double (&gainedMedians)[N], float *result) {
+        for (int k = 0; k < N; ++k) result[k] = static_cast<float>(StepGained(gainedMedians[k]));
     }
 
     double gain;
@@ -27,12 +38,18 @@ struct TwoPoleHighPass {
           firstFeedback(2.0 * (1.0 - coefficient)),
           secondFeedback((1.0 - coefficient) * (1.0 - coefficient)) {}
 
-    double Step(double smoothed) {
-        const double output = (inputGain * ((smoothed - 2.0 * previousInput) + inputBeforeThat) +
-                               firstFeedback * previousOutput) -
-                              secondFeedback * outputBeforeThat;
+    double Step(double smoothed) { return Feedback(Drive(smoothed)); }
+
+    // k * ((S - 2 S1) + S2): the part that does not depend on the output.
+    double Drive(double smoothed) {
+        const double drive = inputGain * ((smoothed - 2.0 * previousInput) + inputBeforeThat);
         inputBeforeThat = previousInput;
         previousInput = smoothed;
+        return drive;
+    }
+
+    double Feedback(double drive) {
+        const double output = (drive + firstFeedback * previousOutput) - secondFeedback * outputBeforeThat;
         outputBeforeThat = previousOutput;
         previousOutput = output;
         return output;

@@ -1,24 +1,60 @@
-// The loop both routines share: one step per index from 4 on, each taking
-// the median of a fresh copy of the five samples ending there. The copy is
-// made before result[i] is stored, so one array may serve as both series.
+// The loop both routines share: one step per index from 4 on, each feeding
+// the median of the five samples ending there to the routine's recursion.
 #ifndef TAVREL_WINDOW_FRAME_H
 #define TAVREL_WINDOW_FRAME_H
 
 #include <cstdint>
 
 #include "Filters.h"
+#include "MedianBlock.h"
 
 namespace tavrel {
 
+// Step by step, each window copied before result[i] is stored: the order that
+// decides the results when one array serves as both series.
 template <class Recursion>
-void RunOverMedians(const float *input, int32_t sampleCount, float *result,
-                    Recursion &recursion) {
-    for (int32_t i = 4; i < sampleCount; ++i) {
-        const float window[5] = {input[i - 4], input[i - 3], input[i - 2], input[i - 1],
-                                 input[i]};
-        const double median = static_cast<double>(MedianOfFive(window));
-        result[i] = static_cast<float>(recursion.Step(median));
+void RunStepByStep(const float *input, int32_t first, int32_t sampleCount, float *result,
+                   Recursion &recursion) {
+    for (int32_t i = first; i < sampleCount; ++i) {
+        float median;
+        ExactMedians(input, i, 1, &median);
+        result[i] = static_cast<float>(recursion.Step(static_cast<double>(median)));
     }
+}
+
+inline bool ResultOverlapsInput(const float *input, int32_t sampleCount, const float *result) {
+    const auto inputBegin = reinterpret_cast<uintptr_t>(input);
+    const auto resultBegin = reinterpret_cast<uintptr_t>(result + 4);
+    const auto length = static_cast<uintptr_t>(sampleCount) * sizeof(float);
+    return resultBegin < inputBegin + length && inputBegin < resultBegin + (length - 4 * sizeof(float));
+}
+
+// Medians, and their products with the gain, are found a block at a time,
+// one block ahead of the recursion, so that this work overlaps the
+// recursion's dependent chain of multiplies and adds and is never stuck
+// behind its waiting steps; the values are the same as one step at a time.
+// The recursion is taken by value so that its state can live in registers.
+template <class Recursion>
+void RunOverMedians(const float *input, int32_t sampleCount, float *result, Recursion recursion) {
+    if (sampleCount <= 4) return;
+    if (ResultOverlapsInput(input, sampleCount, result)) {
+        RunStepByStep(input, 4, sampleCount, result, recursion);
+        return;
+    }
+    const double gain = recursion.Gain();
+    int32_t i = 4;
+    if (sampleCount - i >= kMedianBlock) {
+        float medians[kMedianBlock];
+        BlockOfMedians(input, i, medians);
+        for (; sampleCount - i >= kMedianBlock; i += kMedianBlock) {
+            double gainedMedians[kMedianBlock];
+            for (int32_t k = 0; k < kMedianBlock; ++k)
+                gainedMedians[k] = static_cast<double>(medians[k]) * gain;
+            if (sampleCount - i >= 2 * kMedianBlock) BlockOfMedians(input, i + kMedianBlock, medians);
+            recursion.StepBlock(gainedMedians, result + i);
+        }
+    }
+    RunStepByStep(input, i, sampleCount, result, recursion);
 }
 
 }  // namespace tavrel

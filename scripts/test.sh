@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite. Builds and tests every native variant - the results
 # must be the same bits at -O0 and -O3, with gcc and clang, with
-# -march=native, and under AddressSanitizer and UndefinedBehaviorSanitizer -
-# then the 32- and 64-bit Windows DLLs under Wine. Presets may be named on
+# -march=native, and under AddressSanitizer and UndefinedBehaviorSanitizer;
+# a differential fuzzer against the slow model; then the 32- and 64-bit
+# Windows DLLs under Wine. Presets may be named on
 # the command line to run only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-native=(default gcc-O0 clang-O3 native clang-native sanitize)
+native=(default gcc-O0 clang-O3 native clang-native sanitize fuzz)
 windows=(win32 win64)
 presets=("$@")
 [ ${#presets[@]} -gt 0 ] || presets=("${native[@]}" "${windows[@]}")

@@ -1,5 +1,7 @@
 # Reads the dynamic symbol table of the shared library and fails unless it
-# defines exactly TavrelFilter and TavrelOscillator.
+# defines exactly TavrelFilter and TavrelOscillator and, when
+# EXPECT_NO_IMPORTS is on, needs nothing from other libraries (no libm, no
+# allocator) beyond the weak hooks every shared object carries.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -15,4 +17,14 @@ list(SORT names)
 message(STATUS "nm -D --defined-only:\n${table}")
 if(NOT names STREQUAL "TavrelFilter;TavrelOscillator")
     message(FATAL_ERROR "expected exactly TavrelFilter and TavrelOscillator, found: ${names}")
+endif()
+
+if(EXPECT_NO_IMPORTS)
+    execute_process(COMMAND nm -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports)
+    string(REGEX MATCHALL "[^\n]+" import_lines "${imports}")
+    foreach(line IN LISTS import_lines)
+        if(NOT line MATCHES "^ +w ")
+            message(FATAL_ERROR "the library needs a symbol from elsewhere: ${line}")
+        endif()
+    endforeach()
 endif()

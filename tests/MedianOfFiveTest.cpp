@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Filters.h"
+#include "MedianBlock.h"
 #include "ReferenceModel.h"
 #include "TestSeries.h"
 
@@ -92,6 +93,24 @@ TEST(MedianOfFive, MatchesTheModelOnEveryWindowOfAnAlphabet) {
         ASSERT_TRUE(testing_series::SameResult(got, expected))
             << window[0] << "," << window[1] << "," << window[2] << "," << window[3] << ","
             << window[4] << ": got " << got << ", model " << expected;
+    }
+}
+
+// The block selector must return the strike-out's float, bits included, for
+// every window: signed zeros, NaN and values beyond the valid content too.
+TEST(MedianBlock, ReturnsTheStrikeOutBitsForEveryWindow) {
+    for (const auto &series : testing_series::GeneratedSeries()) {
+        const std::vector<float> &input = series.values;
+        for (size_t first = 4; first + tavrel::kMedianBlock <= input.size(); ++first) {
+            float block[tavrel::kMedianBlock];
+            tavrel::BlockOfMedians(input.data(), static_cast<int32_t>(first), block);
+            for (int k = 0; k < tavrel::kMedianBlock; ++k) {
+                const float exact = tavrel::MedianOfFive(&input[first + k - 4]);
+                ASSERT_EQ(Bits(std::isnan(exact) ? kNaN : block[k]), Bits(std::isnan(block[k]) ? kNaN : exact))
+                    << series.name << ", window ending at " << first + k << ": block " << block[k]
+                    << ", strike-out " << exact;
+            }
+        }
     }
 }
 

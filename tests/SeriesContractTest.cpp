@@ -73,6 +73,19 @@ TEST(SeriesContract, OverlappingSeriesBehaveStepByStep) {
             }
 }
 
+// Series that lie side by side, or overlap by a single entry, in one buffer.
+TEST(SeriesContract, SeriesAtTheEdgeOfOverlappingMatchTheModel) {
+    const long n = 100;
+    const std::vector<float> walk = RandomWalk(static_cast<size_t>(3 * n), 6);
+    for (const Routine &routine : DefaultRoutines())
+        for (long offset : {-n - 1, -n, -n + 1, -n + 4, -n + 5, n - 5, n - 4, n - 3, n}) {
+            std::vector<float> ours = walk, theirs = walk;
+            routine.library(ours.data() + n, static_cast<int32_t>(n), ours.data() + n + offset);
+            routine.model(theirs.data() + n, static_cast<int32_t>(n), theirs.data() + n + offset);
+            EXPECT_EQ(FirstDifference(ours, theirs), -1) << routine.name << " offset " << offset;
+        }
+}
+
 TEST(SeriesContract, ConcurrentCallsGetTheBitsOfASingleThread) {
     const unsigned threads = std::max(4u, std::thread::hardware_concurrency());
     std::vector<std::vector<float>> inputs;

@@ -68,6 +68,15 @@ inline std::vector<float> SmallIntegerTies(size_t n, uint32_t seed) {
     return v;
 }
 
+// Nothing but zeros of both signs: the sign of every result then depends on
+// which zero each median keeps.
+inline std::vector<float> SignedZeros(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<float> v(n);
+    for (auto &x : v) x = (rng() & 1u) ? -0.0f : 0.0f;
+    return v;
+}
+
 // Numbers that lie outside the open range (-3.4e38, 3.4e38), and NaN, mixed
 // into an ordinary series.
 inline std::vector<float> WithOutsiders(size_t n, uint32_t seed, bool withNaN) {
@@ -93,13 +102,14 @@ inline std::vector<float> RandomBits(size_t n, uint32_t seed) {
 
 inline std::vector<NamedSeries> GeneratedSeries() {
     std::vector<NamedSeries> all;
-    for (size_t n : {0u, 1u, 4u, 5u, 6u, 7u, 17u, 64u, 1000u, 20000u}) {
+    for (size_t n : {0u, 1u, 4u, 5u, 6u, 7u, 11u, 12u, 13u, 19u, 20u, 21u, 64u, 1000u, 20000u}) {
         const auto seed = static_cast<uint32_t>(n * 7919u + 1u);
         const std::string len = std::to_string(n);
         all.push_back({"random walk " + len, RandomWalk(n, seed)});
         all.push_back({"small walk " + len, RandomWalk(n, seed + 1, 0.001f)});
         all.push_back({"constant " + len, std::vector<float>(n, 100.0f)});
         all.push_back({"ties " + len, SmallIntegerTies(n, seed)});
+        all.push_back({"signed zeros " + len, SignedZeros(n, seed)});
         all.push_back({"outsiders " + len, WithOutsiders(n, seed, false)});
         all.push_back({"outsiders and NaN " + len, WithOutsiders(n, seed, true)});
         all.push_back({"random bits " + len, RandomBits(n, seed)});

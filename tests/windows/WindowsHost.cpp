@@ -1,9 +1,11 @@
 // A small Windows host that uses TavrelFilter.dll the way a charting program
 // does: LoadLibrary, GetProcAddress, calls through plain function pointers.
-//   WindowsHost exports | results | stack | x87 | version
-// Each subcommand prints what it checked and exits non-zero on a failure.
+//   WindowsHost exports | results | stack | x87 | version | time
+// Each subcommand prints what it checked and exits non-zero on a failure;
+// time prints the speed of the DLL beside the floor of its recursions.
 #include <windows.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Floor.h"
 #include "GoldenCases.h"
 #include "TavrelFilter.h"
 
@@ -244,6 +247,56 @@ int Version() {
     return 0;
 }
 
+double Seconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+struct Timing {
+    double routine;
+    double floor;
+};
+
+// Best time per sample of a routine and of its floor, in nanoseconds, over
+// runs that alternate between the two so that both see the same machine.
+template <class Routine, class Floor>
+Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor) {
+    Timing best{1e30, 1e30};
+    for (int run = 0; run < 40; ++run) {
+        double start = Seconds();
+        routine();
+        best.routine = std::min(best.routine, Seconds() - start);
+        start = Seconds();
+        floor();
+        best.floor = std::min(best.floor, Seconds() - start);
+    }
+    const double scale = 1e9 / static_cast<double>(samples);
+    return {best.routine * scale, best.floor * scale};
+}
+
+int Time() {
+    using namespace floor_yardstick;
+    const Library library = Load();
+    if (!library.module) return 1;
+    const std::vector<float> walk = golden::Series("walk", 1000000, 99);
+    const std::vector<float> medians = MediansOf(walk);
+    std::vector<float> result(walk.size());
+    const auto n = static_cast<int32_t>(walk.size());
+    const Timing filter = BestNanosecondsPerSample(
+        walk.size(), [&] { library.filter(walk.data(), kPeriod, n, result.data()); },
+        [&] { RecursionOnly(medians, result, Smoother()); });
+    const Timing oscillator = BestNanosecondsPerSample(
+        walk.size(), [&] { library.oscillator(walk.data(), kPeriod, kHighPassPeriod, n, result.data()); },
+        [&] { RecursionOnly(medians, result, Oscillator()); });
+    std::printf("%-12s %9s %10s %10s %9s\n", "routine", "samples", "ns/sample", "floor ns", "/ floor");
+    for (const auto &[name, timing] : {std::pair{"Filter", filter}, std::pair{"Oscillator", oscillator}})
+        std::printf("%-12s %9d %10.2f %10.2f %9.3f\n", name, n, timing.routine, timing.floor,
+                    timing.routine / timing.floor);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -252,10 +305,11 @@ int main(int argc, char **argv) {
     if (command == "exports") status = Exports();
     if (command == "results") status = Results();
     if (command == "version") status = Version();
+    if (command == "time") status = Time();
 #if defined(__i386__)
     if (command == "stack") status = Stack();
     if (command == "x87") status = X87();
 #endif
-    if (status == 2) std::printf("usage: WindowsHost exports|results|stack|x87|version\n");
+    if (status == 2) std::printf("usage: WindowsHost exports|results|stack|x87|version|time\n");
     return failures > 0 ? 1 : status;
 }
