@@ -106,6 +106,17 @@ BENCHMARK(Osc)->Name("Oscillator")->Apply(Sizes);
 BENCHMARK(OscFloor)->Name("OscillatorFloor")->Apply(Sizes);
 BENCHMARK(OscPlain)->Name("OscillatorPlain")->Apply(Sizes);
 
+// The per-call cost that does not depend on the length: one coefficient,
+// its sine and cosine included.
+void Coefficient(benchmark::State &state) {
+    int32_t period = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tavrel::PeriodCoefficient(period, 0.707));
+        period = period % 1000 + 1;
+    }
+}
+BENCHMARK(Coefficient);
+
 // Independent calls on several threads: throughput should grow with them.
 BENCHMARK(Filter)->Name("Filter/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)
     ->ThreadPerCpu()->UseRealTime();

@@ -50,10 +50,17 @@ constexpr DoubleDouble kCosineSeries[] = {
     {3.279889237069838e-30, 1.5117542744029879e-46},
 };
 
+// Horner's rule in the square of the angle. The last kPlainTerms terms are
+// small enough (below 1/19! times (pi/4)^18) that plain doubles carry them:
+// their rounding errors stay under 2^-110 of the result.
+constexpr int kPlainTerms = 5;
+
 template <int Count>
 DoubleDouble EvaluateInSquare(const DoubleDouble (&series)[Count], DoubleDouble square) {
-    DoubleDouble sum = series[Count - 1];
-    for (int j = Count - 2; j >= 0; --j) sum = Add(Multiply(sum, square), series[j]);
+    double tail = series[Count - 1].hi;
+    for (int j = Count - 2; j >= Count - kPlainTerms; --j) tail = tail * square.hi + series[j].hi;
+    DoubleDouble sum = {tail, 0.0};
+    for (int j = Count - kPlainTerms - 1; j >= 0; --j) sum = Add(Multiply(sum, square), series[j]);
     return sum;
 }
 
