@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The main job: builds the tavrel tool and runs it over the DAX closes of the
+# bundled sample series, writing the indicator CSV and its chart.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target tavrel
+mkdir -p build/sample
+build/default/tavrel --column DAX --period 10 --hp-period 48 \
+    -o build/sample/dax.csv --chart build/sample/dax.svg data/eu-stock-markets.csv
+echo "wrote build/sample/dax.csv ($(wc -l < build/sample/dax.csv) lines) and build/sample/dax.svg"
