@@ -1,0 +1,26 @@
+# cmake --install: the shared library, its header, the tool, a CMake package
+# (find_package(TavrelFilter) -> TavrelFilter::TavrelFilter) and a pkg-config file.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/TavrelFilter)
+install(TARGETS TavrelFilter EXPORT TavrelFilterTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES exports/TavrelFilter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(TARGET tavrel)
+    install(TARGETS tavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(EXPORT TavrelFilterTargets NAMESPACE TavrelFilter:: DESTINATION ${package_dir})
+
+configure_package_config_file(cmake/TavrelFilterConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/TavrelFilterConfig.cmake INSTALL_DESTINATION ${package_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TavrelFilterConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TavrelFilterConfig.cmake
+              ${PROJECT_BINARY_DIR}/TavrelFilterConfigVersion.cmake
+        DESTINATION ${package_dir})
+
+configure_file(cmake/TavrelFilter.pc.in ${PROJECT_BINARY_DIR}/TavrelFilter.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/TavrelFilter.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,33 @@
+# Installs the build into a fresh prefix, then builds and runs a small C
+# program against it twice: with find_package and with pkg-config.
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK}/prefix)
+file(REMOVE_RECURSE ${WORK})
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+foreach(installed include/TavrelFilter.h lib/libTavrelFilter.so lib/libTavrelFilter.so.1 bin/tavrel
+                  lib/cmake/TavrelFilter/TavrelFilterConfig.cmake lib/pkgconfig/TavrelFilter.pc)
+    if(NOT EXISTS ${prefix}/${installed})
+        message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+endforeach()
+
+run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${WORK}/cmake-consumer
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER})
+run(${CMAKE_COMMAND} --build ${WORK}/cmake-consumer)
+run(${WORK}/cmake-consumer/consumer)
+message(STATUS "find_package build: ${last_output}")
+
+run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig pkg-config --cflags --libs TavrelFilter)
+string(STRIP "${last_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(${C_COMPILER} ${SOURCE}/tests/install/consumer/consumer.c ${flags} -lm -Wl,-rpath,${prefix}/lib
+    -o ${WORK}/pkg-config-consumer)
+run(${WORK}/pkg-config-consumer)
+message(STATUS "pkg-config build (${flags}): ${last_output}")
