@@ -58,7 +58,8 @@ inline int FourMedians(const float *input, int32_t first, float *medians) {
 }
 
 inline void BlockOfMedians(const float *input, int32_t first, float *medians) {
-    const int undecided = FourMedians(input, first, medians) | (FourMedians(input, first + 4, medians + 4) << 4);
+    int undecided = 0;
+    for (int32_t k = 0; k < kMedianBlock; k += 4) undecided |= FourMedians(input, first + k, medians + k) << k;
     if (undecided != 0) RedoExactly(input, first, undecided, medians);
 }
 

@@ -11,7 +11,10 @@ constexpr double kHighPassCycleFactor = 0.707;
 // With sixteen vector registers the two chains run fastest side by side in
 // one loop. With the eight of 32-bit x86 that loop spills chain values to
 // memory, so there each chain gets a loop of its own, with few values live;
-// the processor still overlaps the two loops. The values are the same.
+// the processor still overlaps the two loops. The output loop stays rolled:
+// unrolled, the compiler interleaves it with the first one and spills its
+// two outputs to the stack, in the middle of its chain. The values are the
+// same either way.
 #if defined(__i386__)
 constexpr bool kOneLoopPerChain = true;
 #else
@@ -27,6 +30,7 @@ struct SmoothedHighPass {
         if constexpr (kOneLoopPerChain) {
             double drive[N];
             for (int k = 0; k < N; ++k) drive[k] = highPass.Drive(smoother.StepGained(gainedMedians[k]));
+#pragma GCC unroll 1
             for (int k = 0; k < N; ++k) result[k] = static_cast<float>(highPass.Feedback(drive[k]));
         } else {
             for (int k = 0; k < N; ++k)
