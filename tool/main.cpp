@@ -73,6 +73,11 @@ size_t FindColumn(const tool::CsvTable &table, const std::string &wanted, const 
                           "; the columns are " + list + " (choose one with --column)");
 }
 
+const char *WhatIsWrong(const std::string &cell) {
+    if (cell.empty()) return "empty";
+    return tool::ParseNumber(cell) ? "beyond the range of a single-precision float" : "not a number";
+}
+
 std::vector<float> PriceColumn(const tool::CsvTable &table, size_t column, const std::string &source) {
     const std::string &name = table.header.fields[column];
     std::vector<float> prices;
@@ -85,7 +90,7 @@ std::vector<float> PriceColumn(const tool::CsvTable &table, size_t column, const
         const auto price = tool::ParsePrice(cell);
         if (!price)
             throw tool::DataError(source + ":" + std::to_string(row.line) + ": column \"" + name + "\": \"" + cell +
-                                  "\" is " + (cell.empty() ? "empty" : "not a number") +
+                                  "\" is " + WhatIsWrong(cell) +
                                   " (every cell of the price column must be a finite number)");
         prices.push_back(*price);
     }

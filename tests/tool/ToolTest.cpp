@@ -188,6 +188,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     WriteFile(dir_ / "empty.csv", "");
     WriteFile(dir_ / "words.csv", "Date,Close\n2024-01-02,12.5\n2024-01-03,twelve\n");
     WriteFile(dir_ / "blank.csv", "Date,Close\n2024-01-02,\n");
+    WriteFile(dir_ / "huge.csv", "Date,Close\n2024-01-02,1e39\n");
     WriteFile(dir_ / "ragged.csv", "Date,Close\n2024-01-02,1\n2024-01-03\n");
     WriteFile(dir_ / "quote.csv", "Date,Close\n2024-01-02,\"1\n");
     const ErrorCase cases[] = {
@@ -198,6 +199,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
         {"Yahoo null cell", Fixture("yahoo-null.csv"), 1, {"yahoo-null.csv:3", "column \"Close\"", "\"null\" is not a number"}},
         {"word in the column", "words.csv", 1, {"words.csv:3", "\"twelve\" is not a number"}},
         {"empty cell", "blank.csv", 1, {"blank.csv:2", "\"\" is empty"}},
+        {"beyond a single", "huge.csv", 1, {"huge.csv:2", "\"1e39\" is beyond the range"}},
         {"ragged row", "ragged.csv", 1, {"ragged.csv:3", "the row has 1 field, the header 2"}},
         {"unclosed quote", "quote.csv", 1, {"quote.csv", "never closed"}},
         {"period zero", "--period 0 words.csv", 2, {"--period"}},
