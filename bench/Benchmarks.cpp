@@ -59,36 +59,25 @@ void Filter(benchmark::State &state) {
     });
 }
 
-void FilterFloor(benchmark::State &state) {
-    const std::vector<float> medians = MediansOf(Walk(state.range(0)));
-    Measure(state, [&](const std::vector<float> &, std::vector<float> &out) {
-        RecursionOnly(medians, out, Smoother());
-    });
-}
-
-void FilterPlain(benchmark::State &state) {
-    Measure(state, [](const std::vector<float> &in, std::vector<float> &out) {
-        auto smoother = Smoother();
-        tavrel::RunStepByStep(in.data(), 4, static_cast<int32_t>(in.size()), out.data(), smoother);
-    });
-}
-
 void Osc(benchmark::State &state) {
     Measure(state, [](const std::vector<float> &in, std::vector<float> &out) {
         TavrelOscillator(in.data(), kPeriod, kHighPassPeriod, static_cast<int32_t>(in.size()), out.data());
     });
 }
 
-void OscFloor(benchmark::State &state) {
+// The two yardsticks of either routine, given its recursion.
+template <auto MakeRecursion>
+void Floor(benchmark::State &state) {
     const std::vector<float> medians = MediansOf(Walk(state.range(0)));
     Measure(state, [&](const std::vector<float> &, std::vector<float> &out) {
-        RecursionOnly(medians, out, Oscillator());
+        RecursionOnly(medians, out, MakeRecursion());
     });
 }
 
-void OscPlain(benchmark::State &state) {
+template <auto MakeRecursion>
+void Plain(benchmark::State &state) {
     Measure(state, [](const std::vector<float> &in, std::vector<float> &out) {
-        auto recursion = Oscillator();
+        auto recursion = MakeRecursion();
         tavrel::RunStepByStep(in.data(), 4, static_cast<int32_t>(in.size()), out.data(), recursion);
     });
 }
@@ -100,11 +89,11 @@ void Sizes(benchmark::internal::Benchmark *b) {
 }
 
 BENCHMARK(Filter)->Apply(Sizes);
-BENCHMARK(FilterFloor)->Apply(Sizes);
-BENCHMARK(FilterPlain)->Apply(Sizes);
+BENCHMARK(Floor<Smoother>)->Name("FilterFloor")->Apply(Sizes);
+BENCHMARK(Plain<Smoother>)->Name("FilterPlain")->Apply(Sizes);
 BENCHMARK(Osc)->Name("Oscillator")->Apply(Sizes);
-BENCHMARK(OscFloor)->Name("OscillatorFloor")->Apply(Sizes);
-BENCHMARK(OscPlain)->Name("OscillatorPlain")->Apply(Sizes);
+BENCHMARK(Floor<Oscillator>)->Name("OscillatorFloor")->Apply(Sizes);
+BENCHMARK(Plain<Oscillator>)->Name("OscillatorPlain")->Apply(Sizes);
 
 // The per-call cost that does not depend on the length: one coefficient,
 // its sine and cosine included.

@@ -15,13 +15,13 @@
 extern "C" {
 
 TAVREL_API TAVREL_REALIGN_STACK void TAVREL_CALL TavrelFilter(const float *input, int32_t smoothingPeriod,
-                                         int32_t sampleCount, float *result) {
+                                                              int32_t sampleCount, float *result) {
     tavrel::SmoothedMedianFilter(input, smoothingPeriod, sampleCount, result);
 }
 
 TAVREL_API TAVREL_REALIGN_STACK void TAVREL_CALL TavrelOscillator(const float *input, int32_t smoothingPeriod,
-                                             int32_t highPassPeriod, int32_t sampleCount,
-                                             float *result) {
+                                                                  int32_t highPassPeriod, int32_t sampleCount,
+                                                                  float *result) {
     tavrel::MedianHighPassOscillator(input, smoothingPeriod, highPassPeriod, sampleCount, result);
 }
 

@@ -59,17 +59,15 @@ bool SameIgnoringCase(const std::string &a, const std::string &b) {
 // ignoring case.
 size_t FindColumn(const tool::CsvTable &table, const std::string &wanted, const std::string &source) {
     const std::vector<std::string> &names = table.header.fields;
+    const auto exact = std::find(names.begin(), names.end(), wanted);
+    if (exact != names.end()) return static_cast<size_t>(exact - names.begin());
+    std::vector<size_t> matches;
     for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == wanted) return i;
-    const auto matches = std::count_if(names.begin(), names.end(),
-                                       [&](const std::string &name) { return SameIgnoringCase(name, wanted); });
-    if (matches == 1)
-        return static_cast<size_t>(std::find_if(names.begin(), names.end(),
-                                                [&](const std::string &name) { return SameIgnoringCase(name, wanted); }) -
-                                   names.begin());
+        if (SameIgnoringCase(names[i], wanted)) matches.push_back(i);
+    if (matches.size() == 1) return matches.front();
     std::string list;
     for (const std::string &name : names) list += (list.empty() ? "" : ", ") + std::string("\"") + name + "\"";
-    throw tool::DataError(source + ": no column \"" + wanted + "\"" + (matches > 1 ? " (several differ only in case)" : "") +
+    throw tool::DataError(source + ": no column \"" + wanted + "\"" + (matches.size() > 1 ? " (several differ only in case)" : "") +
                           "; the columns are " + list + " (choose one with --column)");
 }
 
