@@ -3,6 +3,8 @@
 # bundled sample series, writing the indicator CSV and its chart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
+tavrel_require build
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target tavrel

@@ -2,42 +2,57 @@
 # The whole test suite. Builds and tests every native variant - the results
 # must be the same bits at -O0 and -O3, with gcc and clang, with
 # -march=native, and under AddressSanitizer and UndefinedBehaviorSanitizer;
-# a differential fuzzer against the slow model; then the 32- and 64-bit
-# Windows DLLs under Wine. Presets may be named on
-# the command line to run only those.
+# a differential fuzzer against the slow model; the 32- and 64-bit Windows
+# DLLs under Wine; then the suites in scripts/suites (the bindings). Presets
+# or suites may be named on the command line to run only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
 
 native=(default gcc-O0 clang-O3 native clang-native sanitize fuzz)
 windows=(win32 win64)
-presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=("${native[@]}" "${windows[@]}")
+suites=()
+for script in scripts/suites/*.sh; do
+    [ -e "${script}" ] && suites+=("$(basename "${script}" .sh)")
+done
+runs=("$@")
+[ ${#runs[@]} -gt 0 ] || runs=("${native[@]}" "${windows[@]}" "${suites[@]}")
 
-windows_tools_missing() {
-    local tool
-    for tool in i686-w64-mingw32-g++ x86_64-w64-mingw32-g++ wine; do
-        command -v "$tool" >/dev/null || return 0
-    done
-    return 1
-}
+tavrel_require build
+windows_ready=1
+if [[ " ${runs[*]} " == *" win"* ]]; then
+    tavrel_offer windows || windows_ready=0
+fi
 
 skipped=()
-for preset in "${presets[@]}"; do
-    if [[ " ${windows[*]} " == *" ${preset} "* ]] && windows_tools_missing; then
-        echo "=== ${preset}: SKIPPED - the Windows tests need the Debian packages" \
-             "g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386" \
-             "(after dpkg --add-architecture i386)"
-        skipped+=("${preset}")
+for run in "${runs[@]}"; do
+    if [[ " ${suites[*]} " == *" ${run} "* ]]; then
+        echo "=== ${run}"
+        status=0
+        bash "scripts/suites/${run}.sh" || status=$?
+        if [ "${status}" -eq 77 ]; then
+            echo "=== ${run}: SKIPPED (see above)"
+            skipped+=("${run}")
+        elif [ "${status}" -ne 0 ]; then
+            echo "=== ${run}: FAILED"
+            exit "${status}"
+        fi
         continue
     fi
-    echo "=== ${preset}"
-    cmake --preset "${preset}" >/dev/null
-    cmake --build --preset "${preset}"
-    ctest --preset "${preset}"
+    if [[ " ${windows[*]} " == *" ${run} "* ]] && [ "${windows_ready}" -eq 0 ]; then
+        echo "=== ${run}: SKIPPED - the Windows tests need the Debian packages" \
+             "$(tavrel_packages windows | tr '\n' ' ')(see scripts/packages/windows.txt)"
+        skipped+=("${run}")
+        continue
+    fi
+    echo "=== ${run}"
+    cmake --preset "${run}" >/dev/null
+    cmake --build --preset "${run}"
+    ctest --preset "${run}"
 done
 
 if [ ${#skipped[@]} -gt 0 ]; then
     echo "=== passed, but SKIPPED (not run): ${skipped[*]}"
 else
-    echo "=== all passed: ${presets[*]}"
+    echo "=== all passed: ${runs[*]}"
 fi

@@ -5,6 +5,8 @@
 #ifndef TAVREL_GOLDEN_CASES_H
 #define TAVREL_GOLDEN_CASES_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@ enum class Routine { Filter, Oscillator };
 
 struct Case {
     std::string name;
+    std::string series;
     Routine routine;
     int32_t period;
     int32_t highPassPeriod;
@@ -66,6 +69,12 @@ inline uint64_t Digest(const std::vector<float> &values) {
     return hash;
 }
 
+// The digest of the golden data file: the entries a routine writes, from
+// index 4 on.
+inline uint64_t WrittenDigest(const std::vector<float> &result) {
+    return Digest(std::vector<float>(result.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(result.size())), result.end()));
+}
+
 inline std::vector<float> Series(const std::string &kind, size_t length, uint32_t seed) {
     Xorshift random(seed);
     std::vector<float> series(length);
@@ -100,11 +109,11 @@ inline std::vector<Case> Cases() {
             const std::vector<float> input = Series(kind, length, seed++);
             const std::string series = std::string(kind) + "/" + std::to_string(length);
             for (int32_t p : filterPeriods)
-                cases.push_back({"filter " + series + " p" + std::to_string(p), Routine::Filter, p, 0, input});
+                cases.push_back({"filter " + series + " p" + std::to_string(p), series, Routine::Filter, p, 0, input});
             for (const auto &p : oscillatorPeriods)
                 cases.push_back({"oscillator " + series + " p" + std::to_string(p[0]) + "/" +
                                      std::to_string(p[1]),
-                                 Routine::Oscillator, p[0], p[1], input});
+                                 series, Routine::Oscillator, p[0], p[1], input});
         }
     return cases;
 }
