@@ -1,21 +1,41 @@
-// Cells as numbers: reading a price, writing a result.
+// Cells as numbers: reading a price in the file's own notation, writing a
+// result in it, and the whole numbers of the options.
 #ifndef TAVREL_TOOL_NUMBERS_H
 #define TAVREL_TOOL_NUMBERS_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tool {
 
-// A finite number that fits a single, with surrounding spaces allowed;
-// nothing otherwise.
-std::optional<float> ParsePrice(const std::string &cell);
+// How a file writes its numbers: the decimal mark and the one thousands
+// separator that may go with it (the other mark of '.' and ',').
+struct Notation {
+    char decimal = '.';
+    char thousands() const { return decimal == '.' ? ',' : '.'; }
+};
 
-// Any number as a double (for the chart's x axis); nothing otherwise.
-std::optional<double> ParseNumber(const std::string &cell);
+enum class NumberProblem { None, Empty, NotANumber, OutOfRange };
 
-// The shortest decimal that reads back as the same single.
+// A finite number that fits a single: surrounding spaces allowed, one
+// optional sign, the notation's decimal mark, thousands separators only in
+// whole groups of three (1,234,567.5).
+NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value);
+
+// Any number as a double, in the same notation; nothing otherwise.
+std::optional<double> ParseNumber(std::string_view cell, Notation notation = {});
+
+// The shortest decimal that reads back as the same single, with the
+// notation's decimal mark. Appends to `out`.
+void AppendShortestDecimal(float value, Notation notation, std::string &out);
 std::string ShortestDecimal(float value);
+
+// A decimal whole number, as an option takes it: digits only (leading zeros
+// are decimal, not octal), an optional '-'.
+enum class WholeNumberProblem { None, NotWhole, TooLarge };
+WholeNumberProblem ParseWholeNumber(std::string_view text, int32_t &value);
 
 }  // namespace tool
 

@@ -2,180 +2,483 @@
 // price series and writes the series back with both as two more columns,
 // optionally with a chart. Exit status 0 on success, 1 for bad data, 2 for
 // bad usage.
+//
+// The input is read twice, as a stream: once for the prices, once to write
+// each row back with its two cells. Only the prices and results stay in
+// memory (12 bytes a row); standard input is spooled to a temporary file.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
 
-#include "Chart.h"
-#include "CsvTable.h"
+#include "ChartShim.h"
+#include "Columns.h"
+#include "CsvReader.h"
+#include "Dialect.h"
+#include "Encoding.h"
+#include "Errors.h"
+#include "InputFile.h"
 #include "Numbers.h"
 #include "OutputFile.h"
+#include "Progress.h"
 #include "TavrelFilter.h"
 
 namespace {
 
+using tool::DataError;
+using tool::UsageError;
+
+constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
+constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
+constexpr size_t kFirstWritten = 4;
+constexpr size_t kCheckpointRows = 4096;
+
 struct Options {
-    std::string input = "-";
+    std::string input;
     std::string column;
-    int32_t period = 10;
-    int32_t highPassPeriod = 48;
-    std::string output;
-    std::string chart;
+    std::string period = "10", highPassPeriod = "48";
+    std::string output, chart;
+    std::string delimiter, decimal;
+    std::string order = "time";
 };
 
-std::string SourceName(const Options &options) { return options.input == "-" ? "<stdin>" : options.input; }
+struct Settings {
+    int32_t period = 10, highPassPeriod = 48;
+    std::optional<char> delimiter, decimal;
+};
 
-std::string ReadInput(const Options &options) {
-    if (options.input == "-") {
-        std::ostringstream text;
-        text << std::cin.rdbuf();
-        return text.str();
+int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
+    int32_t value = 0;
+    switch (tool::ParseWholeNumber(text, value)) {
+        case tool::WholeNumberProblem::NotWhole:
+            throw UsageError(name + " " + text + ": not a whole number (write it in decimal digits, for example " +
+                             name + " 10)");
+        case tool::WholeNumberProblem::TooLarge:
+            throw UsageError(name + " " + text + ": too large (at most " +
+                             std::to_string(std::numeric_limits<int32_t>::max()) + ")");
+        case tool::WholeNumberProblem::None: break;
     }
-    std::ifstream file(options.input, std::ios::binary);
-    if (!file) throw tool::DataError("cannot read " + options.input + ": " + std::strerror(errno));
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) throw tool::DataError("cannot read " + options.input + ": " + std::strerror(errno));
-    return text;
+    if (value < smallest)
+        throw UsageError(name + " " + text + ": too small; " + why + ", so the smallest useful value is " +
+                         std::to_string(smallest));
+    return value;
 }
 
-bool SameIgnoringCase(const std::string &a, const std::string &b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+std::optional<char> DelimiterOption(const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    if (text == "tab" || text == "\\t") return '\t';
+    if (text.size() == 1 && text != "\"" && text != "\r" && text != "\n") return text[0];
+    throw UsageError("--delimiter " + text + ": give one character (, ; | or tab)");
 }
 
-// The named column: an exact match first, else the only one that matches
-// ignoring case.
-size_t FindColumn(const tool::CsvTable &table, const std::string &wanted, const std::string &source) {
-    const std::vector<std::string> &names = table.header.fields;
-    const auto exact = std::find(names.begin(), names.end(), wanted);
-    if (exact != names.end()) return static_cast<size_t>(exact - names.begin());
-    std::vector<size_t> matches;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (SameIgnoringCase(names[i], wanted)) matches.push_back(i);
-    if (matches.size() == 1) return matches.front();
-    std::string list;
-    for (const std::string &name : names) list += (list.empty() ? "" : ", ") + std::string("\"") + name + "\"";
-    throw tool::DataError(source + ": no column \"" + wanted + "\"" + (matches.size() > 1 ? " (several differ only in case)" : "") +
-                          "; the columns are " + list + " (choose one with --column)");
+std::optional<char> DecimalOption(const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    if (text == "." || text == ",") return text[0];
+    throw UsageError("--decimal " + text + ": give . or ,");
 }
 
-const char *WhatIsWrong(const std::string &cell) {
-    if (cell.empty()) return "empty";
-    return tool::ParseNumber(cell) ? "beyond the range of a single-precision float" : "not a number";
+// The header: its raw record, delimiter, names and where the rows start.
+struct Layout {
+    char delimiter = ',';
+    tool::Notation notation;
+    bool quoteNewCells = false;    // every header field is quoted: so are the new ones
+    std::string lineEnd = "\n";    // for a last line that has none
+    std::vector<std::string> names;  // trimmed, in UTF-8
+    tool::Position rows;           // the record after the header
+    size_t column = 0;
+};
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return std::string(text);
 }
 
-std::vector<float> PriceColumn(const tool::CsvTable &table, size_t column, const std::string &source) {
-    const std::string &name = table.header.fields[column];
+bool AllQuoted(std::string_view header, char delimiter) {
+    if (header.empty()) return false;
+    bool quoted = false, fieldStart = true;
+    for (char c : header) {
+        if (fieldStart && c != '"') return false;
+        fieldStart = false;
+        if (c == '"') quoted = !quoted;
+        else if (c == delimiter && !quoted) fieldStart = true;
+    }
+    return !fieldStart;
+}
+
+// The decimal mark the first price cells show; ',' when none tells.
+char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
+    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows);
+    tool::Record record;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    for (int rows = 0; rows < 10000 && reader.BytesRead() - layout.rows.offset < (4u << 20) && reader.Next(record);
+         ++rows) {
+        if (record.text.empty()) continue;
+        tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
+        if (layout.column >= fields.size()) continue;
+        if (const auto mark = tool::DecimalMarkOf(fields[layout.column])) return *mark;
+    }
+    return ',';
+}
+
+Layout ReadLayout(const tool::InputFile &input, const Settings &settings, const std::string &wanted) {
+    const std::string &source = input.Name();
+    tool::RecordReader reader(input.Descriptor(), source, input.Start());
+    tool::Record record;
+    Layout layout;
+    std::optional<char> separator;
+    for (;;) {
+        if (!reader.Next(record)) throw DataError(source + ": empty input, expected a header row");
+        if (record.text.empty()) continue;
+        if (!separator && record.line == input.Start().line && (separator = tool::SeparatorLine(record.text))) continue;
+        break;
+    }
+    if (record.text.find('\0') != std::string_view::npos)
+        throw DataError(source + ":" + std::to_string(record.line) +
+                        ": the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
+                        "file; save it as UTF-8 CSV (or UTF-16 with a byte-order mark)");
+    layout.delimiter = settings.delimiter ? *settings.delimiter : separator ? *separator : tool::DetectDelimiter(record.text);
+    if (!record.end.empty()) layout.lineEnd = std::string(record.end);
+    layout.quoteNewCells = AllQuoted(record.text, layout.delimiter);
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    tool::SplitFields(record, layout.delimiter, source, fields, scratch);
+    const bool utf8 = tool::IsValidUtf8(record.text);
+    for (std::string_view field : fields)
+        layout.names.push_back(Trimmed(utf8 ? std::string(field) : tool::Windows1252ToUtf8(field)));
+    layout.rows = reader.Here();
+    const tool::ColumnChoice choice = tool::ChooseColumn(layout.names, wanted, source);
+    if (!choice.note.empty()) std::fprintf(stderr, "tavrel: %s\n", choice.note.c_str());
+    layout.column = choice.index;
+    layout.notation.decimal = settings.decimal ? *settings.decimal
+                              : layout.delimiter == ',' ? '.'
+                                                        : SniffDecimalMark(input, layout);
+    return layout;
+}
+
+std::string WhatIsWrong(tool::NumberProblem problem) {
+    switch (problem) {
+        case tool::NumberProblem::Empty: return "empty";
+        case tool::NumberProblem::OutOfRange: return "beyond the range of a single-precision float";
+        default: return "not a number";
+    }
+}
+
+// What the first pass learns.
+struct Series {
     std::vector<float> prices;
-    for (const tool::CsvRecord &row : table.rows) {
-        if (row.fields.size() != table.header.fields.size())
-            throw tool::DataError(source + ":" + std::to_string(row.line) + ": the row has " +
-                                  std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
-                                  ", the header " + std::to_string(table.header.fields.size()));
-        const std::string &cell = row.fields[column];
-        const auto price = tool::ParsePrice(cell);
-        if (!price)
-            throw tool::DataError(source + ":" + std::to_string(row.line) + ": column \"" + name + "\": \"" + cell +
-                                  "\" is " + WhatIsWrong(cell) +
-                                  " (every cell of the price column must be a finite number)");
-        prices.push_back(*price);
+    std::vector<tool::Position> checkpoints;  // every kCheckpointRows-th row
+    tool::TimestampColumn times;
+    bool numbersRise = true;
+};
+
+std::string RaggedRow(const std::string &source, const tool::Record &record, size_t fields, const Layout &layout) {
+    const char *name = layout.delimiter == '\t' ? "tab" : nullptr;
+    const std::string delimiter = name ? name : std::string(1, layout.delimiter);
+    return source + ":" + std::to_string(record.line) + ": the row has " + std::to_string(fields) +
+           (fields == 1 ? " field" : " fields") + ", the header " + std::to_string(layout.names.size()) +
+           " (fields are separated by '" + delimiter + "'; quote a field that holds one, or set --delimiter)";
+}
+
+Series ReadSeries(const tool::InputFile &input, const Layout &layout, tool::Progress &progress) {
+    const std::string &source = input.Name();
+    tool::RecordReader reader(input.Descriptor(), source, layout.rows);
+    tool::Record record;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    Series series;
+    double lastNumber = -std::numeric_limits<double>::infinity();
+    const bool learnFirstColumn = layout.column != 0;
+    while (reader.Next(record)) {
+        if (record.text.empty()) continue;
+        const size_t row = series.prices.size();
+        if (row % kCheckpointRows == 0) {
+            series.checkpoints.push_back({record.offset, record.line});
+            progress.Update(reader.BytesRead() - layout.rows.offset, row);
+        }
+        tool::SplitFields(record, layout.delimiter, source, fields, scratch);
+        if (fields.size() != layout.names.size()) throw DataError(RaggedRow(source, record, fields.size(), layout));
+        float price = 0;
+        const tool::NumberProblem problem = tool::ParsePrice(fields[layout.column], layout.notation, price);
+        if (problem != tool::NumberProblem::None)
+            throw DataError(source + ":" + std::to_string(record.line) + ":" + std::to_string(layout.column + 1) +
+                            ": column \"" + layout.names[layout.column] + "\": \"" +
+                            tool::Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
+                            " (every cell of the price column must be a finite number, with '" +
+                            std::string(1, layout.notation.decimal) + "' as the decimal mark; see --decimal)");
+        series.prices.push_back(price);
+        if (learnFirstColumn) {
+            series.times.Learn(fields[0]);
+            if (series.numbersRise) {
+                const auto number = tool::ParseNumber(fields[0], layout.notation);
+                series.numbersRise = number && *number > lastNumber;
+                if (number) lastNumber = *number;
+            }
+        }
     }
-    if (prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw tool::DataError(source + ": too many rows");
-    return prices;
+    if (series.prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw DataError(source + ": too many rows (at most " + std::to_string(std::numeric_limits<int32_t>::max()) +
+                        "); split the file");
+    return series;
 }
 
 struct Indicators {
     std::vector<float> filter, oscillator;
+    bool reversed = false;  // computed from the last row of the file to the first
+
+    size_t IndexOfRow(size_t row) const { return reversed ? filter.size() - 1 - row : row; }
 };
 
-// Both routines, called as any host calls them. Entries 0 to 3 are left to
-// the caller; the output leaves their cells empty.
-Indicators Compute(const std::vector<float> &prices, const Options &options) {
-    Indicators out{std::vector<float>(prices.size()), std::vector<float>(prices.size())};
+// Both routines, called as any host calls them, over the prices in time
+// order. Entries 0 to 3 are left to the caller; the output leaves their cells
+// empty.
+Indicators Compute(std::vector<float> &prices, const Settings &settings, bool reversed) {
+    if (reversed) std::reverse(prices.begin(), prices.end());
+    Indicators out{std::vector<float>(prices.size()), std::vector<float>(prices.size()), reversed};
     const auto n = static_cast<int32_t>(prices.size());
-    TavrelFilter(prices.data(), options.period, n, out.filter.data());
-    TavrelOscillator(prices.data(), options.period, options.highPassPeriod, n, out.oscillator.data());
+    TavrelFilter(prices.data(), settings.period, n, out.filter.data());
+    TavrelOscillator(prices.data(), settings.period, settings.highPassPeriod, n, out.oscillator.data());
     return out;
 }
 
-constexpr size_t kFirstWritten = 4;
-
-std::string IndicatorCsv(const tool::CsvTable &table, const Indicators &values) {
-    std::string out = table.byteOrderMark ? "\xEF\xBB\xBF" : "";
-    std::vector<std::string> fields = table.header.fields;
-    fields.insert(fields.end(), {"filter", "oscillator"});
-    out += tool::FormatCsvRecord(fields, table.lineEnd);
-    for (size_t i = 0; i < table.rows.size(); ++i) {
-        fields = table.rows[i].fields;
-        const bool written = i >= kFirstWritten;
-        fields.push_back(written ? tool::ShortestDecimal(values.filter[i]) : "");
-        fields.push_back(written ? tool::ShortestDecimal(values.oscillator[i]) : "");
-        out += tool::FormatCsvRecord(fields, table.lineEnd);
+// Buffered writes to a descriptor, in the input's encoding.
+class Sink {
+public:
+    Sink(int descriptor, std::string what, tool::Encoding encoding)
+        : descriptor_(descriptor), what_(std::move(what)), encoding_(encoding) {
+        buffer_.reserve(kFlushAt + 4096);
     }
-    return out;
+    std::string &Buffer() { return buffer_; }
+    void EndRecord() {
+        if (buffer_.size() >= kFlushAt) Flush();
+    }
+    void Flush() {
+        if (encoding_ == tool::Encoding::Utf8) {
+            tool::WriteAll(descriptor_, buffer_.data(), buffer_.size(), what_);
+        } else {
+            converted_.clear();
+            tool::AppendAsUtf16(buffer_, encoding_ == tool::Encoding::Utf16BigEndian, converted_);
+            tool::WriteAll(descriptor_, converted_.data(), converted_.size(), what_);
+        }
+        buffer_.clear();
+    }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 20;
+    int descriptor_;
+    std::string what_;
+    tool::Encoding encoding_;
+    std::string buffer_, converted_;
+};
+
+void AppendCell(std::string &out, const char *text, const Layout &layout) {
+    out += layout.delimiter;
+    const bool quote = layout.quoteNewCells && *text != '\0';
+    if (quote) out += '"';
+    out += text;
+    if (quote) out += '"';
 }
 
-std::string Chart(const tool::CsvTable &table, size_t column, const std::vector<float> &prices,
-                  const Indicators &values, const Options &options) {
-    std::vector<std::string> firstColumn;
-    for (const tool::CsvRecord &row : table.rows) firstColumn.push_back(row.fields[0]);
-    const tool::XAxis axis = column == 0 ? tool::RowAxis(prices.size())
-                                         : tool::AxisFromColumn(table.header.fields[0], firstColumn);
-    const std::string &name = table.header.fields[column];
-    const std::string period = std::to_string(options.period), highPass = std::to_string(options.highPassPeriod);
-    // The start from zero fades within a few periods; the chart's scales leave it out.
-    const size_t settled = kFirstWritten + 3 * static_cast<size_t>(std::max(options.period, options.highPassPeriod));
-    const tool::ChartSeries series{
-        name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")",
-        name,
-        "filter (period " + period + ")",
-        "oscillator (periods " + period + " and " + highPass + ")",
-        prices,
-        values.filter,
-        values.oscillator,
-        kFirstWritten,
-        std::min(prices.size(), settled)};
-    return tool::RenderChart(axis, series);
+void AppendValue(std::string &out, float value, const Layout &layout) {
+    out += layout.delimiter;
+    const bool quote = layout.quoteNewCells || layout.notation.decimal == layout.delimiter;
+    if (quote) out += '"';
+    tool::AppendShortestDecimal(value, layout.notation, out);
+    if (quote) out += '"';
 }
 
-void WriteStandardOutput(const std::string &text) {
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-        throw std::runtime_error(std::string("cannot write the output: ") + std::strerror(errno));
+// Every line of the input as it was, the header and the rows with two more cells.
+void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
+              const std::string &what, tool::Progress &progress) {
+    Sink sink(descriptor, what, input.TextEncoding());
+    std::string &out = sink.Buffer();
+    if (input.TextEncoding() != tool::Encoding::Utf8 || input.ByteOrderMark()) out += "\xEF\xBB\xBF";
+    // The lines before the rows: the sep= line, blank lines, the header.
+    {
+        tool::RecordReader reader(input.Descriptor(), input.Name(), input.Start());
+        tool::Record record;
+        while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
+            out.append(record.text);
+            if (reader.BytesRead() == layout.rows.offset) {
+                AppendCell(out, "filter", layout);
+                AppendCell(out, "oscillator", layout);
+            }
+            out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        }
+    }
+    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows);
+    tool::Record record;
+    size_t row = 0;
+    while (reader.Next(record)) {
+        out.append(record.text);
+        if (!record.text.empty()) {
+            const size_t at = values.IndexOfRow(row);
+            if (at >= kFirstWritten) {
+                AppendValue(out, values.filter[at], layout);
+                AppendValue(out, values.oscillator[at], layout);
+            } else {
+                AppendCell(out, "", layout);
+                AppendCell(out, "", layout);
+            }
+            if (++row % kCheckpointRows == 0) progress.Update(reader.BytesRead() - layout.rows.offset, row);
+        }
+        out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        sink.EndRecord();
+    }
+    sink.Flush();
 }
 
-int Run(const Options &options) {
-    const std::string source = SourceName(options);
-    const tool::CsvTable table = tool::ParseCsv(ReadInput(options), source);
-    const size_t column = FindColumn(table, options.column.empty() ? "Close" : options.column, source);
-    const std::vector<float> prices = PriceColumn(table, column, source);
-    const Indicators values = Compute(prices, options);
-    const std::string csv = IndicatorCsv(table, values);
+using ChartAxis = tool::ShimAxisKind;
 
-    // Everything is staged before anything is replaced.
+struct Plan {
+    ChartAxis axis = ChartAxis::Rows;
+    bool reversed = false;          // compute from the file's last row to its first
+    bool timeRunsBackwards = false; // the file lists the newest row first
+};
+
+Plan PlanOrder(const Series &series, const Layout &layout, const std::string &order, const std::string &source) {
+    Plan plan;
+    if (layout.column == 0 || series.prices.empty()) return plan;
+    const std::string dates = "the dates in \"" + layout.names[0] + "\"";
+    if (series.times.IsTime()) {
+        switch (series.times.Order()) {
+            case tool::TimeOrder::Ascending:
+                plan.axis = ChartAxis::Time;
+                break;
+            case tool::TimeOrder::Descending:
+                plan.axis = ChartAxis::Time;
+                plan.timeRunsBackwards = true;
+                plan.reversed = order != "file";
+                std::fprintf(stderr, "tavrel: %s: %s run newest first; %s\n", source.c_str(), dates.c_str(),
+                             plan.reversed ? "computed from the oldest row on, each value written on its own row "
+                                             "(--order file computes in file order)"
+                                           : "computed in file order, as --order file asks");
+                break;
+            case tool::TimeOrder::Neither:
+                std::fprintf(stderr,
+                             "tavrel: %s: %s are not in order (neither rising nor falling throughout); computed in "
+                             "file order, charted by row number\n",
+                             source.c_str(), dates.c_str());
+                break;
+        }
+    } else if (series.numbersRise) {
+        plan.axis = ChartAxis::Numbers;
+    }
+    return plan;
+}
+
+// The chart, fed in time order: backwards through the file, a checkpoint's
+// block at a time, when the file lists the newest row first.
+std::string Chart(const tool::InputFile &input, const Layout &layout, const Series &series, const Indicators &values,
+                  const Plan &plan, const Settings &settings) {
+    const size_t n = series.prices.size();
+    const std::string &name = layout.names[layout.column];
+    const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
+    tool::ChartLabels labels{
+        name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
+        layout.names[0]};
+    tool::ChartBuilder chart(n, plan.axis, labels, settings.period, settings.highPassPeriod);
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    auto add = [&](double x, size_t row) {
+        const size_t at = values.IndexOfRow(row);
+        const bool written = at >= kFirstWritten;
+        chart.Add(x, series.prices[at], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
+    };
+    if (plan.axis == ChartAxis::Rows) {
+        for (size_t row = 0; row < n; ++row) add(static_cast<double>(row + 1), row);
+    } else {
+        std::vector<double> block;
+        std::vector<std::string_view> fields;
+        std::string scratch;
+        const size_t blocks = series.checkpoints.size();
+        for (size_t k = 0; k < blocks; ++k) {
+            const size_t b = plan.timeRunsBackwards ? blocks - 1 - k : k;
+            tool::RecordReader reader(input.Descriptor(), input.Name(), series.checkpoints[b]);
+            tool::Record record;
+            block.clear();
+            while (block.size() < kCheckpointRows && b * kCheckpointRows + block.size() < n && reader.Next(record)) {
+                if (record.text.empty()) continue;
+                tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
+                block.push_back(plan.axis == ChartAxis::Time ? series.times.Seconds(fields[0])
+                                                             : *tool::ParseNumber(fields[0], layout.notation));
+            }
+            for (size_t i = 0; i < block.size(); ++i) {
+                const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
+                add(block[j], b * kCheckpointRows + j);
+            }
+        }
+    }
+    std::ostringstream svg;
+    chart.Write(svg);
+    return svg.str();
+}
+
+// Refuses a set of outputs that would overwrite each other or the input.
+void CheckTargets(const tool::OutputFile *csv, const tool::OutputFile *chart, const tool::InputFile &input) {
+    if (csv && chart && csv->Identity() == chart->Identity())
+        throw UsageError("-o " + csv->Path() + " and --chart " + chart->Path() +
+                         " name the same file; give each its own");
+    if (chart && chart->Identity() == input.Identity())
+        throw UsageError("--chart " + chart->Path() + " is the input file; the chart needs a file of its own");
+}
+
+int Run(const Options &options, const Settings &settings) {
+    if (options.input.empty() && isatty(0) == 1)
+        throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
+    const tool::InputFile input(options.input.empty() ? "-" : options.input);
     std::unique_ptr<tool::OutputFile> csvFile, chartFile;
-    if (!options.output.empty() && options.output != "-") {
-        csvFile = std::make_unique<tool::OutputFile>(options.output);
-        csvFile->Stage(csv);
+    if (!options.output.empty() && options.output != "-") csvFile = std::make_unique<tool::OutputFile>(options.output, "-o");
+    if (!options.chart.empty()) chartFile = std::make_unique<tool::OutputFile>(options.chart, "--chart");
+    CheckTargets(csvFile.get(), chartFile.get(), input);
+
+    tool::Progress progress(input.Size(), chartFile ? 3 : 2);
+    progress.StartPass("reading");
+    const Layout layout = ReadLayout(input, settings, options.column);
+    Series series = ReadSeries(input, layout, progress);
+    const Plan plan = PlanOrder(series, layout, options.order, input.Name());
+    std::vector<float> prices = std::move(series.prices);
+    const Indicators values = Compute(prices, settings, plan.reversed);
+    if (plan.reversed) std::reverse(prices.begin(), prices.end());  // back in file order for the chart
+    series.prices = std::move(prices);
+
+    std::string svg;
+    if (chartFile) {
+        progress.StartPass("charting");
+        svg = Chart(input, layout, series, values, plan, settings);
     }
-    if (!options.chart.empty()) {
-        chartFile = std::make_unique<tool::OutputFile>(options.chart);
-        chartFile->Stage(Chart(table, column, prices, values, options));
+    auto writeCsv = [&](int descriptor, const std::string &what) {
+        progress.StartPass("writing");
+        WriteCsv(input, layout, values, descriptor, what, progress);
+    };
+    // Staged files first, all of them, then into place; then the rest.
+    if (csvFile && csvFile->IsStaged()) writeCsv(csvFile->BeginStaging(), csvFile->Path());
+    if (chartFile && chartFile->IsStaged())
+        tool::WriteAll(chartFile->BeginStaging(), svg.data(), svg.size(), chartFile->Path());
+    if (csvFile && csvFile->IsStaged()) csvFile->Commit();
+    if (chartFile && chartFile->IsStaged()) chartFile->Commit();
+    if (chartFile && !chartFile->IsStaged()) {
+        const int descriptor = chartFile->OpenStraightThrough();
+        tool::WriteAll(descriptor, svg.data(), svg.size(), chartFile->Path());
+        if (close(descriptor) != 0) throw DataError("cannot write " + chartFile->Path() + ": " + std::strerror(errno));
     }
-    if (csvFile) csvFile->Commit(); else WriteStandardOutput(csv);
-    if (chartFile) chartFile->Commit();
+    if (csvFile && !csvFile->IsStaged()) {
+        const int descriptor = csvFile->OpenStraightThrough();
+        writeCsv(descriptor, csvFile->Path());
+        if (close(descriptor) != 0) throw DataError("cannot write " + csvFile->Path() + ": " + std::strerror(errno));
+    }
+    if (!csvFile) writeCsv(1, "the output");
     return 0;
 }
 
@@ -188,27 +491,54 @@ int main(int argc, char **argv) {
                  "The first four rows have those cells empty: each value needs a window of five samples.",
                  "tavrel"};
     app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
-    app.add_option("FILE", options.input, "CSV file with a header row; - or nothing for standard input");
-    app.add_option("--column", options.column, "price column (default: the column named Close, any case)");
-    app.add_option("--period", options.period, "smoothing period in samples (default 10)")
-        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
-    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples (default 48)")
-        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
+    app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
+    app.add_option("--column", options.column,
+                   "price column, by name or number from 1 (default: the column named Close, any case)");
+    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)");
+    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)");
     app.add_option("-o,--output", options.output, "write the CSV here instead of standard output");
     app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator");
+    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | or tab (default: from the header line)");
+    app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)");
+    app.add_option("--order", options.order,
+                   "time: compute oldest row first when the dates run newest first (default); file: in file order")
+        ->check(CLI::IsMember({"time", "file"}));
     app.footer("Examples:\n"
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
                "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
                "Exit status: 0 on success, 1 for bad input data, 2 for bad usage. With -o or --chart,\n"
-               "nothing is written unless the whole run succeeds.\n");
+               "nothing is written unless the whole run succeeds; standard output comes last.\n");
+    Settings settings;
     try {
         app.parse(argc, argv);
+        if (app.count("--column") > 0 && options.column.empty())
+            throw UsageError("--column needs a name or a number (for example --column Close or --column 5)");
+        settings.period = PeriodOption("--period", options.period, kSmallestPeriod,
+                                       "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths");
+        settings.highPassPeriod = PeriodOption("--hp-period", options.highPassPeriod, kSmallestHighPassPeriod,
+                                               "below 3 the high-pass coefficient leaves (0, 1] and the oscillator "
+                                               "no longer smooths");
+        settings.delimiter = DelimiterOption(options.delimiter);
+        settings.decimal = DecimalOption(options.decimal);
     } catch (const CLI::ParseError &error) {
         return app.exit(error) == 0 ? 0 : 2;
+    } catch (const UsageError &error) {
+        std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
+        return 2;
     }
+    tool::RemoveStagedFilesOnSignals();
     try {
-        return Run(options);
+        return Run(options, settings);
+    } catch (const UsageError &error) {
+        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        return 2;
+    } catch (const std::bad_alloc &) {
+        std::fprintf(stderr,
+                     "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "
+                     "or split the file\n",
+                     options.input.empty() || options.input == "-" ? "<stdin>" : options.input.c_str());
+        return 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "tavrel: %s\n", error.what());
         return 1;

@@ -1,0 +1,215 @@
+#include "CsvReader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Errors.h"
+
+namespace tool {
+namespace {
+
+constexpr size_t kChunk = 1 << 20;
+
+const char *Find(const char *from, const char *to, char c) {
+    return static_cast<const char *>(std::memchr(from, c, static_cast<size_t>(to - from)));
+}
+
+}  // namespace
+
+RecordReader::RecordReader(int descriptor, std::string source, Position start)
+    : descriptor_(descriptor), source_(std::move(source)), buffer_(kChunk), consumedOffset_(start.offset),
+      line_(start.line) {
+    if (lseek(descriptor_, static_cast<off_t>(start.offset), SEEK_SET) < 0)
+        throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
+}
+
+// Moves the unread bytes to the front and reads more; false at the end of the input.
+bool RecordReader::Fill() {
+    if (eof_) return false;
+    if (lineFeed_ < begin_) lineFeed_ = begin_;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        lineFeed_ -= begin_;
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    ssize_t got;
+    do {
+        got = read(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    const bool noLineFeedBuffered = lineFeed_ == end_;
+    end_ += static_cast<size_t>(got);
+    if (noLineFeedBuffered) lineFeed_ = end_ - static_cast<size_t>(got);  // search the new bytes only
+    return true;
+}
+
+// A record holding a quote: walked byte by byte, since line ends inside
+// quotes belong to the field. False when the buffer ends first.
+bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines) {
+    const char *data = buffer_.data();
+    bool quoted = false;
+    long quoteLine = line_;
+    lines = 0;
+    for (size_t i = from; i < end_; ++i) {
+        const char c = data[i];
+        if (c == '"') {
+            quoted = !quoted;
+            if (quoted) quoteLine = line_ + lines;
+        } else if (c == '\n' || c == '\r') {
+            const bool crlf = c == '\r' && i + 1 < end_ && data[i + 1] == '\n';
+            if (c == '\r' && i + 1 == end_ && !eof_) return false;  // CR or CRLF: not known yet
+            if (!quoted) {
+                length = i - from;
+                endLength = crlf ? 2 : 1;
+                return true;
+            }
+            ++lines;
+            if (crlf) ++i;
+        }
+    }
+    if (!eof_) return false;
+    if (quoted)
+        throw DataError(source_ + ":" + std::to_string(quoteLine) +
+                        ": a quoted field opened on this line is never closed (add the closing quote, and double "
+                        "any quote inside the field)");
+    (void)record;
+    length = end_ - from;
+    endLength = 0;
+    return true;
+}
+
+bool RecordReader::Next(Record &record) {
+    for (;;) {
+        if (begin_ == end_ && !Fill()) return false;
+        const char *data = buffer_.data();
+        const char *start = data + begin_, *stop = data + end_;
+        if (lineFeed_ < begin_) lineFeed_ = begin_;
+        if (lineFeed_ < end_ && data[lineFeed_] != '\n') {
+            const char *found = Find(data + lineFeed_, stop, '\n');
+            lineFeed_ = found ? static_cast<size_t>(found - data) : end_;
+        }
+        const char *lineEnd = data + lineFeed_;
+        size_t length = 0, endLength = 0;
+        long inner = 0;
+        bool complete;
+        const bool hasQuote = Find(start, lineEnd, '"') != nullptr;
+        if (!hasQuote) {
+            const char *cr = Find(start, lineEnd, '\r');
+            if (cr && cr + 1 < lineEnd) {  // CR alone ends this record
+                length = static_cast<size_t>(cr - start);
+                endLength = 1;
+                complete = true;
+            } else if (cr && cr + 1 == stop && lineEnd == stop) {
+                complete = eof_;  // CR at the end of the buffer: CRLF or CR, not known yet
+                length = static_cast<size_t>(cr - start);
+                endLength = 1;
+            } else if (lineEnd < stop) {
+                length = static_cast<size_t>((cr ? cr : lineEnd) - start);
+                endLength = cr ? 2 : 1;
+                complete = true;
+            } else {
+                complete = eof_;
+                length = static_cast<size_t>(stop - start);
+                endLength = 0;
+            }
+        } else {
+            complete = ScanQuoted(begin_, record, length, endLength, inner);
+        }
+        if (!complete) {
+            Fill();
+            continue;
+        }
+        record.text = std::string_view(start, length);
+        record.end = std::string_view(start + length, endLength);
+        record.line = line_;
+        record.offset = consumedOffset_;
+        record.hasQuote = hasQuote;
+        line_ += inner + (endLength > 0 ? 1 : 0);
+        begin_ += length + endLength;
+        consumedOffset_ += length + endLength;
+        return true;
+    }
+}
+
+void SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
+                 std::string &scratch) {
+    fields.clear();
+    const char *at = record.text.data(), *stop = at + record.text.size();
+    if (!record.hasQuote) {
+        for (;;) {
+            const char *next = Find(at, stop, delimiter);
+            if (!next) {
+                fields.emplace_back(at, static_cast<size_t>(stop - at));
+                return;
+            }
+            fields.emplace_back(at, static_cast<size_t>(next - at));
+            at = next + 1;
+        }
+    }
+    scratch.clear();
+    scratch.reserve(record.text.size());  // never reallocated below: the views stay valid
+    auto where = [&](const char *c) {
+        long line = record.line;
+        for (const char *p = record.text.data(); p < c; ++p)
+            if (*p == '\n' || (*p == '\r' && (p + 1 == stop || p[1] != '\n'))) ++line;
+        return source + ":" + std::to_string(line) + ", column " + std::to_string(fields.size() + 1);
+    };
+    for (;;) {
+        if (at < stop && *at == '"') {
+            const size_t first = scratch.size();
+            ++at;
+            for (;;) {
+                const char *quote = Find(at, stop, '"');
+                if (!quote) throw DataError(where(at) + ": a quoted field is never closed (add the closing quote)");
+                scratch.append(at, static_cast<size_t>(quote - at));  // the reader saw it closed
+                at = quote + 1;
+                if (at < stop && *at == '"') {
+                    scratch += '"';
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+            fields.emplace_back(scratch.data() + first, scratch.size() - first);
+            if (at == stop) return;
+            if (*at != delimiter)
+                throw DataError(where(at) + ": text after a closing quote (a quoted field must end at the "
+                                "delimiter; double a quote that belongs to the field)");
+            ++at;
+            continue;
+        }
+        const char *next = Find(at, stop, delimiter);
+        const char *fieldEnd = next ? next : stop;
+        if (const char *quote = Find(at, fieldEnd, '"'))
+            throw DataError(where(quote) + ": a quote inside an unquoted field (quote the whole field and double "
+                            "the quote inside it)");
+        fields.emplace_back(at, static_cast<size_t>(fieldEnd - at));
+        if (!next) return;
+        at = next + 1;
+    }
+}
+
+std::string Printable(std::string_view cell) {
+    std::string out;
+    static const char kHex[] = "0123456789abcdef";
+    for (unsigned char c : cell) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace tool

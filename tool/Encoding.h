@@ -1,0 +1,27 @@
+// The text encodings spreadsheets save CSV in: UTF-8 (with or without a
+// byte-order mark), UTF-16 with a byte-order mark, and Windows-1252 headers.
+#ifndef TAVREL_TOOL_ENCODING_H
+#define TAVREL_TOOL_ENCODING_H
+
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+bool IsValidUtf8(std::string_view text);
+
+// Each byte as the Windows-1252 character it stands for, in UTF-8.
+std::string Windows1252ToUtf8(std::string_view text);
+
+// UTF-16 from `input` (after its byte-order mark) as UTF-8 into `output`.
+// Throws DataError naming `source` and the line for a broken surrogate pair.
+void TranscodeUtf16ToUtf8(int input, int output, bool bigEndian, const std::string &source);
+
+// Appends UTF-8 text as UTF-16 code units.
+void AppendAsUtf16(std::string_view utf8, bool bigEndian, std::string &out);
+
+}  // namespace tool
+
+#endif

@@ -1,0 +1,21 @@
+// The two kinds of failure the tool reports, by exit status.
+#ifndef TAVREL_TOOL_ERRORS_H
+#define TAVREL_TOOL_ERRORS_H
+
+#include <stdexcept>
+
+namespace tool {
+
+// Bad input data, or output that cannot be written: exit status 1.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Bad usage: exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tool
+
+#endif
