@@ -18,9 +18,9 @@ const char *Find(const char *from, const char *to, char c) {
 
 }  // namespace
 
-RecordReader::RecordReader(int descriptor, std::string source, Position start)
-    : descriptor_(descriptor), source_(std::move(source)), buffer_(kChunk), consumedOffset_(start.offset),
-      line_(start.line) {
+RecordReader::RecordReader(int descriptor, std::string source, Position start, char delimiter)
+    : descriptor_(descriptor), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
+      consumedOffset_(start.offset), line_(start.line) {
     if (lseek(descriptor_, static_cast<off_t>(start.offset), SEEK_SET) < 0)
         throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
 }
@@ -57,12 +57,20 @@ bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_
     const char *data = buffer_.data();
     bool quoted = false;
     long quoteLine = line_;
+    size_t closedAt = from - 1;
     lines = 0;
     for (size_t i = from; i < end_; ++i) {
         const char c = data[i];
         if (c == '"') {
-            quoted = !quoted;
-            if (quoted) quoteLine = line_ + lines;
+            // A quote opens a field only at its start (or doubled, inside one);
+            // elsewhere it is stray, and the field splitter says so.
+            if (quoted) {
+                quoted = false;
+                closedAt = i;
+            } else if (i == from || closedAt == i - 1 || IsDelimiter(data[i - 1])) {
+                quoted = true;
+                quoteLine = line_ + lines;
+            }
         } else if (c == '\n' || c == '\r') {
             const bool crlf = c == '\r' && i + 1 < end_ && data[i + 1] == '\n';
             if (c == '\r' && i + 1 == end_ && !eof_) return false;  // CR or CRLF: not known yet
@@ -84,6 +92,10 @@ bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_
     length = end_ - from;
     endLength = 0;
     return true;
+}
+
+bool RecordReader::IsDelimiter(char c) const {
+    return delimiter_ ? c == delimiter_ : c == ',' || c == ';' || c == '\t' || c == '|';
 }
 
 bool RecordReader::Next(Record &record) {
@@ -156,11 +168,11 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
     }
     scratch.clear();
     scratch.reserve(record.text.size());  // never reallocated below: the views stay valid
-    auto where = [&](const char *c) {
+    auto where = [&](const char *c, size_t column) {
         long line = record.line;
         for (const char *p = record.text.data(); p < c; ++p)
             if (*p == '\n' || (*p == '\r' && (p + 1 == stop || p[1] != '\n'))) ++line;
-        return source + ":" + std::to_string(line) + ", column " + std::to_string(fields.size() + 1);
+        return source + ":" + std::to_string(line) + ", column " + std::to_string(column);
     };
     for (;;) {
         if (at < stop && *at == '"') {
@@ -168,7 +180,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
             ++at;
             for (;;) {
                 const char *quote = Find(at, stop, '"');
-                if (!quote) throw DataError(where(at) + ": a quoted field is never closed (add the closing quote)");
+                if (!quote) throw DataError(where(at, fields.size() + 1) + ": a quoted field is never closed (add the closing quote)");
                 scratch.append(at, static_cast<size_t>(quote - at));  // the reader saw it closed
                 at = quote + 1;
                 if (at < stop && *at == '"') {
@@ -181,7 +193,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
             fields.emplace_back(scratch.data() + first, scratch.size() - first);
             if (at == stop) return;
             if (*at != delimiter)
-                throw DataError(where(at) + ": text after a closing quote (a quoted field must end at the "
+                throw DataError(where(at, fields.size()) + ": text after a closing quote (a quoted field must end at the "
                                 "delimiter; double a quote that belongs to the field)");
             ++at;
             continue;
@@ -189,7 +201,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
         const char *next = Find(at, stop, delimiter);
         const char *fieldEnd = next ? next : stop;
         if (const char *quote = Find(at, fieldEnd, '"'))
-            throw DataError(where(quote) + ": a quote inside an unquoted field (quote the whole field and double "
+            throw DataError(where(quote, fields.size() + 1) + ": a quote inside an unquoted field (quote the whole field and double "
                             "the quote inside it)");
         fields.emplace_back(at, static_cast<size_t>(fieldEnd - at));
         if (!next) return;

@@ -31,8 +31,9 @@ struct Position {
 
 class RecordReader {
 public:
-    // `source` names the input in messages.
-    RecordReader(int descriptor, std::string source, Position start);
+    // `source` names the input in messages. A quote opens a field after the
+    // delimiter, or after any of , ; tab | while it is not known (0).
+    RecordReader(int descriptor, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
     // DataError for a quoted field that is never closed.
@@ -43,10 +44,12 @@ public:
 
 private:
     bool Fill();
+    bool IsDelimiter(char c) const;
     bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
 
     int descriptor_;
     std::string source_;
+    char delimiter_;
     std::vector<char> buffer_;
     size_t begin_ = 0, end_ = 0;     // unread bytes in the buffer
     size_t lineFeed_ = 0;            // next '\n' at or after begin_, or end_ when none is buffered

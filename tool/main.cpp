@@ -119,7 +119,7 @@ bool AllQuoted(std::string_view header, char delimiter) {
 
 // The decimal mark the first price cells show; ',' when none tells.
 char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
-    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows);
+    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
     tool::Record record;
     std::vector<std::string_view> fields;
     std::string scratch;
@@ -194,7 +194,7 @@ std::string RaggedRow(const std::string &source, const tool::Record &record, siz
 
 Series ReadSeries(const tool::InputFile &input, const Layout &layout, tool::Progress &progress) {
     const std::string &source = input.Name();
-    tool::RecordReader reader(input.Descriptor(), source, layout.rows);
+    tool::RecordReader reader(input.Descriptor(), source, layout.rows, layout.delimiter);
     tool::Record record;
     std::vector<std::string_view> fields;
     std::string scratch;
@@ -318,7 +318,7 @@ void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicato
             out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
         }
     }
-    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows);
+    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
     tool::Record record;
     size_t row = 0;
     while (reader.Next(record)) {
@@ -405,7 +405,7 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
         const size_t blocks = series.checkpoints.size();
         for (size_t k = 0; k < blocks; ++k) {
             const size_t b = plan.timeRunsBackwards ? blocks - 1 - k : k;
-            tool::RecordReader reader(input.Descriptor(), input.Name(), series.checkpoints[b]);
+            tool::RecordReader reader(input.Descriptor(), input.Name(), series.checkpoints[b], layout.delimiter);
             tool::Record record;
             block.clear();
             while (block.size() < kCheckpointRows && b * kCheckpointRows + block.size() < n && reader.Next(record)) {
@@ -427,11 +427,11 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
 
 // Refuses a set of outputs that would overwrite each other or the input.
 void CheckTargets(const tool::OutputFile *csv, const tool::OutputFile *chart, const tool::InputFile &input) {
+    if (chart && chart->Identity() == input.Identity())
+        throw UsageError("--chart " + chart->Path() + " is the input file; the chart needs a file of its own");
     if (csv && chart && csv->Identity() == chart->Identity())
         throw UsageError("-o " + csv->Path() + " and --chart " + chart->Path() +
                          " name the same file; give each its own");
-    if (chart && chart->Identity() == input.Identity())
-        throw UsageError("--chart " + chart->Path() + " is the input file; the chart needs a file of its own");
 }
 
 int Run(const Options &options, const Settings &settings) {
