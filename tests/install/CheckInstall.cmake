@@ -1,5 +1,6 @@
-# Installs the build into a fresh prefix, then builds and runs a small C
-# program against it twice: with find_package and with pkg-config.
+# Installs the build into a fresh prefix, runs the installed tool, then builds
+# and runs a small C program against it twice: with find_package and with
+# pkg-config.
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
@@ -17,6 +18,15 @@ foreach(installed include/TavrelFilter.h lib/libTavrelFilter.so lib/libTavrelFil
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
 endforeach()
+
+# The installed tool finds the installed library through its relative RUNPATH.
+run(${prefix}/bin/tavrel --version)
+message(STATUS "installed tool: ${last_output}")
+run(${prefix}/bin/tavrel --column 2 ${SOURCE}/tests/tool/fixtures/sep-line.csv)
+string(FIND "${last_output}" "Date;Close;filter;oscillator" header)
+if(header EQUAL -1)
+    message(FATAL_ERROR "the installed tool wrote:\n${last_output}")
+endif()
 
 run(${CMAKE_COMMAND} -S ${SOURCE}/tests/install/consumer -B ${WORK}/cmake-consumer
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_C_COMPILER=${C_COMPILER})
