@@ -11,8 +11,11 @@
  *     towards the data (result[4] = a1 * median of input[0..4]).
  *   - No state, no heap, no I/O: calls may run at once on any threads, as long
  *     as their result series are distinct.
- *   - One array passed as both series (or overlapping arrays) works step by
- *     step: the window ending at i is read before result[i] is written.
+ *   - One array passed as both series (or overlapping arrays) is defined, not
+ *     an in-place smoothing of the prices: the window ending at i is read
+ *     before result[i] is written, so later windows see earlier results.
+ *   - With sampleCount of 5 or more, a NULL pointer is the caller's fault:
+ *     the behaviour is undefined, as for any C function taking arrays.
  *   - A period of 0 writes NaN; negative periods are used as they stand. The
  *     sign and payload of a NaN result are not fixed.
  *

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The tavrel tool on a 1e6-row file of one-minute OHLCV bars, beside Miller's
+# EWMA and the same work in pandas, in one run: best of 3 wall-clock times
+# each, printed as ratios, and the tool's peak memory. Outputs go to files in
+# a temporary directory, removed at the end.
+#   scripts/bench-tool.sh [ROWS]        (default 1000000)
+#   BASELINE=path/to/other/tavrel scripts/bench-tool.sh   also times another build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rows=${1:-1000000}
+
+source scripts/lib/packages.sh
+tavrel_require build
+tavrel_offer tool-bench || { echo "bench-tool: Miller, GNU time and pandas are needed"; exit 77; }
+
+cmake --preset default >/dev/null
+cmake --build --preset default --target tavrel >/dev/null
+tool=$PWD/build/default/tavrel
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+/usr/bin/python3 - "$work/bars.csv" "$rows" <<'PY'
+import random, sys, datetime
+path, rows = sys.argv[1], int(sys.argv[2])
+random.seed(8)
+start = datetime.datetime(2020, 1, 2, 9, 30)
+price, out = 5400.0, ["Date,Open,High,Low,Close,Volume\n"]
+for i in range(rows):
+    t = (start + datetime.timedelta(minutes=i)).strftime("%Y-%m-%d %H:%M")
+    open_ = price
+    price = max(1.0, price + random.gauss(0, 1.5))
+    high, low = max(open_, price) + random.random(), min(open_, price) - random.random()
+    out.append(f"{t},{open_:.2f},{high:.2f},{low:.2f},{price:.2f},{random.randint(100, 99999)}\n")
+open(path, "w").write("".join(out))
+PY
+cat > "$work/pandas_run.py" <<'PY'
+import sys, pandas as pd
+frame = pd.read_csv(sys.argv[1])
+frame["median"] = frame["Close"].rolling(5).median()
+frame["ewma"] = frame["median"].ewm(alpha=0.49, adjust=False).mean()
+frame.to_csv(sys.argv[2], index=False)
+PY
+
+best_of_3() {  # prints the best wall-clock seconds of three runs of "$@"
+    local best=""
+    for _ in 1 2 3; do
+        local start end took
+        start=$(date +%s.%N)
+        "$@"
+        end=$(date +%s.%N)
+        took=$(calc "$end - $start")
+        if [ -z "$best" ] || [ "$(calc "$took < $best")" = 1.000000 ]; then best=$took; fi
+    done
+    printf '%.3f' "$best"
+}
+run_tool() { "$tool" "$work/bars.csv" > "$work/tool.csv" 2>/dev/null; }
+run_baseline() { "$BASELINE" "$work/bars.csv" > "$work/baseline.csv" 2>/dev/null; }
+run_mlr() { mlr --icsv --ocsv step -a ewma -d 0.49 -f Close "$work/bars.csv" > "$work/mlr.csv"; }
+run_pandas() { /usr/bin/python3 "$work/pandas_run.py" "$work/bars.csv" "$work/pandas.csv"; }
+run_cat() { cat "$work/bars.csv" > "$work/cat.csv"; }
+
+bytes=$(stat -c %s "$work/bars.csv")
+tool_s=$(best_of_3 run_tool)
+mlr_s=$(best_of_3 run_mlr)
+pandas_s=$(best_of_3 run_pandas)
+cat_s=$(best_of_3 run_cat)
+peak_kib=$(/usr/bin/time -f %M "$tool" "$work/bars.csv" 2>&1 >"$work/tool.csv" | tail -1)
+
+echo "tavrel on $rows rows of one-minute OHLCV bars ($((bytes / 1000000)) MB), best of 3, one run:"
+printf '  %-34s %7ss  %6.0f MB/s\n' "tavrel FILE > out.csv" "$tool_s" "$(calc "$bytes / $tool_s / 1000000")"
+printf '  %-34s %7ss  %6.1fx tavrel\n' "mlr step -a ewma -f Close" "$mlr_s" "$(calc "$mlr_s / $tool_s")"
+printf '  %-34s %7ss  %6.1fx tavrel\n' "pandas rolling median + ewm" "$pandas_s" "$(calc "$pandas_s / $tool_s")"
+printf '  %-34s %7ss  %6.2fx tavrel\n' "cat FILE > copy" "$cat_s" "$(calc "$cat_s / $tool_s")"
+if [ -n "${BASELINE:-}" ]; then
+    base_s=$(best_of_3 run_baseline)
+    printf '  %-34s %7ss  %6.1fx tavrel\n' "baseline: $BASELINE" "$base_s" "$(calc "$base_s / $tool_s")"
+fi
+printf '  tavrel peak memory: %.1f MiB (the budget, 64 MiB + 16 bytes per row: %.1f MiB)\n' \
+    "$(calc "$peak_kib / 1024")" "$(calc "64 + 16 * $rows / 1048576")"
