@@ -607,6 +607,13 @@ TEST_F(Tool, WritesStraightThroughDevicesFifosAndFollowsSymlinks) {
     EXPECT_EQ(ReadFile(dir_ / "from-fifo"), expected);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo")));
 
+    // A link (in the test's directory) to our own standard output: written
+    // through that descriptor, the link left as it is.
+    fs::create_symlink("/proc/self/fd/1", dir_ / "to-stdout");
+    EXPECT_EQ(Shell("$T -o to-stdout $F/ohlcv.csv > captured.csv"), 0);
+    EXPECT_EQ(ReadFile(dir_ / "captured.csv"), expected);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "to-stdout"));
+
     WriteFile(dir_ / "real.csv", "old\n");
     fs::create_symlink("real.csv", dir_ / "link.csv");
     fs::create_symlink("made-by-link.csv", dir_ / "dangling.csv");
