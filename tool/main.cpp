@@ -22,6 +22,7 @@
 #include "Numbers.h"
 #include "OutputFile.h"
 #include "TavrelFilter.h"
+#include "Timestamps.h"
 
 namespace {
 
@@ -128,27 +129,47 @@ std::string IndicatorCsv(const tool::CsvTable &table, const Indicators &values) 
     return out;
 }
 
+// The x axis: times in the first column if they rise, else its numbers if
+// they rise, else row numbers.
+tool::AxisKind XAxisKind(const tool::CsvTable &table, size_t column, tool::TimestampColumn &times) {
+    if (column == 0) return tool::AxisKind::Rows;
+    bool rising = true;
+    double previous = -std::numeric_limits<double>::infinity();
+    for (const tool::CsvRecord &row : table.rows) {
+        times.Learn(row.fields[0]);
+        const auto number = tool::ParseNumber(row.fields[0]);
+        rising = rising && number && *number >= previous;
+        if (number) previous = *number;
+    }
+    if (times.IsTime() && times.Order() == tool::TimeOrder::Ascending) return tool::AxisKind::Time;
+    return rising && !table.rows.empty() ? tool::AxisKind::Numbers : tool::AxisKind::Rows;
+}
+
 std::string Chart(const tool::CsvTable &table, size_t column, const std::vector<float> &prices,
                   const Indicators &values, const Options &options) {
-    std::vector<std::string> firstColumn;
-    for (const tool::CsvRecord &row : table.rows) firstColumn.push_back(row.fields[0]);
-    const tool::XAxis axis = column == 0 ? tool::RowAxis(prices.size())
-                                         : tool::AxisFromColumn(table.header.fields[0], firstColumn);
+    tool::TimestampColumn times;
+    const tool::AxisKind kind = XAxisKind(table, column, times);
     const std::string &name = table.header.fields[column];
-    const std::string period = std::to_string(options.period), highPass = std::to_string(options.highPassPeriod);
-    // The start from zero fades within a few periods; the chart's scales leave it out.
-    const size_t settled = kFirstWritten + 3 * static_cast<size_t>(std::max(options.period, options.highPassPeriod));
-    const tool::ChartSeries series{
-        name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")",
-        name,
-        "filter (period " + period + ")",
-        "oscillator (periods " + period + " and " + highPass + ")",
-        prices,
-        values.filter,
-        values.oscillator,
-        kFirstWritten,
-        std::min(prices.size(), settled)};
-    return tool::RenderChart(axis, series);
+    const std::string title = name + ": median filter (period " + std::to_string(options.period) +
+                              ") and oscillator (high-pass period " + std::to_string(options.highPassPeriod) + ")";
+    tool::ChartBuilder chart(prices.size(), kind,
+                             {title, name, kind == tool::AxisKind::Rows ? "" : table.header.fields[0]}, options.period,
+                             options.highPassPeriod);
+    constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
+    for (size_t i = 0; i < prices.size(); ++i) {
+        const std::string &first = table.rows[i].fields[0];
+        const double x = kind == tool::AxisKind::Time      ? times.Seconds(first)
+                         : kind == tool::AxisKind::Numbers ? *tool::ParseNumber(first)
+                                                           : static_cast<double>(i + 1);
+        const bool written = i >= kFirstWritten;
+        chart.Add(x, prices[i], written ? values.filter[i] : kNoValue, written ? values.oscillator[i] : kNoValue);
+    }
+    if (!tool::ChartBuilder::HasSomethingToDraw(prices.size()))
+        std::fprintf(stderr, "tavrel: %s: nothing to draw: %zu data rows, and a chart needs at least %zu\n",
+                     SourceName(options).c_str(), prices.size(), tool::ChartBuilder::kFewestRows);
+    std::ostringstream svg;
+    chart.Write(svg);
+    return svg.str();
 }
 
 void WriteStandardOutput(const std::string &text) {
