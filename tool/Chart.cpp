@@ -59,7 +59,7 @@ void YAxis(std::ostream &svg, const Frame &frame, int tickCount) {
 }
 
 void XAxis(std::ostream &svg, const Frame &frame, AxisKind kind, const std::string &name) {
-    const std::vector<Tick> ticks = kind == AxisKind::Time ? TimeTicks(frame.x, 10) : NumberTicks(frame.x, 10);
+    const std::vector<Tick> ticks = kind == AxisKind::Time ? TimeTicks(frame.x, 12) : NumberTicks(frame.x, 10);
     bool contexts = false;
     for (const Tick &tick : ticks) {
         const std::string x = Fixed(frame.X(tick.value));
@@ -111,13 +111,13 @@ void Border(std::ostream &svg, double top, double bottom) {
 
 // The rows where the lines still rise from zero: shaded in both panels, and
 // named above each.
-void WarmUp(std::ostream &svg, const Frame &frame, double from, double to) {
+void WarmUp(std::ostream &svg, const Frame &frame, double from, double to, const std::string &label) {
     const double left = frame.X(from), right = std::max(frame.X(to), left + 1);
     for (const auto &[top, bottom] : {std::pair{kPriceTop, kPriceBottom}, std::pair{kOscTop, kOscBottom}}) {
         svg << "<rect class=\"warm-up\" x=\"" << Fixed(left) << "\" y=\"" << Fixed(top) << "\" width=\""
             << Fixed(right - left) << "\" height=\"" << Fixed(bottom - top) << "\" fill=\"#eceff3\"/>\n";
         svg << "<text x=\"" << Fixed(left) << "\" y=\"" << Fixed(top - 8)
-            << "\" font-size=\"11\" font-style=\"italic\" fill=\"#777777\">warm-up</text>\n";
+            << "\" font-size=\"11\" font-style=\"italic\" fill=\"#777777\">" << label << "</text>\n";
     }
 }
 
@@ -165,7 +165,6 @@ ChartBuilder::ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, i
       settled_(kFirstValue + 3 * static_cast<uint64_t>(std::max({period, highPassPeriod, int32_t{1}}))),
       x_{kNone, -kNone},
       price_(x_),
-      filterAll_(x_),
       filterSettled_(x_),
       oscillatorAll_(x_),
       oscillatorSettled_(x_),
@@ -183,7 +182,6 @@ void ChartBuilder::Add(double x, float price, float filter, float oscillator) {
         priceLine_.Add({row, x, price});
     }
     if (std::isfinite(filter)) {
-        filterAll_.Include(filter);
         if (row >= settled_) filterSettled_.Include(filter);
         filterLine_.Add({row, x, filter});
     }
@@ -203,10 +201,12 @@ void ChartBuilder::Write(std::ostream &svg) const {
         return;
     }
 
-    // The scales leave out the warm-up, unless the series is no longer than it.
+    // The scales leave out the warm-up, where the lines rise from zero. In a
+    // series no longer than that, the oscillator has nothing else to show and
+    // is scaled from all its values; the price panel always has the price.
     const bool shortSeries = rows_ <= settled_;
     Extent price = price_, oscillator{0, 0};
-    price.Include(shortSeries ? filterAll_ : filterSettled_);
+    price.Include(filterSettled_);
     oscillator.Include(shortSeries ? oscillatorAll_ : oscillatorSettled_);
     const Range x = x_.high > x_.low ? Range{x_.low, x_.high} : Padded(x_.low, x_.high);
     const Frame upper{x, Padded(price.low, price.high), kPriceTop, kPriceBottom};
@@ -216,7 +216,8 @@ void ChartBuilder::Write(std::ostream &svg) const {
     Panel(svg, "price-panel", kPriceTop, kPriceBottom);
     Panel(svg, "oscillator-panel", kOscTop, kOscBottom);
     svg << "</defs>\n";
-    WarmUp(svg, upper, x_.low, shortSeries ? x_.high : settledX_);
+    WarmUp(svg, upper, x_.low, shortSeries ? x_.high : settledX_,
+           shortSeries ? "warm-up: all of it (the lines settle after " + std::to_string(settled_) + " rows)" : "warm-up");
     svg << "<g class=\"grid\">\n";
     YAxis(svg, upper, 8);
     YAxis(svg, lower, 4);

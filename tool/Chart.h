@@ -47,7 +47,7 @@ private:
     uint64_t settled_;  // from this row on, both lines no longer show their start from zero
     uint64_t rows_ = 0;
     double settledX_ = 0;
-    Extent x_, price_, filterAll_, filterSettled_, oscillatorAll_, oscillatorSettled_;
+    Extent x_, price_, filterSettled_, oscillatorAll_, oscillatorSettled_;
     DecimatedLine priceLine_, filterLine_, oscillatorLine_;
 };
 

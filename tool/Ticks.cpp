@@ -86,17 +86,20 @@ std::vector<Tick> SecondSteps(Range range, double step, double origin, double mo
     return ticks;
 }
 
-std::vector<Tick> MonthSteps(Range range, long long months, double most) {
-    long long first = MonthIndex(CivilAt(range.low).date);
-    if (SecondsAtMonth(first) < range.low) ++first;
-    first = FloorDivide(first + months - 1, months) * months;
+// Ticks on the first of every `months` months, or with `halves` on the 1st
+// and the 15th of every month.
+std::vector<Tick> MonthSteps(Range range, long long months, bool halves, double most) {
+    long long first = FloorDivide(MonthIndex(CivilAt(range.low).date), months) * months;
     std::vector<Tick> ticks;
-    for (long long i = 0; i < static_cast<long long>(most); ++i) {
-        const long long index = first + i * months;
-        const double at = SecondsAtMonth(index);
-        if (at > range.high) break;
-        const CivilDate date = CivilAt(at).date;
-        ticks.push_back({at, kMonthNames[date.month - 1], std::to_string(date.year)});
+    for (long long i = 0; ticks.size() < static_cast<size_t>(most) && i <= static_cast<long long>(most) + 1; ++i) {
+        const double month = SecondsAtMonth(first + i * months);
+        for (const double at : {month, halves ? month + 14 * kSecondsPerDay : -kLargest}) {
+            if (at < range.low || ticks.size() >= static_cast<size_t>(most)) continue;
+            if (at > range.high) return ticks;
+            const CivilDate date = CivilAt(at).date;
+            ticks.push_back({at, halves ? kMonthNames[date.month - 1] + (" " + std::to_string(date.day)) : kMonthNames[date.month - 1],
+                             std::to_string(date.year)});
+        }
     }
     return ticks;
 }
@@ -173,21 +176,23 @@ std::vector<Tick> TimeTicks(Range range, int most) {
     constexpr double kYearsOfSeconds = 1e13;  // about 300000 years: beyond that, plain numbers
     if (!(std::abs(range.low) < kYearsOfSeconds && std::abs(range.high) < kYearsOfSeconds))
         return NumberTicks(range, most);
-    const double span = range.high - range.low, limit = most;
+    // Steps that give no more than `most` ticks, whichever way the range falls.
+    const double span = range.high - range.low, limit = most, steps = limit - 1;
     constexpr double kMonday = 4 * kSecondsPerDay;  // 1970-01-05
     static constexpr double kSecondSteps[] = {1,    2,     5,     10,    15,    30,    60,     120,    300,
                                               600,  900,   1800,  3600,  7200,  10800, 21600,  43200,  86400,
                                               172800};
     for (double step : kSecondSteps)
-        if (span / step <= limit) return WithChangingContext(SecondSteps(range, step, 0, limit));
-    if (span / (7 * kSecondsPerDay) <= limit)
+        if (span / step <= steps) return WithChangingContext(SecondSteps(range, step, 0, limit));
+    if (span / (7 * kSecondsPerDay) <= steps)
         return WithChangingContext(SecondSteps(range, 7 * kSecondsPerDay, kMonday, limit));
     constexpr double kMonth = 30.436875 * kSecondsPerDay, kYear = 12 * kMonth;
+    if (span / (kMonth / 2) <= steps) return WithChangingContext(MonthSteps(range, 1, true, limit));
     for (long long months : {1, 2, 3, 6})
-        if (span / (static_cast<double>(months) * kMonth) <= limit)
-            return WithChangingContext(MonthSteps(range, months, limit));
+        if (span / (static_cast<double>(months) * kMonth) <= steps)
+            return WithChangingContext(MonthSteps(range, months, false, limit));
     long long years = 1, power = 1;  // 1, 2, 5, 10, 20, 50...
-    for (int i = 1; span / (static_cast<double>(years) * kYear) > limit; ++i) {
+    for (int i = 1; span / (static_cast<double>(years) * kYear) > steps; ++i) {
         if (i % 3 == 0) power *= 10;
         years = power * (i % 3 == 0 ? 1 : i % 3 == 1 ? 2 : 5);
     }

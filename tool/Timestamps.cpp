@@ -32,11 +32,11 @@ struct Cursor {
     void SkipSpaces() {
         while (Peek() == ' ') ++at;
     }
-    // A run of digits, its length and value; no more than 18 of them.
-    size_t Digits(long long &value) {
+    // A run of digits, its length and value; no more than `most` of them.
+    size_t Digits(long long &value, size_t most = 18) {
         const size_t start = at;
         value = 0;
-        while (IsDigit(Peek()) && at - start < 18) value = value * 10 + (text[at++] - '0');
+        while (IsDigit(Peek()) && at - start < most) value = value * 10 + (text[at++] - '0');
         return at - start;
     }
 };
@@ -57,9 +57,9 @@ bool ReadZone(Cursor &cell, double &offset) {
     if (sign != '+' && sign != '-') return false;
     ++cell.at;
     long long hours, minutes = 0;
-    if (cell.Digits(hours) != 2) return false;
+    if (cell.Digits(hours, 2) != 2) return false;
     const bool colon = cell.Take(':');
-    if ((colon || IsDigit(cell.Peek())) && cell.Digits(minutes) != 2) return false;
+    if ((colon || IsDigit(cell.Peek())) && cell.Digits(minutes, 2) != 2) return false;
     if (hours > 18 || minutes > 59) return false;
     offset = (sign == '-' ? -1 : 1) * static_cast<double>(hours * 3600 + minutes * 60);
     return true;
