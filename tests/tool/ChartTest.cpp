@@ -328,6 +328,8 @@ TEST(ChartText, EscapedAndReplaced) {
         {"Schlu\xDF", 100, "Schlu\xEF\xBF\xBD"},
         {"Schlu\xC3\x9F", 100, "Schlu\xC3\x9F"},
         {"\x01x", 100, "\xEF\xBF\xBDx"},
+        {"\x93quoted\x94", 100, "\xEF\xBF\xBDquoted\xEF\xBF\xBD"},  // Windows-1252 quotes
+        {"\xC0\xAF\xF8", 100, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a\tb\nc", 100, "a b c"},
         {"\xF0\x9F\x93\x88", 100, "\xF0\x9F\x93\x88"},  // a chart emoji, four bytes
         {"abcdef", 3, "abc\xE2\x80\xA6"},
@@ -352,26 +354,26 @@ TEST_F(Chart, FewerThanFiveRowsSayThereIsNothingToDraw) {
     EXPECT_EQ(Rejections(svg.str()), "");
 }
 
-// A price that swings between 90 and 110 every row must be drawn as a band
-// from 90 to 110 all along, not as a few points or a slow sawtooth, whether
-// or not the row count was known.
+// A price that spikes to 110 and dips to 90 every seven rows must be drawn as
+// a band from 90 to 110 all along, not as a few points or a slow sawtooth,
+// whether or not the row count was known.
 TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
     constexpr size_t kRows = 100000;
     for (const size_t announced : {kRows, kRows / 100}) {
         ChartBuilder chart(announced, AxisKind::Rows, {"swings", "Close"}, 10, 48);
-        for (size_t i = 0; i < kRows; ++i) chart.Add(RowNumber(i), i % 2 ? 110.0f : 90.0f, NAN, NAN);
+        for (size_t i = 0; i < kRows; ++i) chart.Add(RowNumber(i), i % 7 == 3 ? 110.0f : i % 7 == 5 ? 90.0f : 100.0f, NAN, NAN);
         std::ostringstream out;
         chart.Write(out);
         const auto points = PolylinePoints(out.str(), 0);
         EXPECT_GT(points.size(), 2000u) << announced;
         EXPECT_LE(points.size(), 4u * 2048) << announced;
-        const auto [lowest, highest] = std::minmax_element(points.begin(), points.end(),
-                                                           [](const auto &a, const auto &b) { return a.second < b.second; });
+        // 90 and 110 on the price panel from 60 to 440, whose scale runs from 89 to 111.
+        const double y110 = 440 - 21.0 / 22 * 380, y90 = 440 - 1.0 / 22 * 380;
         std::vector<int> low(108), high(108);  // in 10-pixel columns
         for (const auto &[x, y] : points) {
             const auto column = std::min<size_t>(107, static_cast<size_t>((x - 90) / 10));
-            if (y == lowest->second) ++low[column];
-            if (y == highest->second) ++high[column];
+            if (std::abs(y - y90) < 0.06) ++low[column];
+            if (std::abs(y - y110) < 0.06) ++high[column];
         }
         for (size_t column = 0; column < 108; ++column) {
             EXPECT_GT(low[column], 0) << announced << " at column " << column;
@@ -389,7 +391,7 @@ protected:
         std::string err, svg;
     };
     Run Tool(const std::string &arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && timeout 60 '" TAVREL_TOOL_PATH "' " + arguments +
+        const std::string command = "cd '" + dir_.string() + "' && timeout 20 '" TAVREL_TOOL_PATH "' " + arguments +
                                     " -o out.csv --chart chart.svg 2>err";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "err"), ReadFile(dir_ / "chart.svg")};
