@@ -50,6 +50,15 @@ struct WrittenTime {
     double epoch = 0;                            // EpochSeconds and EpochMillis
 };
 
+// The digits after a decimal point as a fraction; false if there are none.
+bool ReadFraction(Cursor &cell, double &fraction) {
+    long long digits;
+    const size_t count = cell.Digits(digits);
+    while (IsDigit(cell.Peek())) ++cell.at;  // beyond what a double holds
+    fraction = static_cast<double>(digits) / std::pow(10.0, static_cast<double>(count));
+    return count > 0;
+}
+
 // Z, +HH, +HHMM or +HH:MM; seconds east of UTC.
 bool ReadZone(Cursor &cell, double &offset) {
     if (cell.Take('Z') || cell.TakeWord("UTC") || cell.TakeWord("GMT")) return true;
@@ -80,12 +89,7 @@ bool ReadTimeOfDay(Cursor &cell, double &seconds) {
     double fraction = 0;
     if (cell.Take(':')) {
         if (cell.Digits(wholeSeconds) != 2) return false;
-        if (cell.Take('.')) {
-            double scale = 0.1;
-            size_t digits = 0;
-            for (; IsDigit(cell.Peek()); ++cell.at, ++digits, scale /= 10) fraction += (cell.text[cell.at] - '0') * scale;
-            if (digits == 0) return false;
-        }
+        if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
     }
     cell.SkipSpaces();
     if (cell.TakeWord("AM") || cell.TakeWord("am")) {
@@ -104,28 +108,17 @@ bool ReadTimeOfDay(Cursor &cell, double &seconds) {
 }
 
 // Whole seconds since 1970, with an optional fraction (9 or 10 digits, from
-// 1973 to 2286), or whole milliseconds (12 or 13 digits).
-bool ReadEpoch(std::string_view text, WrittenTime &time) {
-    Cursor cell{text};
-    long long whole;
-    const size_t digits = cell.Digits(whole);
+// 1973 to 2286), or whole milliseconds (12 or 13 digits), once the cell's
+// first digits are read.
+bool ReadEpoch(Cursor &cell, long long whole, size_t digits, WrittenTime &time) {
+    const bool seconds = digits >= 9 && digits <= 10;
+    if (!seconds && !(digits >= 12 && digits <= 13)) return false;
     double fraction = 0;
-    if (digits >= 9 && digits <= 10 && cell.Take('.')) {
-        double scale = 0.1;
-        for (; IsDigit(cell.Peek()); ++cell.at, scale /= 10) fraction += (cell.text[cell.at] - '0') * scale;
-    }
-    if (!cell.AtEnd() || text.back() == '.') return false;
-    if (digits >= 9 && digits <= 10) {
-        time.shape = DateShape::EpochSeconds;
-        time.epoch = static_cast<double>(whole) + fraction;
-        return true;
-    }
-    if (digits >= 12 && digits <= 13) {
-        time.shape = DateShape::EpochMillis;
-        time.epoch = static_cast<double>(whole) / 1000;
-        return true;
-    }
-    return false;
+    if (seconds && cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    if (!cell.AtEnd()) return false;
+    time.shape = seconds ? DateShape::EpochSeconds : DateShape::EpochMillis;
+    time.epoch = seconds ? static_cast<double>(whole) + fraction : static_cast<double>(whole) / 1000;
+    return true;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -134,30 +127,28 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-// The cell's shape and fields, or shape None. Dates are checked only as far
-// as they can be without knowing the column's reading.
-WrittenTime Read(std::string_view text) {
+// The cell's shape and fields; false if it is no date. Dates are checked
+// only as far as they can be without knowing the column's reading.
+bool Read(std::string_view text, WrittenTime &time) {
     text = Trimmed(text);
-    WrittenTime time;
-    if (text.empty()) return time;
-    if (ReadEpoch(text, time)) return time;
     Cursor cell{text};
     long long a, b, c;
     const size_t aDigits = cell.Digits(a);
+    if (aDigits >= 9) return ReadEpoch(cell, a, aDigits, time);
     if (aDigits == 8) {  // YYYYMMDD
-        if (!ReadTimeOfDay(cell, time.secondsOfDay)) return {};
+        if (!ReadTimeOfDay(cell, time.secondsOfDay)) return false;
         time.shape = DateShape::Compact;
         time.year = a / 10000, time.first = a / 100 % 100, time.second = a % 100;
-        if (time.year < 1800 || time.year > 2199) return {};
-        return time;
+        if (time.year < 1800 || time.year > 2199) return false;
+        return true;
     }
     const char separator = cell.Peek();
-    if (separator != '-' && separator != '/' && separator != '.') return time;
+    if (separator != '-' && separator != '/' && separator != '.') return false;
     ++cell.at;
     const size_t bDigits = cell.Digits(b);
-    if (!cell.Take(separator)) return time;
+    if (!cell.Take(separator)) return false;
     const size_t cDigits = cell.Digits(c);
-    if (!ReadTimeOfDay(cell, time.secondsOfDay)) return {};
+    if (!ReadTimeOfDay(cell, time.secondsOfDay)) return false;
     const bool shortFields = aDigits >= 1 && aDigits <= 2 && bDigits >= 1 && bDigits <= 2;
     if (aDigits == 4 && bDigits >= 1 && bDigits <= 2 && cDigits >= 1 && cDigits <= 2) {
         time.shape = DateShape::YearFirst;
@@ -166,10 +157,10 @@ WrittenTime Read(std::string_view text) {
         time.shape = separator == '.' ? DateShape::DayFirst : DateShape::YearLast;
         time.year = c, time.first = a, time.second = b;
     } else {
-        return {};
+        return false;
     }
     time.separator = separator;
-    return time;
+    return true;
 }
 
 // Seconds since 1970 of a written date read with the month first or second;
@@ -203,8 +194,8 @@ void TimestampColumn::Reading::See(double seconds) {
 
 void TimestampColumn::Learn(std::string_view text) {
     if (!consistent_) return;
-    const WrittenTime time = Read(text);
-    if (time.shape == DateShape::None || (count_ > 0 && (time.shape != shape_ || time.separator != separator_))) {
+    WrittenTime time;
+    if (!Read(text, time) || (count_ > 0 && (time.shape != shape_ || time.separator != separator_))) {
         consistent_ = false;
         return;
     }
@@ -252,8 +243,8 @@ TimeOrder TimestampColumn::Order() const {
 double TimestampColumn::Seconds(std::string_view text) const {
     const Reading *reading = Chosen();
     if (!reading) return kNotATime;
-    const WrittenTime time = Read(text);
-    if (time.shape != shape_ || time.separator != separator_) return kNotATime;
+    WrittenTime time;
+    if (!Read(text, time) || time.shape != shape_ || time.separator != separator_) return kNotATime;
     return ToSeconds(time, reading == &monthFirst_ ? MonthFirst(shape_) : false);
 }
 
