@@ -19,7 +19,7 @@ constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom =
 constexpr size_t kBuckets = 2048;     // about two for each pixel column of the panels
 constexpr size_t kLongestName = 40;   // characters of a column name in a legend
 constexpr size_t kLongestTitle = 110;
-constexpr double kCharacterWidth = 7.2;  // an average character at the legend's font size
+constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 
 constexpr uint64_t kFirstValue = 4;  // each value needs a window of five samples
 constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -84,8 +84,8 @@ size_t Characters(const std::string &utf8) {
 
 // Above the panel's top edge and flush right, where it covers no line.
 void Legend(std::ostream &svg, double panelTop, const std::vector<std::pair<const char *, std::string>> &entries) {
-    auto width = [](const std::string &label) {
-        return 32 + kCharacterWidth * static_cast<double>(std::min(Characters(label), kLongestName + 1)) + 16;
+    auto width = [](const std::string &label) {  // generous: an entity counts as several characters
+        return 32 + kCharacterWidth * static_cast<double>(Characters(XmlText(label, kLongestName))) + 16;
     };
     double x = kRight + 16;  // no gap after the last entry
     for (const auto &entry : entries) x -= width(entry.second);
