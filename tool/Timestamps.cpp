@@ -46,7 +46,8 @@ struct WrittenTime {
     DateShape shape = DateShape::None;
     char separator = 0;
     long long year = 0, first = 0, second = 0;  // first and second as they stand, before the column decides
-    double secondsOfDay = 0;                     // with the zone's offset taken off
+    double secondsOfDay = 0;                     // as written
+    double zoneOffset = 0;                       // seconds east of UTC
     double epoch = 0;                            // EpochSeconds and EpochMillis
 };
 
@@ -76,8 +77,8 @@ bool ReadZone(Cursor &cell, double &offset) {
 
 // An optional time of day after the date: ` ` or `T`, H:MM or HH:MM, :SS,
 // .fraction, AM/PM, zone. False if something else follows the date.
-bool ReadTimeOfDay(Cursor &cell, double &seconds) {
-    seconds = 0;
+bool ReadTimeOfDay(Cursor &cell, double &seconds, double &offset) {
+    seconds = offset = 0;
     if (cell.AtEnd()) return true;
     if (!cell.Take('T')) {
         if (cell.Peek() != ' ') return false;
@@ -101,9 +102,8 @@ bool ReadTimeOfDay(Cursor &cell, double &seconds) {
     }
     if (hours > 23 || minutes > 59 || wholeSeconds > 60) return false;
     cell.SkipSpaces();
-    double offset = 0;
     if (!cell.AtEnd() && !ReadZone(cell, offset)) return false;
-    seconds = static_cast<double>(hours * 3600 + minutes * 60 + wholeSeconds) + fraction - offset;
+    seconds = static_cast<double>(hours * 3600 + minutes * 60 + wholeSeconds) + fraction;
     return cell.AtEnd();
 }
 
@@ -136,7 +136,7 @@ bool Read(std::string_view text, WrittenTime &time) {
     const size_t aDigits = cell.Digits(a);
     if (aDigits >= 9) return ReadEpoch(cell, a, aDigits, time);
     if (aDigits == 8) {  // YYYYMMDD
-        if (!ReadTimeOfDay(cell, time.secondsOfDay)) return false;
+        if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
         time.shape = DateShape::Compact;
         time.year = a / 10000, time.first = a / 100 % 100, time.second = a % 100;
         if (time.year < 1800 || time.year > 2199) return false;
@@ -148,7 +148,7 @@ bool Read(std::string_view text, WrittenTime &time) {
     const size_t bDigits = cell.Digits(b);
     if (!cell.Take(separator)) return false;
     const size_t cDigits = cell.Digits(c);
-    if (!ReadTimeOfDay(cell, time.secondsOfDay)) return false;
+    if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
     const bool shortFields = aDigits >= 1 && aDigits <= 2 && bDigits >= 1 && bDigits <= 2;
     if (aDigits == 4 && bDigits >= 1 && bDigits <= 2 && cDigits >= 1 && cDigits <= 2) {
         time.shape = DateShape::YearFirst;
@@ -173,7 +173,7 @@ double ToSeconds(const WrittenTime &time, bool monthFirst) {
         return kNotATime;
     return static_cast<double>(DaysFromCivil(time.year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
                kSecondsPerDay +
-           time.secondsOfDay;
+           time.secondsOfDay - time.zoneOffset;
 }
 
 // Which of a shape's fields comes first: the month for YearFirst and
@@ -200,7 +200,7 @@ void TimestampColumn::Learn(std::string_view text) {
         return;
     }
     if (count_ == 0) {
-        shape_ = time.shape, separator_ = time.separator;
+        shape_ = time.shape, separator_ = time.separator, zoneOffset_ = time.zoneOffset;
         monthFirst_.last = dayFirst_.last = 0;
     }
     const bool first = count_++ == 0;

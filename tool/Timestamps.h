@@ -24,8 +24,7 @@ enum class DateShape {
 // Learns from the first column's cells, seen in file order, whether they hold
 // dates or date-times (and in which format), and converts them. Each date may
 // carry a time of day (` ` or `T`, HH:MM[:SS[.fff]], AM/PM) and a zone (`Z`,
-// +HH:MM, -HHMM); a time without a zone is read as UTC, so it is charted as
-// written. O(1) memory.
+// +HH:MM, -HHMM); a time without a zone is read as UTC. O(1) memory.
 class TimestampColumn {
 public:
     void Learn(std::string_view cell);           // every data cell of the first column, in file order
@@ -33,6 +32,9 @@ public:
     TimeOrder Order() const;                     // order of the learned times (strict)
     double Seconds(std::string_view cell) const; // seconds since 1970 UTC, after learning; IsTime() only
                                                  // (NaN for a cell not in the learned format)
+    // The first cell's zone in seconds east of UTC (0 if it names none). Seconds()
+    // plus this is the time on the file's own clock, which is what a chart shows.
+    double WrittenOffset() const { return zoneOffset_; }
 
 private:
     // A way of reading the column's cells: for a/b/YYYY, month first or day
@@ -48,6 +50,7 @@ private:
     DateShape shape_ = DateShape::None;
     char separator_ = 0;
     bool consistent_ = true;
+    double zoneOffset_ = 0;
     size_t count_ = 0;
     Reading monthFirst_, dayFirst_;  // dayFirst_ is used for YearLast only
 };

@@ -158,7 +158,7 @@ std::string Chart(const tool::CsvTable &table, size_t column, const std::vector<
     constexpr float kNoValue = std::numeric_limits<float>::quiet_NaN();
     for (size_t i = 0; i < prices.size(); ++i) {
         const std::string &first = table.rows[i].fields[0];
-        const double x = kind == tool::AxisKind::Time      ? times.Seconds(first)
+        const double x = kind == tool::AxisKind::Time      ? times.Seconds(first) + times.WrittenOffset()
                          : kind == tool::AxisKind::Numbers ? *tool::ParseNumber(first)
                                                            : static_cast<double>(i + 1);
         const bool written = i >= kFirstWritten;

@@ -135,6 +135,17 @@ TEST(Timestamps, OneFormatForTheWholeColumn) {
     EXPECT_EQ(dotted.Seconds("16.03.2024"), k20240315 + 86400);
 }
 
+// yfinance writes New York times with their offset: a chart shows them on
+// that clock, 09:30 for the open, whatever the UTC instant.
+TEST(Timestamps, TheFirstCellsZoneGivesTheClockOfTheFile) {
+    const TimestampColumn newYork = Learned({"2024-03-15 09:30:00-04:00", "2024-03-15 09:31:00-04:00"});
+    EXPECT_EQ(newYork.Seconds("2024-03-15 09:30:00-04:00"), k20240315 + 34200 + 14400);
+    EXPECT_EQ(newYork.WrittenOffset(), -14400);
+    EXPECT_EQ(Learned({"2024-03-15T09:30+05:30"}).WrittenOffset(), 19800);
+    EXPECT_EQ(Learned({"2024-03-15T09:30Z"}).WrittenOffset(), 0);
+    EXPECT_EQ(Learned({"2024-03-15"}).WrittenOffset(), 0);
+}
+
 TEST(Timestamps, OrderIsStrict) {
     struct Case {
         std::vector<std::string> cells;
