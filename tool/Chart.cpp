@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <optional>
+#include <limits>
+#include <ostream>
+#include <utility>
+#include <vector>
 
-#include "Numbers.h"
+#include "Ticks.h"
+#include "XmlText.h"
 
 namespace tool {
 namespace {
@@ -13,253 +16,226 @@ namespace {
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
+constexpr size_t kBuckets = 2048;     // about two for each pixel column of the panels
+constexpr size_t kLongestName = 40;   // characters of a column name in a legend
+constexpr size_t kLongestTitle = 110;
+constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 
-struct Range {
-    double low, high;
-};
+constexpr uint64_t kFirstValue = 4;  // each value needs a window of five samples
+constexpr double kNone = std::numeric_limits<double>::infinity();
 
-struct Tick {
-    double value;
-    std::string label;
-};
-
-std::string Escaped(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '&': out += "&amp;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string Fixed(double value, int decimals = 1) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-long DaysFromCivil(long year, unsigned month, unsigned day) {
-    year -= month <= 2;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
-}
-
-// YYYY-MM-DD, optionally followed by a time.
-std::optional<double> ParseIsoDate(const std::string &cell) {
-    int year, month, day, consumed = 0;
-    if (std::sscanf(cell.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &consumed) != 3 || consumed != 10)
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
-    return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
-}
-
-int YearOf(double days) {
-    int year = 1970 + static_cast<int>(days / 365.2425);
-    while (DaysFromCivil(year, 1, 1) > days) --year;
-    while (DaysFromCivil(year + 1, 1, 1) <= days) ++year;
-    return year;
-}
-
-// Round steps of 1, 2 or 5 times a power of ten, about `count` of them.
-std::vector<Tick> NumberTicks(Range range, int count) {
-    const double span = range.high - range.low;
-    const double rough = span / count;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double step = power * (rough / power < 1.5 ? 1 : rough / power < 3.5 ? 2 : rough / power < 7.5 ? 5 : 10);
-    const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-    std::vector<Tick> ticks;
-    for (double v = std::ceil(range.low / step) * step; v <= range.high + step * 1e-9; v += step)
-        ticks.push_back({v, Fixed(std::abs(v) < step * 1e-9 ? 0.0 : v, decimals)});
-    return ticks;
-}
-
-std::vector<Tick> YearTicks(Range range) {
-    const int first = YearOf(range.low) + 1, last = YearOf(range.high);
-    const int every = std::max(1, (last - first + 1 + 9) / 10);
-    std::vector<Tick> ticks;
-    for (int year = first; year <= last; year += every)
-        ticks.push_back({static_cast<double>(DaysFromCivil(year, 1, 1)), std::to_string(year)});
-    if (ticks.size() < 3) {  // less than a few years: months
-        ticks.clear();
-        for (int year = first - 1; year <= last; ++year)
-            for (unsigned month = 1; month <= 12; ++month) {
-                const double day = static_cast<double>(DaysFromCivil(year, month, 1));
-                char label[16];
-                std::snprintf(label, sizeof label, "%04d-%02u", year, month);
-                if (day >= range.low && day <= range.high) ticks.push_back({day, label});
-            }
-        const size_t every_month = std::max<size_t>(1, (ticks.size() + 11) / 12);
-        std::vector<Tick> thinned;
-        for (size_t i = 0; i < ticks.size(); i += every_month) thinned.push_back(ticks[i]);
-        ticks = thinned;
-    }
-    return ticks;
-}
-
-Range Padded(Range range) {
-    if (!(range.high > range.low)) return {range.low - 1, range.high + 1};
-    const double pad = (range.high - range.low) * 0.05;
-    return {range.low - pad, range.high + pad};
-}
-
-void Extend(Range &range, const std::vector<float> &values, size_t from) {
-    for (size_t i = from; i < values.size(); ++i) {
-        const double v = values[i];
-        if (!std::isfinite(v)) continue;
-        range.low = std::min(range.low, v);
-        range.high = std::max(range.high, v);
-    }
-}
+std::string Fixed(double value) { return FixedPoint(value, 1); }
 
 struct Frame {
     Range x, y;
     double top, bottom;
-    double X(double v) const { return kLeft + (v - x.low) / (x.high - x.low) * (kRight - kLeft); }
-    double Y(double v) const { return bottom - (v - y.low) / (y.high - y.low) * (bottom - top); }
+    // In halves, so that no span of finite values overflows.
+    double X(double v) const {
+        return kLeft + (v * 0.5 - x.low * 0.5) / (x.high * 0.5 - x.low * 0.5) * (kRight - kLeft);
+    }
+    // Far outside the panel, a point only sets the direction of a clipped line.
+    double Y(double v) const {
+        const double position = bottom - (v * 0.5 - y.low * 0.5) / (y.high * 0.5 - y.low * 0.5) * (bottom - top);
+        return std::clamp(position, top - 1e6, bottom + 1e6);
+    }
 };
 
-// A line through the points from index `from` on. Thousands of points are
-// reduced to the lowest and highest of each pixel column, which draws the
-// same picture.
-std::string Polyline(const Frame &frame, const XAxis &axis, const std::vector<float> &values,
-                     size_t from, const std::string &colour, double width, const std::string &clip) {
-    std::string points;
-    auto add = [&](size_t i) {
-        points += Fixed(frame.X(axis.values[i])) + "," + Fixed(frame.Y(values[i])) + " ";
-    };
-    size_t i = from;
-    while (i < values.size()) {
-        const long column = std::lround(frame.X(axis.values[i]));
-        size_t low = i, high = i, end = i;
-        while (end < values.size() && std::lround(frame.X(axis.values[end])) == column) {
-            if (values[end] < values[low]) low = end;
-            if (values[end] > values[high]) high = end;
-            ++end;
-        }
-        add(std::min(low, high));
-        if (low != high) add(std::max(low, high));
-        i = end;
-    }
-    return "<polyline fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"" + Fixed(width) +
-           "\" stroke-linejoin=\"round\" clip-path=\"url(#" + clip + ")\" points=\"" + points + "\"/>\n";
+void Polyline(std::ostream &svg, const Frame &frame, const std::vector<LinePoint> &points, const char *colour,
+              const char *width, const char *clip) {
+    svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << width
+        << "\" stroke-linejoin=\"round\" clip-path=\"url(#" << clip << ")\" points=\"";
+    for (const LinePoint &point : points) svg << Fixed(frame.X(point.x)) << ',' << Fixed(frame.Y(point.y)) << ' ';
+    svg << "\"/>\n";
 }
 
-std::string YAxis(const Frame &frame, int tickCount) {
-    std::string out;
+void YAxis(std::ostream &svg, const Frame &frame, int tickCount) {
     for (const Tick &tick : NumberTicks(frame.y, tickCount)) {
         const std::string y = Fixed(frame.Y(tick.value));
-        out += "<line x1=\"" + Fixed(kLeft) + "\" x2=\"" + Fixed(kRight) + "\" y1=\"" + y + "\" y2=\"" + y +
-               "\" stroke=\"#e6e6e6\"/>\n";
-        out += "<text x=\"" + Fixed(kLeft - 8) + "\" y=\"" + y + "\" text-anchor=\"end\" dy=\"4\">" +
-               Escaped(tick.label) + "</text>\n";
+        svg << "<line x1=\"" << Fixed(kLeft) << "\" x2=\"" << Fixed(kRight) << "\" y1=\"" << y << "\" y2=\"" << y
+            << "\" stroke=\"#e6e6e6\"/>\n";
+        svg << "<text x=\"" << Fixed(kLeft - 8) << "\" y=\"" << y << "\" text-anchor=\"end\" dy=\"4\">"
+            << XmlText(tick.label) << "</text>\n";
     }
-    return out;
 }
 
-std::string XAxisMarks(const Frame &upper, const XAxis &axis) {
-    const std::vector<Tick> ticks = axis.kind == AxisKind::Dates ? YearTicks(upper.x) : NumberTicks(upper.x, 10);
-    std::string out;
+void XAxis(std::ostream &svg, const Frame &frame, AxisKind kind, const std::string &name) {
+    const std::vector<Tick> ticks = kind == AxisKind::Time ? TimeTicks(frame.x, 12) : NumberTicks(frame.x, 10);
+    bool contexts = false;
     for (const Tick &tick : ticks) {
-        const std::string x = Fixed(upper.X(tick.value));
+        const std::string x = Fixed(frame.X(tick.value));
         for (const auto &[top, bottom] : {std::pair{kPriceTop, kPriceBottom}, std::pair{kOscTop, kOscBottom}})
-            out += "<line x1=\"" + x + "\" x2=\"" + x + "\" y1=\"" + Fixed(top) + "\" y2=\"" + Fixed(bottom) +
-                   "\" stroke=\"#e6e6e6\"/>\n";
-        out += "<text x=\"" + x + "\" y=\"" + Fixed(kOscBottom + 18) + "\" text-anchor=\"middle\">" +
-               Escaped(tick.label) + "</text>\n";
+            svg << "<line x1=\"" << x << "\" x2=\"" << x << "\" y1=\"" << Fixed(top) << "\" y2=\"" << Fixed(bottom)
+                << "\" stroke=\"#e6e6e6\"/>\n";
+        svg << "<text x=\"" << x << "\" y=\"" << Fixed(kOscBottom + 18) << "\" text-anchor=\"middle\">"
+            << XmlText(tick.label) << "</text>\n";
+        if (!tick.context.empty()) {
+            svg << "<text x=\"" << x << "\" y=\"" << Fixed(kOscBottom + 34) << "\" text-anchor=\"middle\" fill=\"#666666\">"
+                << XmlText(tick.context) << "</text>\n";
+            contexts = true;
+        }
     }
-    out += "<text x=\"" + Fixed((kLeft + kRight) / 2) + "\" y=\"" + Fixed(kOscBottom + 42) +
-           "\" text-anchor=\"middle\">" + Escaped(axis.label) + "</text>\n";
-    return out;
+    svg << "<text x=\"" << Fixed((kLeft + kRight) / 2) << "\" y=\"" << Fixed(kOscBottom + (contexts ? 56 : 42))
+        << "\" text-anchor=\"middle\">" << XmlText(name) << "</text>\n";
 }
 
-std::string Legend(double x, double y, const std::vector<std::pair<std::string, std::string>> &entries) {
-    std::string out = "<rect x=\"" + Fixed(x - 8) + "\" y=\"" + Fixed(y - 14) + "\" width=\"330\" height=\"" +
-                      Fixed(20.0 * static_cast<double>(entries.size()) + 8) +
-                      "\" fill=\"white\" fill-opacity=\"0.85\" stroke=\"#cccccc\"/>\n";
+size_t Characters(const std::string &utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+// Above the panel's top edge and flush right, where it covers no line.
+void Legend(std::ostream &svg, double panelTop, const std::vector<std::pair<const char *, std::string>> &entries) {
+    auto width = [](const std::string &label) {  // generous: an entity counts as several characters
+        return 32 + kCharacterWidth * static_cast<double>(Characters(XmlText(label, kLongestName))) + 16;
+    };
+    double x = kRight + 16;  // no gap after the last entry
+    for (const auto &entry : entries) x -= width(entry.second);
+    const double y = panelTop - 8;
     for (const auto &[colour, label] : entries) {
-        out += "<line x1=\"" + Fixed(x) + "\" x2=\"" + Fixed(x + 24) + "\" y1=\"" + Fixed(y - 4) + "\" y2=\"" +
-               Fixed(y - 4) + "\" stroke=\"" + colour + "\" stroke-width=\"2.5\"/>\n";
-        out += "<text x=\"" + Fixed(x + 32) + "\" y=\"" + Fixed(y) + "\">" + Escaped(label) + "</text>\n";
-        y += 20;
+        svg << "<line x1=\"" << Fixed(x) << "\" x2=\"" << Fixed(x + 24) << "\" y1=\"" << Fixed(y - 4) << "\" y2=\""
+            << Fixed(y - 4) << "\" stroke=\"" << colour << "\" stroke-width=\"2.5\"/>\n";
+        svg << "<text x=\"" << Fixed(x + 32) << "\" y=\"" << Fixed(y) << "\">" << XmlText(label, kLongestName)
+            << "</text>\n";
+        x += width(label);
     }
-    return out;
 }
 
-std::string Panel(const std::string &id, double top, double bottom) {
-    return "<clipPath id=\"" + id + "\"><rect x=\"" + Fixed(kLeft) + "\" y=\"" + Fixed(top) + "\" width=\"" +
-           Fixed(kRight - kLeft) + "\" height=\"" + Fixed(bottom - top) + "\"/></clipPath>\n";
+void Panel(std::ostream &svg, const char *id, double top, double bottom) {
+    svg << "<clipPath id=\"" << id << "\"><rect x=\"" << Fixed(kLeft) << "\" y=\"" << Fixed(top) << "\" width=\""
+        << Fixed(kRight - kLeft) << "\" height=\"" << Fixed(bottom - top) << "\"/></clipPath>\n";
 }
 
-std::string Border(double top, double bottom) {
-    return "<rect x=\"" + Fixed(kLeft) + "\" y=\"" + Fixed(top) + "\" width=\"" + Fixed(kRight - kLeft) +
-           "\" height=\"" + Fixed(bottom - top) + "\" fill=\"none\" stroke=\"#999999\"/>\n";
+void Border(std::ostream &svg, double top, double bottom) {
+    svg << "<rect x=\"" << Fixed(kLeft) << "\" y=\"" << Fixed(top) << "\" width=\"" << Fixed(kRight - kLeft)
+        << "\" height=\"" << Fixed(bottom - top) << "\" fill=\"none\" stroke=\"#999999\"/>\n";
+}
+
+// The rows where the lines still rise from zero: shaded in both panels, and
+// named above each.
+void WarmUp(std::ostream &svg, const Frame &frame, double from, double to, const std::string &label) {
+    const double left = frame.X(from), right = std::max(frame.X(to), left + 1);
+    for (const auto &[top, bottom] : {std::pair{kPriceTop, kPriceBottom}, std::pair{kOscTop, kOscBottom}}) {
+        svg << "<rect class=\"warm-up\" x=\"" << Fixed(left) << "\" y=\"" << Fixed(top) << "\" width=\""
+            << Fixed(right - left) << "\" height=\"" << Fixed(bottom - top) << "\" fill=\"#eceff3\"/>\n";
+        svg << "<text x=\"" << Fixed(left) << "\" y=\"" << Fixed(top - 8)
+            << "\" font-size=\"11\" font-style=\"italic\" fill=\"#777777\">" << label << "</text>\n";
+    }
+}
+
+void Opening(std::ostream &svg, const std::string &title) {
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
+        << "\" viewBox=\"0 0 " << kWidth << " " << kHeight
+        << "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\" fill=\"#333333\">\n";
+    svg << "<title>" << XmlText(title) << "</title>\n";
+}
+
+void Heading(std::ostream &svg, const std::string &title) {
+    svg << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    svg << "<text x=\"" << Fixed(kWidth / 2)
+        << "\" y=\"32\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" << XmlText(title, kLongestTitle)
+        << "</text>\n";
+}
+
+void NothingToDraw(std::ostream &svg, uint64_t rows) {
+    svg << "<text class=\"nothing-to-draw\" x=\"" << Fixed(kWidth / 2) << "\" y=\"" << Fixed(kHeight / 2)
+        << "\" text-anchor=\"middle\" font-size=\"16\">Nothing to draw: "
+        << (rows == 0 ? std::string("the file has no data rows") : std::to_string(rows) + (rows == 1 ? " row" : " rows"))
+        << ", and a chart needs at least " << ChartBuilder::kFewestRows << ".</text>\n";
 }
 
 }  // namespace
 
-XAxis AxisFromColumn(const std::string &name, const std::vector<std::string> &cells) {
-    XAxis dates{AxisKind::Dates, name, {}}, numbers{AxisKind::Numbers, name, {}};
-    for (const std::string &cell : cells) {
-        if (const auto day = ParseIsoDate(cell)) dates.values.push_back(*day);
-        if (const auto number = ParseNumber(cell)) numbers.values.push_back(*number);
+void ChartBuilder::Extent::Include(double value) {
+    if (!std::isfinite(value)) return;
+    low = std::min(low, value);
+    high = std::max(high, value);
+}
+
+void ChartBuilder::Extent::Include(const Extent &other) {
+    low = std::min(low, other.low);
+    high = std::max(high, other.high);
+}
+
+ChartBuilder::ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, int32_t period, int32_t highPassPeriod)
+    : kind_(kind),
+      labels_(std::move(labels)),
+      period_(period),
+      highPassPeriod_(highPassPeriod),
+      // The start from zero fades within a few periods.
+      settled_(kFirstValue + 3 * static_cast<uint64_t>(std::max({period, highPassPeriod, int32_t{1}}))),
+      x_{kNone, -kNone},
+      price_(x_),
+      filterSettled_(x_),
+      oscillatorAll_(x_),
+      oscillatorSettled_(x_),
+      priceLine_(rowCount, kBuckets),
+      filterLine_(rowCount, kBuckets),
+      oscillatorLine_(rowCount, kBuckets) {}
+
+void ChartBuilder::Add(double x, float price, float filter, float oscillator) {
+    const uint64_t row = rows_++;
+    if (!std::isfinite(x)) return;
+    if (row == settled_) settledX_ = x;
+    x_.Include(x);
+    if (std::isfinite(price)) {
+        price_.Include(price);
+        priceLine_.Add({row, x, price});
     }
-    auto increasing = [](const std::vector<double> &v) { return std::is_sorted(v.begin(), v.end()); };
-    if (!cells.empty() && dates.values.size() == cells.size() && increasing(dates.values)) return dates;
-    if (!cells.empty() && numbers.values.size() == cells.size() && increasing(numbers.values)) return numbers;
-    return RowAxis(cells.size());
+    if (std::isfinite(filter)) {
+        if (row >= settled_) filterSettled_.Include(filter);
+        filterLine_.Add({row, x, filter});
+    }
+    if (std::isfinite(oscillator)) {
+        oscillatorAll_.Include(oscillator);
+        if (row >= settled_) oscillatorSettled_.Include(oscillator);
+        oscillatorLine_.Add({row, x, oscillator});
+    }
 }
 
-XAxis RowAxis(size_t rows) {
-    XAxis axis{AxisKind::RowNumbers, "row", {}};
-    for (size_t i = 0; i < rows; ++i) axis.values.push_back(static_cast<double>(i + 1));
-    return axis;
-}
+void ChartBuilder::Write(std::ostream &svg) const {
+    Opening(svg, labels_.title);
+    Heading(svg, labels_.title);
+    if (!HasSomethingToDraw(rows_) || !(x_.low <= x_.high) || !(price_.low <= price_.high)) {
+        NothingToDraw(svg, rows_);
+        svg << "</svg>\n";
+        return;
+    }
 
-std::string RenderChart(const XAxis &axis, const ChartSeries &series) {
-    const size_t n = series.price.size();
-    Range x = n > 0 ? Range{axis.values.front(), axis.values.back()} : Range{0, 1};
-    if (!(x.high > x.low)) x = {x.low - 1, x.high + 1};
+    // The scales leave out the warm-up, where the lines rise from zero. In a
+    // series no longer than that, the oscillator has nothing else to show and
+    // is scaled from all its values; the price panel always has the price.
+    const bool shortSeries = rows_ <= settled_;
+    Extent price = price_, oscillator{0, 0};
+    price.Include(filterSettled_);
+    oscillator.Include(shortSeries ? oscillatorAll_ : oscillatorSettled_);
+    const Range x = x_.high > x_.low ? Range{x_.low, x_.high} : Padded(x_.low, x_.high);
+    const Frame upper{x, Padded(price.low, price.high), kPriceTop, kPriceBottom};
+    const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom};
 
-    // The y ranges leave out the first values, which rise from zero.
-    Range price{INFINITY, -INFINITY}, oscillator{0, 0};
-    Extend(price, series.price, 0);
-    Extend(price, series.filter, series.settled);
-    Extend(oscillator, series.oscillator, series.settled);
-    if (!std::isfinite(price.low)) price = {0, 1};
-    const Frame upper{x, Padded(price), kPriceTop, kPriceBottom};
-    const Frame lower{x, Padded(oscillator), kOscTop, kOscBottom};
-
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kWidth, 0) + "\" height=\"" +
-           Fixed(kHeight, 0) + "\" viewBox=\"0 0 " + Fixed(kWidth, 0) + " " + Fixed(kHeight, 0) +
-           "\" font-family=\"Helvetica, Arial, sans-serif\" font-size=\"13\" fill=\"#333333\">\n";
-    svg += "<title>" + Escaped(series.title) + "</title>\n";
-    svg += "<defs>\n" + Panel("price-panel", kPriceTop, kPriceBottom) + Panel("oscillator-panel", kOscTop, kOscBottom) +
-           "</defs>\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    svg += "<text x=\"" + Fixed(kWidth / 2) + "\" y=\"32\" text-anchor=\"middle\" font-size=\"18\" font-weight=\"bold\">" +
-           Escaped(series.title) + "</text>\n";
-    svg += "<g class=\"grid\">\n" + YAxis(upper, 8) + YAxis(lower, 4) + XAxisMarks(upper, axis) + "</g>\n";
+    svg << "<defs>\n";
+    Panel(svg, "price-panel", kPriceTop, kPriceBottom);
+    Panel(svg, "oscillator-panel", kOscTop, kOscBottom);
+    svg << "</defs>\n";
+    WarmUp(svg, upper, x_.low, shortSeries ? x_.high : settledX_,
+           shortSeries ? "warm-up: all of it (the lines settle after " + std::to_string(settled_) + " rows)" : "warm-up");
+    svg << "<g class=\"grid\">\n";
+    YAxis(svg, upper, 8);
+    YAxis(svg, lower, 4);
+    XAxis(svg, upper, kind_, labels_.xName.empty() && kind_ == AxisKind::Rows ? "row" : labels_.xName);
+    svg << "</g>\n";
     const std::string zero = Fixed(lower.Y(0));
-    svg += "<line class=\"zero\" x1=\"" + Fixed(kLeft) + "\" x2=\"" + Fixed(kRight) + "\" y1=\"" + zero + "\" y2=\"" +
-           zero + "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
-    svg += Polyline(upper, axis, series.price, 0, "#8c9fb7", 1.0, "price-panel");
-    svg += Polyline(upper, axis, series.filter, series.firstValue, "#d9480f", 1.6, "price-panel");
-    svg += Polyline(lower, axis, series.oscillator, series.firstValue, "#2b8a3e", 1.3, "oscillator-panel");
-    svg += Border(kPriceTop, kPriceBottom) + Border(kOscTop, kOscBottom);
-    svg += Legend(kLeft + 16, kPriceTop + 22, {{"#8c9fb7", series.priceLabel}, {"#d9480f", series.filterLabel}});
-    svg += Legend(kLeft + 16, kOscTop + 22, {{"#2b8a3e", series.oscillatorLabel}});
-    svg += "</svg>\n";
-    return svg;
+    svg << "<line class=\"zero\" x1=\"" << Fixed(kLeft) << "\" x2=\"" << Fixed(kRight) << "\" y1=\"" << zero
+        << "\" y2=\"" << zero << "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
+    Polyline(svg, upper, priceLine_.Points(), "#8c9fb7", "1.0", "price-panel");
+    Polyline(svg, upper, filterLine_.Points(), "#d9480f", "1.6", "price-panel");
+    Polyline(svg, lower, oscillatorLine_.Points(), "#2b8a3e", "1.3", "oscillator-panel");
+    Border(svg, kPriceTop, kPriceBottom);
+    Border(svg, kOscTop, kOscBottom);
+
+    const std::string period = std::to_string(period_), highPass = std::to_string(highPassPeriod_);
+    Legend(svg, kPriceTop, {{"#8c9fb7", labels_.priceName}, {"#d9480f", "filter (period " + period + ")"}});
+    Legend(svg, kOscTop, {{"#2b8a3e", "oscillator (periods " + period + " and " + highPass + ")"}});
+    svg << "</svg>\n";
 }
 
 }  // namespace tool

@@ -1,36 +1,55 @@
 // An SVG chart of a run: the price and the filter line above, the
-// oscillator and its zero line below, on a shared x axis.
+// oscillator and its zero line below, on a shared x axis. Rows are taken one
+// at a time and kept in bounded memory, however many there are.
 #ifndef TAVREL_TOOL_CHART_H
 #define TAVREL_TOOL_CHART_H
 
 #include <cstddef>
+#include <cstdint>
+#include <iosfwd>
 #include <string>
-#include <vector>
+
+#include "DecimatedLine.h"
 
 namespace tool {
 
-enum class AxisKind { Dates, Numbers, RowNumbers };
+// What x is: seconds since 1970 UTC, the first column's numbers, or row numbers.
+enum class AxisKind { Time, Numbers, Rows };
 
-struct XAxis {
-    AxisKind kind;
-    std::string label;
-    std::vector<double> values;  // days since 1970-01-01 for dates
+// Header text, decoded to UTF-8 by the caller; anything else is replaced when drawn.
+struct ChartLabels {
+    std::string title, priceName;
+    std::string xName = {};  // the first column's name, under the x axis ("row" for Rows when empty)
 };
 
-struct ChartSeries {
-    std::string title;
-    std::string priceLabel, filterLabel, oscillatorLabel;
-    std::vector<float> price, filter, oscillator;
-    size_t firstValue;  // filter and oscillator start here
-    size_t settled;     // from here on they no longer show the start from zero
+class ChartBuilder {
+public:
+    // A chart needs a full window of five rows: with fewer, there is nothing to
+    // draw (Write then draws a chart that says so).
+    static constexpr size_t kFewestRows = 5;
+    static bool HasSomethingToDraw(size_t rowCount) { return rowCount >= kFewestRows; }
+
+    ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, int32_t period, int32_t highPassPeriod);
+    void Add(double x, float price, float filter, float oscillator);  // every row, in time order;
+                                                                      // rows 0-3 (no values yet) pass NaN
+    void Write(std::ostream &svg) const;
+
+private:
+    struct Extent {
+        double low, high;
+        void Include(double value);
+        void Include(const Extent &other);
+    };
+
+    AxisKind kind_;
+    ChartLabels labels_;
+    int32_t period_, highPassPeriod_;
+    uint64_t settled_;  // from this row on, both lines no longer show their start from zero
+    uint64_t rows_ = 0;
+    double settledX_ = 0;
+    Extent x_, price_, filterSettled_, oscillatorAll_, oscillatorSettled_;
+    DecimatedLine priceLine_, filterLine_, oscillatorLine_;
 };
-
-// The x axis from the first column: ISO dates, else numbers (either rising),
-// else row numbers.
-XAxis AxisFromColumn(const std::string &name, const std::vector<std::string> &cells);
-XAxis RowAxis(size_t rows);
-
-std::string RenderChart(const XAxis &axis, const ChartSeries &series);
 
 }  // namespace tool
 

@@ -22,7 +22,7 @@
 #include <new>
 #include <sstream>
 
-#include "ChartShim.h"
+#include "Chart.h"
 #include "Columns.h"
 #include "CsvReader.h"
 #include "Dialect.h"
@@ -33,6 +33,7 @@
 #include "OutputFile.h"
 #include "Progress.h"
 #include "TavrelFilter.h"
+#include "Timestamps.h"
 
 namespace {
 
@@ -159,7 +160,9 @@ Layout ReadLayout(const tool::InputFile &input, const Settings &settings, const 
     for (std::string_view field : fields)
         layout.names.push_back(Trimmed(utf8 ? std::string(field) : tool::Windows1252ToUtf8(field)));
     layout.rows = reader.Here();
-    const tool::ColumnChoice choice = tool::ChooseColumn(layout.names, wanted, source);
+    // A name given in the header's own bytes matches too.
+    const std::string name = utf8 || tool::IsValidUtf8(wanted) ? wanted : tool::Windows1252ToUtf8(wanted);
+    const tool::ColumnChoice choice = tool::ChooseColumn(layout.names, name, source);
     if (!choice.note.empty()) std::fprintf(stderr, "tavrel: %s\n", choice.note.c_str());
     layout.column = choice.index;
     layout.notation.decimal = settings.decimal ? *settings.decimal
@@ -223,7 +226,7 @@ Series ReadSeries(const tool::InputFile &input, const Layout &layout, tool::Prog
             series.times.Learn(fields[0]);
             if (series.numbersRise) {
                 const auto number = tool::ParseNumber(fields[0], layout.notation);
-                series.numbersRise = number && *number > lastNumber;
+                series.numbersRise = number && *number >= lastNumber;
                 if (number) lastNumber = *number;
             }
         }
@@ -340,7 +343,7 @@ void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicato
     sink.Flush();
 }
 
-using ChartAxis = tool::ShimAxisKind;
+using ChartAxis = tool::AxisKind;
 
 struct Plan {
     ChartAxis axis = ChartAxis::Rows;
@@ -388,7 +391,7 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
     const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
     tool::ChartLabels labels{
         name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
-        layout.names[0]};
+        plan.axis == ChartAxis::Rows ? "" : layout.names[0]};
     tool::ChartBuilder chart(n, plan.axis, labels, settings.period, settings.highPassPeriod);
     const float none = std::numeric_limits<float>::quiet_NaN();
     auto add = [&](double x, size_t row) {
@@ -411,8 +414,10 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
             while (block.size() < kCheckpointRows && b * kCheckpointRows + block.size() < n && reader.Next(record)) {
                 if (record.text.empty()) continue;
                 tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
-                block.push_back(plan.axis == ChartAxis::Time ? series.times.Seconds(fields[0])
-                                                             : *tool::ParseNumber(fields[0], layout.notation));
+                // Times are drawn on the file's own clock.
+                block.push_back(plan.axis == ChartAxis::Time
+                                    ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
+                                    : *tool::ParseNumber(fields[0], layout.notation));
             }
             for (size_t i = 0; i < block.size(); ++i) {
                 const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
@@ -420,6 +425,9 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
             }
         }
     }
+    if (!tool::ChartBuilder::HasSomethingToDraw(n))
+        std::fprintf(stderr, "tavrel: %s: nothing to draw: %zu data rows, and a chart needs at least %zu\n",
+                     input.Name().c_str(), n, tool::ChartBuilder::kFewestRows);
     std::ostringstream svg;
     chart.Write(svg);
     return svg.str();

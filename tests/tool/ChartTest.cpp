@@ -1,0 +1,454 @@
+// The chart: scales and ticks for any finite data, honest lines in bounded
+// memory, the warm-up marked, valid XML for any header; and the tool's
+// charts of files with dates and times.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Chart.h"
+#include "TavrelFilter.h"
+#include "Ticks.h"
+#include "XmlText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tool::AxisKind;
+using tool::ChartBuilder;
+
+constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
+
+// Rows numbered from 1, as the tool numbers them.
+double RowNumber(size_t row) { return static_cast<double>(row + 1); }
+
+struct Series {
+    std::vector<float> prices;
+    AxisKind kind = AxisKind::Rows;
+    std::function<double(size_t)> x = RowNumber;
+    tool::ChartLabels labels = {"Close: a test chart", "Close", ""};
+    int32_t period = 10, highPassPeriod = 48;
+};
+
+// The chart of a series, with both routines' values computed as the tool does.
+std::string Draw(const Series &series) {
+    const auto n = static_cast<int32_t>(series.prices.size());
+    std::vector<float> filter(series.prices.size()), oscillator(series.prices.size());
+    TavrelFilter(series.prices.data(), series.period, n, filter.data());
+    TavrelOscillator(series.prices.data(), series.period, series.highPassPeriod, n, oscillator.data());
+    ChartBuilder chart(series.prices.size(), series.kind, series.labels, series.period, series.highPassPeriod);
+    for (size_t i = 0; i < series.prices.size(); ++i) {
+        const bool written = i >= 4;
+        chart.Add(series.x(i), series.prices[i], written ? filter[i] : NAN, written ? oscillator[i] : NAN);
+    }
+    std::ostringstream svg;
+    chart.Write(svg);
+    return svg.str();
+}
+
+std::vector<float> Constant(float value, size_t rows = 300) { return std::vector<float>(rows, value); }
+
+std::vector<float> Ramp(float from, float to, size_t rows = 300) {
+    std::vector<float> prices;
+    for (size_t i = 0; i < rows; ++i)
+        prices.push_back(from + (to - from) * static_cast<float>(i) / static_cast<float>(rows - 1));
+    return prices;
+}
+
+std::vector<std::pair<double, double>> PolylinePoints(const std::string &svg, size_t which) {
+    size_t at = 0;
+    for (size_t i = 0; i <= which; ++i) {
+        at = svg.find("<polyline", at);
+        if (at == std::string::npos) return {};
+        if (i < which) ++at;
+    }
+    const size_t from = svg.find("points=\"", at) + 8;
+    std::istringstream text(svg.substr(from, svg.find('"', from) - from));
+    std::vector<std::pair<double, double>> points;
+    double x, y;
+    char comma;
+    while (text >> x >> comma >> y) points.emplace_back(x, y);
+    return points;
+}
+
+// The labels of the price axis, top to bottom... as written, bottom first.
+std::vector<std::string> PriceAxisLabels(const std::string &svg) {
+    std::vector<std::string> labels;
+    const std::regex label(R"re(<text x="82.0" y="([-0-9.]+)" text-anchor="end" dy="4">([^<]*)</text>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), label); it != std::sregex_iterator(); ++it) {
+        const double y = std::stod((*it)[1]);
+        if (y >= kPriceTop && y <= kPriceBottom) labels.push_back((*it)[2]);
+    }
+    return labels;
+}
+
+std::vector<std::string> Texts(const std::string &svg) {
+    std::vector<std::string> texts;
+    const std::regex text(R"re(<text[^>]*>([^<]*)</text>)re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), text); it != std::sregex_iterator(); ++it)
+        texts.push_back((*it)[1]);
+    return texts;
+}
+
+bool Contains(const std::vector<std::string> &texts, const std::string &wanted) {
+    return std::find(texts.begin(), texts.end(), wanted) != texts.end();
+}
+
+// Every coordinate and size in the document, as written.
+std::vector<std::string> Coordinates(const std::string &svg) {
+    std::vector<std::string> numbers;
+    const std::regex attribute(R"re( (?:x|y|x1|x2|y1|y2|width|height)="([^"%]*)")re");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), attribute); it != std::sregex_iterator(); ++it)
+        numbers.push_back((*it)[1]);
+    for (size_t i = 0; i < 3; ++i)
+        for (const auto &[x, y] : PolylinePoints(svg, i)) numbers.insert(numbers.end(), {std::to_string(x), std::to_string(y)});
+    return numbers;
+}
+
+std::string ReadFile(const fs::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+class Chart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavrel-chart-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // What xmllint and rsvg-convert say of the document; empty when both accept it.
+    std::string Rejections(const std::string &svg) {
+        const fs::path file = dir_ / "chart.svg";
+        WriteFile(file, svg);
+        std::string rejections;
+        const std::string quiet = " >'" + (dir_ / "log").string() + "' 2>&1";
+        if (std::system(("xmllint --noout '" + file.string() + "'" + quiet).c_str()) != 0)
+            rejections += "xmllint: " + ReadFile(dir_ / "log");
+        if (std::system(("rsvg-convert -o '" + (dir_ / "chart.png").string() + "' '" + file.string() + "'" + quiet).c_str()) != 0)
+            rejections += "rsvg-convert: " + ReadFile(dir_ / "log");
+        return rejections;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Chart, EveryScaleIsFiniteWithAFewDistinctShortLabelsForAnyFiniteColumn) {
+    std::vector<float> alternating;
+    for (int i = 0; i < 300; ++i) alternating.push_back(i % 2 ? FLT_MAX : -FLT_MAX);
+    struct Case {
+        const char *name;
+        Series series;
+    };
+    const Case cases[] = {
+        {"constant 100", {Constant(100)}},
+        {"constant 0", {Constant(0)}},
+        {"constant 5e15", {Constant(5e15f)}},
+        {"constant 1e16", {Constant(1e16f)}},
+        {"constant 3e38", {Constant(3e38f)}},
+        {"constant largest", {Constant(FLT_MAX)}},
+        {"constant -largest", {Constant(-FLT_MAX)}},
+        {"constant 1e-30", {Constant(1e-30f)}},
+        {"constant subnormal", {Constant(1e-44f)}},
+        {"tiny ramp", {Ramp(1e-30f, 2e-30f)}},
+        {"negative ramp", {Ramp(-500, -100)}},
+        {"huge ramp", {Ramp(1e20f, 2e20f)}},
+        {"narrow huge ramp", {Ramp(5e15f, 5.00001e15f)}},
+        {"largest both signs", {alternating}},
+        {"numbers axis to the largest double", {Ramp(1, 2), AxisKind::Numbers,
+                                                [](size_t i) { return i == 0 ? -DBL_MAX : i == 299 ? DBL_MAX : 0.0; }}},
+        {"time axis of a century", {Ramp(1, 2), AxisKind::Time, [](size_t i) { return 1e9 * static_cast<double>(i); }}},
+    };
+    for (const Case &c : cases) {
+        const std::string svg = Draw(c.series);
+        for (const std::string &number : Coordinates(svg)) {
+            char *end;
+            const double value = std::strtod(number.c_str(), &end);
+            ASSERT_TRUE(*end == '\0' && std::isfinite(value) && std::abs(value) < 2e6) << c.name << ": " << number;
+        }
+        const std::vector<std::string> labels = PriceAxisLabels(svg);
+        EXPECT_GE(labels.size(), 3u) << c.name;
+        EXPECT_LE(labels.size(), 20u) << c.name;
+        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << c.name << ": " << labels.front();
+        for (const std::string &label : labels) EXPECT_LE(label.size(), 11u) << c.name << ": " << label;
+        EXPECT_EQ(PolylinePoints(svg, 0).size(), 300u) << c.name;
+        EXPECT_EQ(Rejections(svg), "") << c.name;
+    }
+}
+
+TEST(ChartLabels, CompactForHugeAndTinyNumbers) {
+    struct Case {
+        double value, step;
+        const char *label;
+    };
+    const Case cases[] = {
+        {1500, 500, "1500"},       {-300, 100, "-300"},          {0.25, 0.05, "0.25"},
+        {1e-12, 0.05, "0.00"},     {0.00001234, 1e-8, "0.00001234"}, {5.01e15, 1e13, "5.01e15"},
+        {-2e20, 1e20, "-2e20"},    {1e-30, 1e-31, "1.0e-30"},    {1.5e9, 5e8, "1.5e9"},
+        {0, 1e20, "0"},            {999999999, 1, "999999999"},  {3e-9, 1e-9, "3e-9"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(tool::NumberLabel(c.value, c.step), c.label) << c.value << " by " << c.step;
+}
+
+TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
+    constexpr double k20240315 = 1710460800;
+    struct Case {
+        const char *name;
+        double from, to;
+        std::vector<std::string> labels, contexts;
+    };
+    const Case cases[] = {
+        {"a trading day", k20240315 + 9.5 * 3600, k20240315 + 16 * 3600,
+         {"10:00", "11:00", "12:00", "13:00", "14:00", "15:00", "16:00"}, {"2024-03-15", "", "", "", "", "", ""}},
+        {"ten minutes", k20240315 + 60, k20240315 + 660,
+         {"00:02", "00:04", "00:06", "00:08", "00:10"}, {"2024-03-15", "", "", "", ""}},
+        {"three days", k20240315, k20240315 + 2.5 * 86400,
+         {"00:00", "12:00", "00:00", "12:00", "00:00", "12:00"}, {"2024-03-15", "", "2024-03-16", "", "2024-03-17", ""}},
+        {"a quarter", k20240315, k20240315 + 80 * 86400,
+         {"Mar 15", "Apr 1", "Apr 15", "May 1", "May 15", "Jun 1"}, {"2024", "", "", "", "", ""}},
+        {"over new year", 1696118400, 1709251200,  // 2023-10-01 to 2024-03-01
+         {"Oct", "Nov", "Dec", "Jan", "Feb", "Mar"}, {"2023", "", "", "2024", "", ""}},
+        {"five years", 1577836800, 1735603200,  // 2020-01-01 to 2024-12-31
+         {"2020", "2021", "2022", "2023", "2024"}, {}},
+        {"two centuries", -2208988800, 4102444800,  // 1900 to 2100
+         {"1900", "1950", "2000", "2050", "2100"}, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> labels, contexts;
+        for (const tool::Tick &tick : tool::TimeTicks({c.from, c.to}, 10)) {
+            EXPECT_GE(tick.value, c.from) << c.name;
+            EXPECT_LE(tick.value, c.to) << c.name;
+            labels.push_back(tick.label);
+            contexts.push_back(tick.context);
+        }
+        EXPECT_EQ(labels, c.labels) << c.name;
+        EXPECT_EQ(contexts, c.contexts.empty() ? std::vector<std::string>(labels.size()) : c.contexts) << c.name;
+    }
+}
+
+TEST_F(Chart, AShortSeriesHasItsWholeOscillatorInThePanel) {
+    Series series{Ramp(100, 160, 60)};
+    for (size_t i = 0; i < 60; i += 7) series.prices[i] -= 25;  // dips, for swings both ways
+    const std::string svg = Draw(series);
+    const auto oscillator = PolylinePoints(svg, 2);
+    ASSERT_EQ(oscillator.size(), 56u);
+    for (const auto &[x, y] : oscillator) {
+        EXPECT_GE(y, kOscTop) << x;
+        EXPECT_LE(y, kOscBottom) << x;
+    }
+    const auto price = PolylinePoints(svg, 0);  // the price too, always
+    for (const auto &[x, y] : price) EXPECT_TRUE(y >= kPriceTop && y <= kPriceBottom) << x << "," << y;
+}
+
+TEST_F(Chart, TheWarmUpIsShadedAndNamed) {
+    const std::regex shade(R"re(<rect class="warm-up" x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)")re");
+    auto shades = [&](const std::string &svg) {
+        std::vector<std::vector<double>> found;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), shade); it != std::sregex_iterator(); ++it)
+            found.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3])});
+        return found;
+    };
+    // 1000 rows, settled after 4 + 3 * 48 = 148: rows 1 to 149 of 1000 on a 1080-pixel axis.
+    const std::string long_ = Draw({Ramp(100, 200, 1000)});
+    const auto longShades = shades(long_);
+    ASSERT_EQ(longShades.size(), 2u);
+    for (const auto &s : longShades) {
+        EXPECT_EQ(s[0], 90);
+        EXPECT_NEAR(s[2], 148.0 / 999 * 1080, 0.06);
+    }
+    EXPECT_EQ(longShades[0][1], kPriceTop);
+    EXPECT_EQ(longShades[1][1], kOscTop);
+    EXPECT_TRUE(Contains(Texts(long_), "warm-up"));
+
+    const std::string short_ = Draw({Ramp(100, 200, 100)});  // all of it
+    for (const auto &s : shades(short_)) EXPECT_NEAR(s[2], 1080, 0.06);
+    EXPECT_TRUE(Contains(Texts(short_), "warm-up: all of it (the lines settle after 148 rows)"));
+}
+
+TEST_F(Chart, LegendsSitAboveThePanelsClearOfTheLines) {
+    const std::string svg = Draw({Ramp(100, 200, 400)});
+    const std::regex legend(R"re(<text x="[-0-9.]+" y="([-0-9.]+)">(Close|filter \(period 10\)|oscillator \(periods 10 and 48\))</text>)re");
+    size_t found = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), legend); it != std::sregex_iterator(); ++it, ++found) {
+        const double y = std::stod((*it)[1]);
+        EXPECT_TRUE(y < kPriceTop || (y > kPriceBottom && y < kOscTop)) << (*it)[2] << " at " << y;
+    }
+    EXPECT_EQ(found, 3u);
+}
+
+TEST_F(Chart, AnyHeaderGivesValidXml) {
+    const std::string hostile[] = {
+        "Schlu\xDF",                       // Windows-1252
+        std::string("Clo\0se", 6),         // a NUL
+        "\x01\x1B[31mred\x7F\x85",         // control characters, C0, DEL and C1
+        "\xC0\xAF \xED\xA0\x80 \xF5\x80",  // overlong, a surrogate, beyond Unicode
+        "\xEF\xBF\xBE \xE2\x82",           // U+FFFE, a cut sequence
+        "]]> <script>&amp;\"'</title>",
+        std::string(5000, 'A'),
+        "tab\there\r\nline",
+    };
+    for (const std::string &text : hostile) {
+        Series series{Ramp(100, 200, 50)};
+        series.labels = {text + ": title", text, text};
+        series.kind = AxisKind::Numbers;
+        const std::string svg = Draw(series);
+        EXPECT_EQ(Rejections(svg), "") << text;
+        EXPECT_EQ(svg.find_first_of(std::string("\x01\x1B\x7F\t\r\0", 6)), std::string::npos) << text;
+        EXPECT_LT(svg.size(), 20000u) << "a long name is cut";
+    }
+}
+
+TEST(ChartText, EscapedAndReplaced) {
+    struct Case {
+        std::string in;
+        size_t longest;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"a<b>&\"c'", 100, "a&lt;b&gt;&amp;&quot;c&apos;"},
+        {"Schlu\xDF", 100, "Schlu\xEF\xBF\xBD"},
+        {"Schlu\xC3\x9F", 100, "Schlu\xC3\x9F"},
+        {"\x01x", 100, "\xEF\xBF\xBDx"},
+        {"\x93quoted\x94", 100, "\xEF\xBF\xBDquoted\xEF\xBF\xBD"},  // Windows-1252 quotes
+        {"\xC0\xAF\xF8", 100, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a\tb\nc", 100, "a b c"},
+        {"\xF0\x9F\x93\x88", 100, "\xF0\x9F\x93\x88"},  // a chart emoji, four bytes
+        {"abcdef", 3, "abc\xE2\x80\xA6"},
+        {"abc", 3, "abc"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(tool::XmlText(c.in, c.longest), c.out) << c.in;
+}
+
+TEST_F(Chart, FewerThanFiveRowsSayThereIsNothingToDraw) {
+    for (size_t rows = 0; rows <= 5; ++rows) EXPECT_EQ(ChartBuilder::HasSomethingToDraw(rows), rows == 5) << rows;
+    for (size_t rows = 2; rows <= 5; ++rows) {
+        const std::string svg = Draw({Ramp(1, 2, rows)});
+        EXPECT_EQ(svg.find("Nothing to draw") != std::string::npos, rows < 5) << rows;
+        EXPECT_EQ(svg.find("<polyline") == std::string::npos, rows < 5) << rows;
+        EXPECT_EQ(Rejections(svg), "");
+    }
+    ChartBuilder empty(0, AxisKind::Rows, {"Close: nothing", "Close"}, 10, 48);
+    std::ostringstream svg;
+    empty.Write(svg);
+    EXPECT_NE(svg.str().find("Nothing to draw: the file has no data rows, and a chart needs at least 5."),
+              std::string::npos);
+    EXPECT_EQ(Rejections(svg.str()), "");
+}
+
+// A price that spikes to 110 and dips to 90 every seven rows must be drawn as
+// a band from 90 to 110 all along, not as a few points or a slow sawtooth,
+// whether or not the row count was known.
+TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
+    constexpr size_t kRows = 100000;
+    for (const size_t announced : {kRows, kRows / 100}) {
+        ChartBuilder chart(announced, AxisKind::Rows, {"swings", "Close"}, 10, 48);
+        for (size_t i = 0; i < kRows; ++i) chart.Add(RowNumber(i), i % 7 == 3 ? 110.0f : i % 7 == 5 ? 90.0f : 100.0f, NAN, NAN);
+        std::ostringstream out;
+        chart.Write(out);
+        const auto points = PolylinePoints(out.str(), 0);
+        EXPECT_GT(points.size(), 2000u) << announced;
+        EXPECT_LE(points.size(), 4u * 2048) << announced;
+        // 90 and 110 on the price panel from 60 to 440, whose scale runs from 89 to 111.
+        const double y110 = 440 - 21.0 / 22 * 380, y90 = 440 - 1.0 / 22 * 380;
+        std::vector<int> low(108), high(108);  // in 10-pixel columns
+        for (const auto &[x, y] : points) {
+            const auto column = std::min<size_t>(107, static_cast<size_t>((x - 90) / 10));
+            if (std::abs(y - y90) < 0.06) ++low[column];
+            if (std::abs(y - y110) < 0.06) ++high[column];
+        }
+        for (size_t column = 0; column < 108; ++column) {
+            EXPECT_GT(low[column], 0) << announced << " at column " << column;
+            EXPECT_GT(high[column], 0) << announced << " at column " << column;
+        }
+        EXPECT_EQ(Rejections(out.str()), "");
+    }
+}
+
+// The tool itself, on fixtures.
+class ChartOfTheTool : public Chart {
+protected:
+    struct Run {
+        int status;
+        std::string err, svg;
+    };
+    Run Tool(const std::string &arguments) {
+        const std::string command = "cd '" + dir_.string() + "' && timeout 20 '" TAVREL_TOOL_PATH "' " + arguments +
+                                    " -o out.csv --chart chart.svg 2>err";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "err"), ReadFile(dir_ / "chart.svg")};
+    }
+    static std::string Fixture(const std::string &name) { return "'" TAVREL_TOOL_FIXTURES "/" + name + "'"; }
+};
+
+TEST_F(ChartOfTheTool, IntradayBarsAreDrawnEachAtItsTime) {
+    const Run run = Tool(Fixture("intraday.csv"));  // 3 days of 40 ten-minute bars
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(PolylinePoints(run.svg, 0).size(), 120u);
+    const std::vector<std::string> texts = Texts(run.svg);
+    for (const char *label : {"12:00", "18:00", "2024-03-13", "2024-03-14", "Datetime"})
+        EXPECT_TRUE(Contains(texts, label)) << label;
+}
+
+TEST_F(ChartOfTheTool, CompactAndDottedDatesAreDrawnOnACalendar) {
+    struct Case {
+        const char *fixture, *arguments;
+        size_t rows;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"yyyymmdd.csv", "", 90, {"Nov 15", "Dec 1", "Jan 1", "2023", "2024", "date"}},
+        {"dd-mm-yyyy.csv", "--column Schluss", 70, {"Jan 15", "Feb 1", "2024", "Datum"}},
+    };
+    for (const Case &c : cases) {
+        const Run run = Tool(std::string(c.arguments) + " " + Fixture(c.fixture));
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(PolylinePoints(run.svg, 0).size(), c.rows) << c.fixture;
+        const std::vector<std::string> texts = Texts(run.svg);
+        for (const std::string &label : c.labels) EXPECT_TRUE(Contains(texts, label)) << c.fixture << ": " << label;
+        for (const std::string &text : texts) EXPECT_FALSE(std::regex_match(text, std::regex("20[0-9]{6}"))) << text;
+    }
+}
+
+TEST_F(ChartOfTheTool, HugeConstantsAndAHostileHeaderGiveAValidChart) {
+    for (const char *value : {"5e15", "1e16", "3e38"}) {
+        std::string file = "Date,Schlu\xDF\x01\n";
+        for (int day = 1; day <= 28; ++day) file += "2024-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "," + value + "\n";
+        WriteFile(dir_ / "in.csv", file);
+        const Run run = Tool("--column \"$(printf 'Schlu\\337\\001')\" in.csv");
+        ASSERT_EQ(run.status, 0) << value << ": " << run.err;
+        EXPECT_EQ(run.svg.find("nan"), std::string::npos) << value;
+        EXPECT_EQ(Rejections(run.svg), "") << value;
+    }
+}
+
+TEST_F(ChartOfTheTool, FewerThanFiveRowsSayThereIsNothingToDraw) {
+    for (const char *rows : {"", "2024-01-02,1\n2024-01-03,2\n2024-01-04,3\n"}) {
+        WriteFile(dir_ / "in.csv", std::string("Date,Close\n") + rows);
+        const Run run = Tool("in.csv");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("nothing to draw"), std::string::npos) << run.err;
+        EXPECT_NE(run.svg.find("Nothing to draw"), std::string::npos);
+        EXPECT_EQ(Rejections(run.svg), "");
+    }
+}
+
+}  // namespace
