@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ByteScan.h"
 #include "Errors.h"
 
 namespace tool {
@@ -28,10 +29,8 @@ RecordReader::RecordReader(int descriptor, std::string source, Position start, c
 // Moves the unread bytes to the front and reads more; false at the end of the input.
 bool RecordReader::Fill() {
     if (eof_) return false;
-    if (lineFeed_ < begin_) lineFeed_ = begin_;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-        lineFeed_ -= begin_;
         end_ -= begin_;
         begin_ = 0;
     }
@@ -45,9 +44,7 @@ bool RecordReader::Fill() {
         eof_ = true;
         return false;
     }
-    const bool noLineFeedBuffered = lineFeed_ == end_;
     end_ += static_cast<size_t>(got);
-    if (noLineFeedBuffered) lineFeed_ = end_ - static_cast<size_t>(got);  // search the new bytes only
     return true;
 }
 
@@ -103,37 +100,22 @@ bool RecordReader::Next(Record &record) {
         if (begin_ == end_ && !Fill()) return false;
         const char *data = buffer_.data();
         const char *start = data + begin_, *stop = data + end_;
-        if (lineFeed_ < begin_) lineFeed_ = begin_;
-        if (lineFeed_ < end_ && data[lineFeed_] != '\n') {
-            const char *found = Find(data + lineFeed_, stop, '\n');
-            lineFeed_ = found ? static_cast<size_t>(found - data) : end_;
-        }
-        const char *lineEnd = data + lineFeed_;
-        size_t length = 0, endLength = 0;
+        const char *special = FindLineEndOrQuote(start, stop);
+        size_t length = static_cast<size_t>(special - start), endLength = 0;
         long inner = 0;
-        bool complete;
-        const bool hasQuote = Find(start, lineEnd, '"') != nullptr;
-        if (!hasQuote) {
-            const char *cr = Find(start, lineEnd, '\r');
-            if (cr && cr + 1 < lineEnd) {  // CR alone ends this record
-                length = static_cast<size_t>(cr - start);
-                endLength = 1;
-                complete = true;
-            } else if (cr && cr + 1 == stop && lineEnd == stop) {
-                complete = eof_;  // CR at the end of the buffer: CRLF or CR, not known yet
-                length = static_cast<size_t>(cr - start);
-                endLength = 1;
-            } else if (lineEnd < stop) {
-                length = static_cast<size_t>((cr ? cr : lineEnd) - start);
-                endLength = cr ? 2 : 1;
-                complete = true;
-            } else {
-                complete = eof_;
-                length = static_cast<size_t>(stop - start);
-                endLength = 0;
-            }
-        } else {
+        bool complete = true;
+        const bool hasQuote = special < stop && *special == '"';
+        if (hasQuote) {
             complete = ScanQuoted(begin_, record, length, endLength, inner);
+        } else if (special == stop) {
+            complete = eof_;  // the last record has no line end
+        } else if (*special == '\n') {
+            endLength = 1;
+        } else if (special + 1 < stop) {
+            endLength = special[1] == '\n' ? 2 : 1;
+        } else {
+            complete = eof_;  // CR at the end of the buffer: CRLF or CR, not known yet
+            endLength = 1;
         }
         if (!complete) {
             Fill();
@@ -156,15 +138,12 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
     fields.clear();
     const char *at = record.text.data(), *stop = at + record.text.size();
     if (!record.hasQuote) {
-        for (;;) {
-            const char *next = Find(at, stop, delimiter);
-            if (!next) {
-                fields.emplace_back(at, static_cast<size_t>(stop - at));
-                return;
-            }
-            fields.emplace_back(at, static_cast<size_t>(next - at));
-            at = next + 1;
-        }
+        ForEachByte(at, stop, delimiter, [&](const char *found) {
+            fields.emplace_back(at, static_cast<size_t>(found - at));
+            at = found + 1;
+        });
+        fields.emplace_back(at, static_cast<size_t>(stop - at));
+        return;
     }
     scratch.clear();
     scratch.reserve(record.text.size());  // never reallocated below: the views stay valid

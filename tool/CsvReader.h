@@ -52,7 +52,6 @@ private:
     char delimiter_;
     std::vector<char> buffer_;
     size_t begin_ = 0, end_ = 0;     // unread bytes in the buffer
-    size_t lineFeed_ = 0;            // next '\n' at or after begin_, or end_ when none is buffered
     bool eof_ = false;
     uint64_t consumedOffset_;        // input offset of buffer_[begin_]
     long line_;

@@ -103,21 +103,6 @@ std::optional<double> ParseNumber(std::string_view cell, Notation notation) {
     return value;
 }
 
-void AppendShortestDecimal(float value, Notation notation, std::string &out) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (notation.decimal != '.')
-        for (char *c = buffer; c != result.ptr; ++c)
-            if (*c == '.') *c = notation.decimal;
-    out.append(buffer, result.ptr);
-}
-
-std::string ShortestDecimal(float value) {
-    std::string out;
-    AppendShortestDecimal(value, Notation{}, out);
-    return out;
-}
-
 WholeNumberProblem ParseWholeNumber(std::string_view text, int32_t &value) {
     const bool negative = !text.empty() && text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;

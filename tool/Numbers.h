@@ -1,5 +1,5 @@
-// Cells as numbers: reading a price in the file's own notation, writing a
-// result in it, and the whole numbers of the options.
+// Cells as numbers: reading a price in the file's own notation, and the
+// whole numbers of the options.
 #ifndef TAVREL_TOOL_NUMBERS_H
 #define TAVREL_TOOL_NUMBERS_H
 
@@ -26,11 +26,6 @@ NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value)
 
 // Any number as a double, in the same notation; nothing otherwise.
 std::optional<double> ParseNumber(std::string_view cell, Notation notation = {});
-
-// The shortest decimal that reads back as the same single, with the
-// notation's decimal mark. Appends to `out`.
-void AppendShortestDecimal(float value, Notation notation, std::string &out);
-std::string ShortestDecimal(float value);
 
 // A decimal whole number, as an option takes it: digits only (leading zeros
 // are decimal, not octal), an optional '-'.

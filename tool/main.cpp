@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -294,12 +295,16 @@ void AppendCell(std::string &out, const char *text, const Layout &layout) {
     if (quote) out += '"';
 }
 
-void AppendValue(std::string &out, float value, const Layout &layout) {
-    out += layout.delimiter;
+// Writes the delimiter and one value at `at`, returns the end.
+char *PutValue(char *at, float value, const Layout &layout) {
+    *at++ = layout.delimiter;
     const bool quote = layout.quoteNewCells || layout.notation.decimal == layout.delimiter;
-    if (quote) out += '"';
-    tool::AppendShortestDecimal(value, layout.notation, out);
-    if (quote) out += '"';
+    if (quote) *at++ = '"';
+    char *const start = at;
+    at = std::to_chars(at, at + 32, value).ptr;  // the shortest decimal that reads back as the same single
+    if (layout.notation.decimal != '.') std::replace(start, at, '.', layout.notation.decimal);
+    if (quote) *at++ = '"';
+    return at;
 }
 
 // Every line of the input as it was, the header and the rows with two more cells.
@@ -329,8 +334,10 @@ void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicato
         if (!record.text.empty()) {
             const size_t at = values.IndexOfRow(row);
             if (at >= kFirstWritten) {
-                AppendValue(out, values.filter[at], layout);
-                AppendValue(out, values.oscillator[at], layout);
+                char cells[80];
+                char *end = PutValue(cells, values.filter[at], layout);
+                end = PutValue(end, values.oscillator[at], layout);
+                out.append(cells, static_cast<size_t>(end - cells));
             } else {
                 AppendCell(out, "", layout);
                 AppendCell(out, "", layout);
