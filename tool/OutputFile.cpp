@@ -68,6 +68,8 @@ int OwnDescriptor(const std::string &path) {
     return -1;
 }
 
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 // The staged files the signal handlers remove: fixed storage, no allocation.
 constexpr int kSlots = 4;
 char stagedPaths[kSlots][PATH_MAX];
@@ -176,17 +178,20 @@ int OutputFile::BeginStaging() {
     std::string pattern = DirectoryOf(resolved_) + "/." + NameOf(resolved_) + ".tmp-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    // The slot is filled before the file exists, so that no signal can come
-    // between its creation and its registration.
-    slot_ = TakeSlot(pattern);
+    // No signal may come between the file's creation and its registration.
+    sigset_t cleanupSignals, previous;
+    sigemptyset(&cleanupSignals);
+    for (int signal : kCleanupSignals) sigaddset(&cleanupSignals, signal);
+    sigprocmask(SIG_BLOCK, &cleanupSignals, &previous);
     const int descriptor = mkostemp(buffer.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        ReleaseSlot(slot_);
-        slot_ = -1;
-        throw Failure("write", path_);
+    const int error = errno;
+    if (descriptor >= 0) {
+        temporary_ = buffer.data();
+        slot_ = TakeSlot(temporary_);
     }
-    temporary_ = buffer.data();
-    if (slot_ >= 0) std::memcpy(stagedPaths[slot_], temporary_.c_str(), temporary_.size() + 1);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    errno = error;
+    if (descriptor < 0) throw Failure("write", path_);
     descriptor_ = descriptor;
     if (existed_) {
         if (fchown(descriptor, owner_, group_) != 0) { /* not ours to give away: keep our own */ }
@@ -243,7 +248,7 @@ void RemoveStagedFilesOnSignals() {
     std::memset(&action, 0, sizeof action);
     action.sa_handler = RemoveStagedAndReraise;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (int signal : kCleanupSignals) {
         struct sigaction previous;
         sigaction(signal, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
