@@ -106,6 +106,10 @@ void Coefficient(benchmark::State &state) {
 }
 BENCHMARK(Coefficient);
 
+// A whole call on a short series: what a binding adds shows beside it.
+BENCHMARK(Filter)->Name("Filter/call")->Arg(10);
+BENCHMARK(Osc)->Name("Oscillator/call")->Arg(10);
+
 // Independent calls on several threads: throughput should grow with them.
 BENCHMARK(Filter)->Name("Filter/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)
     ->ThreadPerCpu()->UseRealTime();

@@ -7,8 +7,7 @@ const kFirstWritten = 4;
 
 function withHeapBuffers(singles, call) {
   const n = singles.length;
-  const result = new Float32Array(n).fill(NaN);
-  if (n <= kFirstWritten) return result;
+  if (n <= kFirstWritten) return new Float32Array(n).fill(NaN);
   const bytes = n * Float32Array.BYTES_PER_ELEMENT;
   const input = wasm.malloc(bytes);
   const output = input ? wasm.malloc(bytes) : 0;
@@ -16,8 +15,9 @@ function withHeapBuffers(singles, call) {
     if (!output) throw new RangeError(`not enough WebAssembly memory for ${n} samples`);
     new Float32Array(wasm.memory.buffer, input, n).set(singles);
     call(input, n, output);
+    const result = new Float32Array(n);
     result.set(new Float32Array(wasm.memory.buffer, output + 4 * kFirstWritten, n - kFirstWritten), kFirstWritten);
-    return result;
+    return result.fill(NaN, 0, kFirstWritten);
   } finally {
     if (output) wasm.free(output);
     if (input) wasm.free(input);
