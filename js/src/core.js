@@ -15,9 +15,7 @@ function withHeapBuffers(singles, call) {
     if (!output) throw new RangeError(`not enough WebAssembly memory for ${n} samples`);
     new Float32Array(wasm.memory.buffer, input, n).set(singles);
     call(input, n, output);
-    const result = new Float32Array(n);
-    result.set(new Float32Array(wasm.memory.buffer, output + 4 * kFirstWritten, n - kFirstWritten), kFirstWritten);
-    return result.fill(NaN, 0, kFirstWritten);
+    return new Float32Array(wasm.memory.buffer, output, n).slice().fill(NaN, 0, kFirstWritten);
   } finally {
     if (output) wasm.free(output);
     if (input) wasm.free(input);
