@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The WebAssembly package and the web page: the package's tests in Node (the
 # golden file, long series against the native build's digests, conversions,
-# errors, memory), the page's number and cell format against the tool's, and
-# the page in Chromium against the tool's values and bytes.
+# errors, memory), the package's TypeScript declarations, the page's reading
+# and writing of CSV against the tool's, and the page in Chromium against the
+# tool's values and bytes.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
@@ -32,4 +33,4 @@ export TAVREL_TOOL="${PWD}/build/default/tavrel"
 export TAVREL_CHROMIUM="${TAVREL_CHROMIUM:-$(command -v chromium)}"
 
 (cd js && node --test test/*.test.mjs)
-(cd web && node --test test/*.test.mjs)
+(cd web && npm run --silent check-types && node --test test/*.test.mjs)

@@ -132,6 +132,16 @@ test("the page", { skip }, async (t) => {
     await page.screenshot({ path: join(shots, "slider-moved.png") });
   });
 
+  await t.test("a period box refuses what the tool refuses and says why", async () => {
+    for (const [text, message] of [["2", /period 2 is too small: below 4/], ["1.5", /"1.5" is not a whole number/]]) {
+      await page.fill("#period", text);
+      assert.match(await page.textContent("#error"), message);
+    }
+    await page.fill("#period", "20");
+    assert.equal(await page.isHidden("#error"), true);
+    assert.equal(await page.inputValue("#period-slider"), "20");
+  });
+
   await t.test("the downloaded CSV is the tool's output, byte for byte", async () => {
     await page.fill("#hp", "30");
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
