@@ -9,6 +9,7 @@ import { filter, oscillator } from "tavrel";
 import sampleText from "../../data/eu-stock-markets.csv";
 import { Panes, kColors } from "./chart.js";
 import { delimiterName } from "./dialect.js";
+import { decodeBytes, encodeText } from "./encoding.js";
 import { shortestDecimal } from "./numbers.js";
 import { InputError, decimalMarkFor, defaultColumn, indicatorCsv, priceColumn, readTable } from "./table.js";
 import { xAxis } from "./xaxis.js";
@@ -18,7 +19,7 @@ const kLargestPeriod = 2 ** 31 - 1;
 const kSmallest = { period: 4, hp: 3 };
 
 const $ = (id) => document.getElementById(id);
-const state = { table: null, column: 0, prices: null, axis: null, filter: null, oscillator: null, mark: "." };
+const state = { table: null, encoding: "utf-8", column: 0, prices: null, axis: null, filter: null, oscillator: null, mark: "." };
 
 const panes = new Panes($("top-pane"), $("bottom-pane"), showReadout);
 new ResizeObserver(() => panes.resize($("panes").clientWidth - 32)).observe($("panes"));
@@ -61,7 +62,7 @@ function useColumn(column) {
   redraw(false);
 }
 
-function openText(text, name) {
+function openText(text, name, encoding = "utf-8") {
   try {
     const table = readTable(text, name);
     if (table.rows.length <= kFirstWritten)
@@ -69,6 +70,7 @@ function openText(text, name) {
     const column = defaultColumn(table);
     priceColumn(table, column);
     state.table = table;
+    state.encoding = encoding;
     $("column").replaceChildren(...table.header.map((header, i) => new Option(header || `column ${i + 1}`, String(i))));
     useColumn(column);
     $("source").textContent = `${name}: ${table.rows.length} rows, ${delimiterName(table.delimiter)}-separated` +
@@ -81,19 +83,8 @@ function openText(text, name) {
 }
 
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  openText(decodeText(bytes), file.name);
-}
-
-// UTF-16 with a byte-order mark, else UTF-8 (its mark kept), else Windows-1252.
-function decodeText(bytes) {
-  if (bytes[0] === 0xff && bytes[1] === 0xfe) return new TextDecoder("utf-16le").decode(bytes.subarray(2));
-  if (bytes[0] === 0xfe && bytes[1] === 0xff) return new TextDecoder("utf-16be").decode(bytes.subarray(2));
-  try {
-    return new TextDecoder("utf-8", { fatal: true, ignoreBOM: true }).decode(bytes);
-  } catch {
-    return new TextDecoder("windows-1252").decode(bytes);
-  }
+  const { text, encoding } = decodeBytes(new Uint8Array(await file.arrayBuffer()));
+  openText(text, file.name, encoding);
 }
 
 function showReadout(index) {
@@ -139,7 +130,7 @@ function download() {
   const { period, hp } = periods();
   const csv = indicatorCsv(state.table, state.column, state.filter, state.oscillator);
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([csv], { type: "text/csv" }));
+  link.href = URL.createObjectURL(new Blob([encodeText(csv, state.encoding)], { type: "text/csv" }));
   const base = state.table.source.replace(/\.[^.]*$/, "");
   link.download = `${base}-tavrel-p${period}-hp${hp}.csv`;
   link.click();
