@@ -52,12 +52,21 @@ function redraw(keepZoom) {
                oscillator: state.oscillator, settled }, keepZoom);
 }
 
+// Rows of the file by index in time order, and back.
+function fileRow(index) {
+  return state.axis.newestFirst ? state.prices.length - 1 - index : index;
+}
+
+function inFileOrder(values) {
+  return state.axis.newestFirst ? values.slice().reverse() : values;
+}
+
 function useColumn(column) {
   const prices = priceColumn(state.table, column);
   state.column = column;
-  state.prices = prices;
   state.mark = decimalMarkFor(state.table, column);
   state.axis = xAxis(state.table, column);
+  state.prices = state.axis.newestFirst ? prices.reverse() : prices;
   $("column").value = String(column);
   redraw(false);
 }
@@ -74,7 +83,8 @@ function openText(text, name, encoding = "utf-8") {
     $("column").replaceChildren(...table.header.map((header, i) => new Option(header || `column ${i + 1}`, String(i))));
     useColumn(column);
     $("source").textContent = `${name}: ${table.rows.length} rows, ${delimiterName(table.delimiter)}-separated` +
-      (state.mark === "," ? ", decimal comma" : "");
+      (state.mark === "," ? ", decimal comma" : "") +
+      (state.axis.newestFirst ? "; newest first: computed in time order, written back in file order" : "");
     showError("");
   } catch (error) {
     if (!(error instanceof InputError)) throw error;
@@ -89,7 +99,7 @@ async function openFile(file) {
 
 function showReadout(index) {
   if (index == null || !state.table || index >= state.table.rows.length) return;
-  const first = state.column === 0 ? String(index + 1) : state.table.rows[index][0];
+  const first = state.column === 0 ? String(index + 1) : state.table.rows[fileRow(index)][0];
   const value = (v) => (Number.isNaN(v) ? "–" : shortestDecimal(v, state.mark));
   const cells = [[state.column === 0 ? "row" : state.table.header[0], first, "date"],
                  [state.table.header[state.column], value(state.prices[index]), "price"],
@@ -128,7 +138,8 @@ function bindPeriod(name, sliderId, boxId) {
 function download() {
   if (!state.table) return;
   const { period, hp } = periods();
-  const csv = indicatorCsv(state.table, state.column, state.filter, state.oscillator);
+  const csv = indicatorCsv(state.table, state.column, inFileOrder(state.filter), inFileOrder(state.oscillator),
+                           state.axis.newestFirst);
   const link = document.createElement("a");
   link.href = URL.createObjectURL(new Blob([encodeText(csv, state.encoding)], { type: "text/csv" }));
   const base = state.table.source.replace(/\.[^.]*$/, "");

@@ -90,15 +90,15 @@ function formatRecord(fields, delimiter, lineEnd) {
     ? `"${field.replaceAll('"', '""')}"` : field)).join(delimiter) + lineEnd;
 }
 
-// The file with two more columns, in its own dialect; the first four rows have
-// them empty.
-export function indicatorCsv(table, column, filter, oscillator) {
+// The file with two more columns, in its own dialect, values given in file
+// order; the first four rows in time order have them empty.
+export function indicatorCsv(table, column, filter, oscillator, newestFirst = false) {
   const mark = decimalMarkFor(table, column);
   const { delimiter, lineEnd } = table;
   const parts = [table.byteOrderMark ? kByteOrderMark : "", table.separatorLine,
                  formatRecord([...table.header, "filter", "oscillator"], delimiter, lineEnd)];
   table.rows.forEach((row, i) => {
-    const written = i >= 4;
+    const written = newestFirst ? i < table.rows.length - 4 : i >= 4;
     parts.push(formatRecord([...row, written ? shortestDecimal(filter[i], mark) : "",
                              written ? shortestDecimal(oscillator[i], mark) : ""], delimiter, lineEnd));
   });

@@ -1,5 +1,7 @@
 // The x axis from the first column: ISO dates and date-times, DD.MM.YYYY
-// dates or rising numbers; else the row number. Times are Unix seconds.
+// dates or rising numbers; else the row number. Times are Unix seconds. A
+// column that strictly falls (newest first) is turned into time order:
+// newestFirst says the rows are to be taken last to first.
 const kIso = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?)?$/;
 const kDotted = /^(\d{2})\.(\d{2})\.(\d{4})$/;
 
@@ -25,13 +27,18 @@ function rising(values) {
   return values.every(Number.isFinite);
 }
 
+function inOrder(kind, label, values) {
+  if (rising(values)) return { kind, label, values, newestFirst: false };
+  const reversed = values.slice().reverse();
+  return values.length > 1 && rising(reversed) ? { kind, label, values: reversed, newestFirst: true } : null;
+}
+
 export function xAxis(table, column) {
-  const rowNumbers = () => ({ kind: "row", label: "row", values: Float64Array.from(table.rows, (_, i) => i + 1) });
+  const rowNumbers = () => ({ kind: "row", label: "row", values: Float64Array.from(table.rows, (_, i) => i + 1), newestFirst: false });
   if (column === 0 || table.rows.length === 0) return rowNumbers();
   const cells = table.rows.map((row) => row[0]);
-  const times = Float64Array.from(cells, seconds);
-  if (rising(times)) return { kind: "time", label: table.header[0], values: times };
+  const times = inOrder("time", table.header[0], Float64Array.from(cells, seconds));
+  if (times) return times;
   const numbers = Float64Array.from(cells, (cell) => (/^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$/.test(cell) ? Number(cell) : NaN));
-  if (rising(numbers)) return { kind: "number", label: table.header[0], values: numbers };
-  return rowNumbers();
+  return inOrder("number", table.header[0], numbers) ?? rowNumbers();
 }

@@ -173,6 +173,20 @@ test("the page", { skip }, async (t) => {
     await page.screenshot({ path: join(shots, "semicolon.png") });
   });
 
+  await t.test("a newest-first file is computed in time order and written back in file order", async () => {
+    const rows = readFileSync(sample, "utf8").trimEnd().split("\n");
+    await dropFile("newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
+    await page.waitForFunction(() => document.querySelector("#source").textContent.startsWith("newest-first.csv"));
+    assert.match(await page.textContent("#source"), /newest first: computed in time order/);
+    await page.selectOption("#column", { label: "DAX" });
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    const saved = join(work, "newest-first.csv");
+    await download.saveAs(saved);
+    const inTimeOrder = toolCsv(sample, ["--column", "DAX", "--period", "20", "--hp-period", "30"]).toString().trimEnd().split("\n");
+    const written = readFileSync(saved, "utf8").trimEnd().split("\n");
+    assert.deepEqual(written, [inTimeOrder[0], ...inTimeOrder.slice(1).reverse()]);
+  });
+
   await t.test("a bad file shows what is wrong and where", async () => {
     const bad = join(work, "bad.csv");
     writeFileSync(bad, "Date,Open,High,Low,Close,Volume\n" +
