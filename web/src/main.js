@@ -19,7 +19,8 @@ const kLargestPeriod = 2 ** 31 - 1;
 const kSmallest = { period: 4, hp: 3 };
 
 const $ = (id) => document.getElementById(id);
-const state = { table: null, encoding: "utf-8", column: 0, prices: null, axis: null, filter: null, oscillator: null, mark: "." };
+const state = { table: null, encoding: "utf-8", column: 0, prices: null, axis: null, filter: null, oscillator: null, mark: ".",
+                periods: { period: 10, hp: 48 } };
 
 const panes = new Panes($("top-pane"), $("bottom-pane"), showReadout);
 new ResizeObserver(() => panes.resize($("panes").clientWidth - 32)).observe($("panes"));
@@ -29,8 +30,9 @@ function showError(message) {
   $("error").hidden = !message;
 }
 
+// The last valid periods: a box being typed into keeps them until it holds one.
 function periods() {
-  return { period: Number($("period").value), hp: Number($("hp").value) };
+  return state.periods;
 }
 
 // The tool's rule for both periods: whole numbers, from the smallest that smooths.
@@ -123,6 +125,7 @@ function bindPeriod(name, sliderId, boxId) {
   const label = name === "period" ? "period" : "high-pass period";
   slider.addEventListener("input", () => {
     box.value = slider.value;
+    state.periods[name] = Number(slider.value);
     showError("");
     redraw(true);
   });
@@ -130,6 +133,7 @@ function bindPeriod(name, sliderId, boxId) {
     const problem = periodProblem(label, box.value, kSmallest[name]);
     if (problem) return showError(problem);
     showError("");
+    state.periods[name] = Number(box.value);
     slider.value = String(Math.min(Number(box.value), Number(slider.max)));
     redraw(true);
   });
