@@ -1,7 +1,11 @@
 """filter and oscillator: one library call each, over checked singles."""
-from typing import Any, Optional
+from typing import TYPE_CHECKING, Any, Optional, overload
 
 import numpy as np
+
+if TYPE_CHECKING:
+    import pandas as pd
+    from numpy.typing import ArrayLike, NDArray
 
 from ._library import tavrel_filter, tavrel_oscillator
 from ._series import WARM_UP, as_singles, checked_period, result_series
@@ -25,6 +29,13 @@ def _returned(result: np.ndarray, out: Optional[np.ndarray], index: Any, name: s
     import pandas as pd
 
     return pd.Series(result, index=index, name=name, copy=False)
+
+
+@overload
+def filter(prices: "pd.Series", period: int = ..., *, out: None = ...) -> "pd.Series": ...
+@overload
+def filter(prices: "ArrayLike", period: int = ..., *,
+           out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
 
 
 def filter(prices: Any, period: int = 10, *, out: Optional[np.ndarray] = None) -> Any:
@@ -58,6 +69,14 @@ def filter(prices: Any, period: int = 10, *, out: Optional[np.ndarray] = None) -
     result = result_series(out, singles.shape[0])
     filter_singles(singles, period, result)
     return _returned(result, out, index, "filter")
+
+
+@overload
+def oscillator(prices: "pd.Series", period: int = ..., hp_period: int = ..., *,
+               out: None = ...) -> "pd.Series": ...
+@overload
+def oscillator(prices: "ArrayLike", period: int = ..., hp_period: int = ..., *,
+               out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
 
 
 def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *,
