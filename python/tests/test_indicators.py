@@ -83,13 +83,25 @@ def dd():
     return pytest.importorskip("dask.dataframe")
 
 
+def partitioned(dd, frame, layout):
+    if layout == "with empty partitions":
+        import dask
+
+        cuts = [0, 1500, 1500, 4000, len(frame), len(frame)]
+        pieces = [dask.delayed(frame.iloc[start:stop]) for start, stop in zip(cuts, cuts[1:])]
+        return dd.from_delayed(pieces, meta=frame.iloc[:0])
+    return dd.from_pandas(frame, npartitions=int(layout.split()[0]), sort=False)
+
+
+@pytest.mark.parametrize("layout", ["4 partitions", "1 partition", "with empty partitions"])
 @pytest.mark.parametrize("by", [None, "Symbol"])
-def test_dask_indicators_on_worker_processes_equal_pandas(dask_client, dd, by):
+def test_dask_indicators_on_worker_processes_equal_pandas(dask_client, dd, by, layout):
     from distributed import get_task_stream
 
     frame = bars(5000)
-    lazy = tavrel.indicators(dd.from_pandas(frame, npartitions=4, sort=False), by=by)
-    assert lazy.npartitions == 4
+    source = partitioned(dd, frame, layout)
+    lazy = tavrel.indicators(source, by=by)
+    assert lazy.npartitions == source.npartitions
     with get_task_stream(dask_client) as tasks:
         result = lazy.compute()
     assert_indicators(result, frame, by)
