@@ -2,6 +2,8 @@
 
   build/python-venv/bin/python python/bench/bench.py   (after scripts/test.sh python)
 
+SciPy is needed only here (scripts/packages/python-bench.txt).
+
 Per-call overhead at 10 samples; 1e6 samples against the library called
 straight through ctypes (float64's rounding to singles timed apart); the
 same filter built from SciPy and from pandas; 8 threads against one.
