@@ -41,6 +41,9 @@
 
 #include <stdint.h>
 
+/* The first index written: each value needs the five samples ending there. */
+#define TAVREL_FIRST_WRITTEN 4
+
 #if defined(_WIN32)
 #  define TAVREL_CALL __cdecl
 #  if defined(TAVREL_BUILDING_LIBRARY)
