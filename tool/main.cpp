@@ -111,7 +111,7 @@ Indicators Compute(const std::vector<float> &prices, const Options &options) {
     return out;
 }
 
-constexpr size_t kFirstWritten = 4;
+constexpr size_t kFirstWritten = TAVREL_FIRST_WRITTEN;
 
 std::string IndicatorCsv(const tool::CsvTable &table, const Indicators &values) {
     std::string out = table.byteOrderMark ? "\xEF\xBB\xBF" : "";
