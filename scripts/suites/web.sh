@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
+tavrel_require build
 
 if ! tavrel_offer web; then
     echo "web: SKIPPED - needs the Debian packages $(tavrel_packages web | tr '\n' ' ')(scripts/packages/web.txt)"
