@@ -78,7 +78,7 @@ template <auto MakeRecursion>
 void Plain(benchmark::State &state) {
     Measure(state, [](const std::vector<float> &in, std::vector<float> &out) {
         auto recursion = MakeRecursion();
-        tavrel::RunStepByStep(in.data(), 4, static_cast<int32_t>(in.size()), out.data(), recursion);
+        tavrel::RunStepByStep(in.data(), TAVREL_FIRST_WRITTEN, static_cast<int32_t>(in.size()), out.data(), recursion);
     });
 }
 
@@ -100,11 +100,15 @@ BENCHMARK(Plain<Oscillator>)->Name("OscillatorPlain")->Apply(Sizes);
 void Coefficient(benchmark::State &state) {
     int32_t period = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tavrel::PeriodCoefficient(period, 0.707));
+        benchmark::DoNotOptimize(tavrel::PeriodCoefficient(period, tavrel::kHighPassCycleFactor));
         period = period % 1000 + 1;
     }
 }
 BENCHMARK(Coefficient);
+
+// A whole call on a short series: what a binding adds shows beside it.
+BENCHMARK(Filter)->Name("Filter/call")->Arg(10);
+BENCHMARK(Osc)->Name("Oscillator/call")->Arg(10);
 
 // Independent calls on several threads: throughput should grow with them.
 BENCHMARK(Filter)->Name("Filter/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)

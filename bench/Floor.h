@@ -17,8 +17,8 @@ constexpr int32_t kPeriod = 10, kHighPassPeriod = 48;
 
 inline std::vector<float> MediansOf(const std::vector<float> &input) {
     std::vector<float> medians(input.size());
-    if (input.size() > 4)
-        tavrel::ExactMedians(input.data(), 4, static_cast<int32_t>(input.size()) - 4, medians.data() + 4);
+    const auto count = static_cast<int32_t>(input.size()) - TAVREL_FIRST_WRITTEN;
+    if (count > 0) tavrel::ExactMedians(input.data(), TAVREL_FIRST_WRITTEN, count, medians.data() + TAVREL_FIRST_WRITTEN);
     return medians;
 }
 
@@ -29,16 +29,17 @@ struct SmoothedHighPass {
 };
 
 inline tavrel::ExponentialSmoother Smoother() {
-    return tavrel::ExponentialSmoother(tavrel::PeriodCoefficient(kPeriod, 1.0));
+    return tavrel::ExponentialSmoother(tavrel::PeriodCoefficient(kPeriod, tavrel::kSmoothingCycleFactor));
 }
 
 inline SmoothedHighPass Oscillator() {
-    return {Smoother(), tavrel::TwoPoleHighPass(tavrel::PeriodCoefficient(kHighPassPeriod, 0.707))};
+    return {Smoother(),
+            tavrel::TwoPoleHighPass(tavrel::PeriodCoefficient(kHighPassPeriod, tavrel::kHighPassCycleFactor))};
 }
 
 template <class Recursion>
 void RecursionOnly(const std::vector<float> &medians, std::vector<float> &result, Recursion recursion) {
-    for (size_t i = 4; i < medians.size(); ++i)
+    for (size_t i = TAVREL_FIRST_WRITTEN; i < medians.size(); ++i)
         result[i] = static_cast<float>(recursion.Step(static_cast<double>(medians[i])));
 }
 

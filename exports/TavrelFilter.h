@@ -7,8 +7,19 @@
  *     index at or beyond sampleCount are never touched in either series.
  *   - input is only read, result only written. When sampleCount <= 4 nothing
  *     runs and either pointer may be NULL.
- *   - Every call starts from zero history, so the first values rise from 0
- *     towards the data (result[4] = a1 * median of input[0..4]).
+ *   - Every call starts from zero history: every earlier value is taken as 0.
+ *     With m the median of input[0..4], a1 the coefficient of the smoothing
+ *     period (about 0.49 for 10) and a2 that of the high-pass period (about
+ *     0.089 for 48), in double and rounded to single at the end:
+ *       TavrelFilter:     result[4] = a1 * m; the values then rise towards
+ *                         the data.
+ *       TavrelOscillator: result[4] = k * (a1 * m), k = (1 - a2/2)^2 (about
+ *                         0.91); on a steady series it climbs for two more
+ *                         steps, swings below zero and settles back to zero.
+ *     For 100 at every index and periods 10 and 48, result[4..6] is
+ *     49.047455, 74.03838, 86.7719 (the filter; 99.545715 at index 11) and
+ *     44.802162, 59.69881, 60.41087 (the oscillator; below zero from index
+ *     16, lowest, about -13.4, at index 26).
  *   - No state, no heap, no I/O: calls may run at once on any threads, as long
  *     as their result series are distinct.
  *   - One array passed as both series (or overlapping arrays) is defined, not
@@ -32,6 +43,9 @@
 #define TAVRELFILTER_H
 
 #include <stdint.h>
+
+/* The first index written: each value needs the five samples ending there. */
+#define TAVREL_FIRST_WRITTEN 4
 
 #if defined(_WIN32)
 #  define TAVREL_CALL __cdecl

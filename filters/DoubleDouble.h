@@ -57,8 +57,6 @@ inline DoubleDouble Multiply(DoubleDouble x, DoubleDouble y) {
     return QuickTwoSum(product.hi, product.lo + (x.hi * y.lo + x.lo * y.hi));
 }
 
-inline DoubleDouble Negate(DoubleDouble x) { return {-x.hi, -x.lo}; }
-
 }  // namespace tavrel
 
 #endif

@@ -4,7 +4,14 @@
 
 #include <cstdint>
 
+#include "../exports/TavrelFilter.h"  // TAVREL_FIRST_WRITTEN
+
 namespace tavrel {
+
+// The cycle factors of the smoothing and the high-pass coefficient; 0.707 as
+// it stands, not 1/sqrt(2).
+constexpr double kSmoothingCycleFactor = 1.0;
+constexpr double kHighPassCycleFactor = 0.707;
 
 // Median of five values by striking the largest and smallest twice; the
 // result is always one of the five inputs, bit for bit.

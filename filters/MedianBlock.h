@@ -21,8 +21,8 @@ constexpr int32_t kMedianBlock = 8;
 
 inline void ExactMedians(const float *input, int32_t first, int32_t count, float *medians) {
     for (int32_t k = 0; k < count; ++k) {
-        const int32_t i = first + k;
-        const float window[5] = {input[i - 4], input[i - 3], input[i - 2], input[i - 1], input[i]};
+        const float *oldest = input + (first + k - TAVREL_FIRST_WRITTEN);
+        const float window[5] = {oldest[0], oldest[1], oldest[2], oldest[3], oldest[4]};
         medians[k] = MedianOfFive(window);
     }
 }
@@ -45,7 +45,7 @@ inline __m128 NetworkMedian(__m128 a, __m128 b, __m128 c, __m128 d, __m128 e) {
 // Medians of the four windows ending at first .. first + 3; returns a bit
 // for each window whose median the network cannot decide.
 inline int FourMedians(const float *input, int32_t first, float *medians) {
-    const float *oldest = input + (first - 4);
+    const float *oldest = input + (first - TAVREL_FIRST_WRITTEN);
     const __m128 a = _mm_loadu_ps(oldest), b = _mm_loadu_ps(oldest + 1),
                  c = _mm_loadu_ps(oldest + 2), d = _mm_loadu_ps(oldest + 3),
                  e = _mm_loadu_ps(oldest + 4);

@@ -5,9 +5,6 @@
 namespace tavrel {
 namespace {
 
-// 0.707 as it stands, not 1/sqrt(2).
-constexpr double kHighPassCycleFactor = 0.707;
-
 // With sixteen vector registers the two chains run fastest side by side in
 // one loop. With the eight of 32-bit x86 that loop spills chain values to
 // memory, so there each chain gets a loop of its own, with few values live;
@@ -46,7 +43,7 @@ struct SmoothedHighPass {
 
 void MedianHighPassOscillator(const float *input, int32_t smoothingPeriod,
                               int32_t highPassPeriod, int32_t sampleCount, float *result) {
-    SmoothedHighPass recursion{ExponentialSmoother(PeriodCoefficient(smoothingPeriod, 1.0)),
+    SmoothedHighPass recursion{ExponentialSmoother(PeriodCoefficient(smoothingPeriod, kSmoothingCycleFactor)),
                                TwoPoleHighPass(PeriodCoefficient(highPassPeriod, kHighPassCycleFactor))};
     RunOverMedians(input, sampleCount, result, recursion);
 }

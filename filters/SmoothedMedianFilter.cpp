@@ -6,7 +6,7 @@ namespace tavrel {
 
 void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount,
                           float *result) {
-    ExponentialSmoother smoother(PeriodCoefficient(smoothingPeriod, 1.0));
+    ExponentialSmoother smoother(PeriodCoefficient(smoothingPeriod, kSmoothingCycleFactor));
     RunOverMedians(input, sampleCount, result, smoother);
 }
 

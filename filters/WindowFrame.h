@@ -1,5 +1,6 @@
-// The loop both routines share: one step per index from 4 on, each feeding
-// the median of the five samples ending there to the routine's recursion.
+// The loop both routines share: one step per index from TAVREL_FIRST_WRITTEN
+// on, each feeding the median of the five samples ending there to the
+// routine's recursion.
 #ifndef TAVREL_WINDOW_FRAME_H
 #define TAVREL_WINDOW_FRAME_H
 
@@ -24,9 +25,10 @@ void RunStepByStep(const float *input, int32_t first, int32_t sampleCount, float
 
 inline bool ResultOverlapsInput(const float *input, int32_t sampleCount, const float *result) {
     const auto inputBegin = reinterpret_cast<uintptr_t>(input);
-    const auto resultBegin = reinterpret_cast<uintptr_t>(result + 4);
+    const auto resultBegin = reinterpret_cast<uintptr_t>(result + TAVREL_FIRST_WRITTEN);
     const auto length = static_cast<uintptr_t>(sampleCount) * sizeof(float);
-    return resultBegin < inputBegin + length && inputBegin < resultBegin + (length - 4 * sizeof(float));
+    return resultBegin < inputBegin + length &&
+           inputBegin < resultBegin + (length - TAVREL_FIRST_WRITTEN * sizeof(float));
 }
 
 // Medians, and their products with the gain, are found a block at a time,
@@ -34,15 +36,21 @@ inline bool ResultOverlapsInput(const float *input, int32_t sampleCount, const f
 // recursion's dependent chain of multiplies and adds and is never stuck
 // behind its waiting steps; the values are the same as one step at a time.
 // The recursion is taken by value so that its state can live in registers.
+// It provides
+//   double Gain() const     g, by which each step first multiplies its median;
+//   double Step(double m)   one step from the median m, giving the new value;
+//   template <int N> void StepBlock(const double (&gainedMedians)[N], float *result)
+//                           N steps from the products m * g formed ahead,
+//                           storing result[0 .. N-1] as N calls of Step would.
 template <class Recursion>
 void RunOverMedians(const float *input, int32_t sampleCount, float *result, Recursion recursion) {
-    if (sampleCount <= 4) return;
+    if (sampleCount <= TAVREL_FIRST_WRITTEN) return;
     if (ResultOverlapsInput(input, sampleCount, result)) {
-        RunStepByStep(input, 4, sampleCount, result, recursion);
+        RunStepByStep(input, TAVREL_FIRST_WRITTEN, sampleCount, result, recursion);
         return;
     }
     const double gain = recursion.Gain();
-    int32_t i = 4;
+    int32_t i = TAVREL_FIRST_WRITTEN;
     if (sampleCount - i >= kMedianBlock) {
         float medians[kMedianBlock];
         BlockOfMedians(input, i, medians);

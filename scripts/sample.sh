@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
-tavrel_require build
+tavrel_require tool
 
-cmake --preset default >/dev/null
-cmake --build --preset default --target tavrel
+cmake --preset tool >/dev/null
+cmake --build --preset tool
 mkdir -p build/sample
-build/default/tavrel --column DAX --period 10 --hp-period 48 \
+build/tool/tavrel --column DAX --period 10 --hp-period 48 \
     -o build/sample/dax.csv --chart build/sample/dax.svg data/eu-stock-markets.csv
 echo "wrote build/sample/dax.csv ($(wc -l < build/sample/dax.csv) lines) and build/sample/dax.svg"

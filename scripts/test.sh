@@ -18,9 +18,22 @@ done
 runs=("$@")
 [ ${#runs[@]} -gt 0 ] || runs=("${native[@]}" "${windows[@]}" "${suites[@]}")
 
-tavrel_require build
+# Whether any of the given presets or suites is to run.
+selected() {
+    local run
+    for run in "${runs[@]}"; do
+        [[ " $* " == *" ${run} "* ]] && return 0
+    done
+    return 1
+}
+
+if selected "${native[@]}"; then
+    tavrel_require build
+else
+    tavrel_require tool
+fi
 windows_ready=1
-if [[ " ${runs[*]} " == *" win"* ]]; then
+if selected "${windows[@]}"; then
     tavrel_offer windows || windows_ready=0
 fi
 

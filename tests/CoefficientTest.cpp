@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Filters.h"
+#include "QuadPrecision.h"
 #include "ReferenceModel.h"
+#include "SineCosine.h"
 #include "TestSeries.h"
 
 namespace {
@@ -32,8 +34,6 @@ TEST(PeriodCoefficient, FallsWhereTheFormulaPutsIt) {
         EXPECT_GE(a, c.low) << "period " << c.period << " factor " << c.cycleFactor;
         EXPECT_LE(a, c.high) << "period " << c.period << " factor " << c.cycleFactor;
     }
-    const double a2 = tavrel::PeriodCoefficient(48, 0.707);
-    EXPECT_NEAR((1.0 - a2 / 2.0) * (1.0 - a2 / 2.0), 0.91, 0.005);
 }
 
 TEST(PeriodCoefficient, IsNaNForAPeriodOfZero) {
@@ -41,13 +41,24 @@ TEST(PeriodCoefficient, IsNaNForAPeriodOfZero) {
     EXPECT_TRUE(std::isnan(tavrel::PeriodCoefficient(0, 0.707)));
 }
 
+// Every angle the coefficients form for |period| up to 100000: the sine and
+// cosine correctly rounded, and the coefficient the model's bit for bit.
 TEST(PeriodCoefficient, MatchesQuadruplePrecisionTrigonometryBitForBit) {
+    long platformMisrounded = 0;
     for (double factor : {1.0, 0.707})
         for (int32_t period = -100000; period <= 100000; ++period) {
             if (period == 0) continue;
+            const double angle = model::Angle(period, factor);
+            const tavrel::SineCosine ours = tavrel::SineAndCosine(angle);
+            const double sine = RoundedSine(angle), cosine = RoundedCosine(angle);
+            ASSERT_EQ(ours.sine, sine) << "sin of " << angle << ", period " << period;
+            ASSERT_EQ(ours.cosine, cosine) << "cos of " << angle << ", period " << period;
             ASSERT_EQ(tavrel::PeriodCoefficient(period, factor), model::Coefficient(period, factor))
                 << "period " << period << " factor " << factor;
+            platformMisrounded += (std::sin(angle) != sine) + (std::cos(angle) != cosine);
         }
+    // Why the library carries its own: how often the platform's are off.
+    RecordProperty("platform_misrounded", static_cast<int>(platformMisrounded));
 }
 
 }  // namespace

@@ -83,13 +83,21 @@ TEST(KnownValues, OscillatorSwingsBelowZeroAndDecays) {
     }
 }
 
-TEST(KnownValues, OscillatorOfFiveSamplesIsTheFirstGainedMedian) {
-    const std::vector<float> input = {3, 9, 4, 1, 7};
-    const double a1 = tavrel::PeriodCoefficient(10, 1.0);
-    const double a2 = tavrel::PeriodCoefficient(48, 0.707);
-    const double k = (1.0 - a2 / 2.0) * (1.0 - a2 / 2.0);
+// The coefficients of periods 10 and 48 (cycle factor 0.707), worked out as
+// ((s + c) - 1) / c in double, s and c the sine and cosine of the angle
+// ((3.1415926535 / 180 * factor) * 360) / period in quadruple precision,
+// rounded to double.
+constexpr double kA1Period10 = 0x1.f63ef5e79296p-2;   // 0.4904745504942607
+constexpr double kA2Period48 = 0x1.6a8d1c3cdeb3ap-4;  // 0.088513479522515676
+
+// With no history both recursions see only the first median: the filter
+// writes a1 * m, the oscillator k * (a1 * m).
+TEST(KnownValues, FirstValuesAreTheFirstGainedMedian) {
+    const std::vector<float> input = {3, 9, 4, 1, 7};  // median 4
+    const double k = (1.0 - kA2Period48 / 2.0) * (1.0 - kA2Period48 / 2.0);
+    EXPECT_EQ(FilterOf(input, 10)[4], static_cast<float>(4.0 * kA1Period10));
     const auto result = OscillatorOf(input, 10, 48);
-    EXPECT_EQ(result[4], static_cast<float>(k * (4.0 * a1)));
+    EXPECT_EQ(result[4], static_cast<float>(k * (4.0 * kA1Period10)));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(result[i], -12345.5f);
     for (float v : Written(OscillatorOf(input, 10, 0)))
         EXPECT_TRUE(std::isnan(v));

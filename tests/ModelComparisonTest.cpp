@@ -24,14 +24,10 @@ TEST(ModelComparison, FilterMatchesBitForBitOnEveryGeneratedSeries) {
 
 TEST(ModelComparison, OscillatorMatchesBitForBitOnEveryGeneratedSeries) {
     const int32_t highPassPeriods[] = {48, 30, 1, 2, 4, 0, -48, 100000};
-    for (const NamedSeries &series : GeneratedSeries()) {
-        const bool long_series = series.values.size() > 1000;
+    for (const NamedSeries &series : GeneratedSeries())
         for (int32_t period : Periods())
-            for (int32_t highPass : highPassPeriods) {
-                if (long_series && highPass != 48 && period != 10) continue;
+            for (int32_t highPass : highPassPeriods)
                 ExpectSameAsModel(RoutinesWithPeriods(period, highPass)[1], series);
-            }
-    }
 }
 
 TEST(ModelComparison, BothMatchOnTheRealPriceSeries) {

@@ -7,4 +7,9 @@
 extern "C" __float128 sinq(__float128);
 extern "C" __float128 cosq(__float128);
 
+// Quadruple precision carries 113 bits, so rounding its result to double is
+// the correctly rounded value unless it sits within 2^-60 ulp of a midpoint.
+inline double RoundedSine(double x) { return static_cast<double>(sinq(static_cast<__float128>(x))); }
+inline double RoundedCosine(double x) { return static_cast<double>(cosq(static_cast<__float128>(x))); }
+
 #endif

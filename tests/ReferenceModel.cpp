@@ -59,9 +59,13 @@ float Median(const float window[5]) {
     return std::all_of(window, window + 5, IsValidContent) ? MarkerMedian(window) : ListMedian(window);
 }
 
-double Coefficient(int32_t period, double cycleFactor) {
+double Angle(int32_t period, double cycleFactor) {
     double factor = 3.1415926535 / 180.0;
-    double theta = ((factor * cycleFactor) * 360.0) / (double)period;
+    return ((factor * cycleFactor) * 360.0) / (double)period;
+}
+
+double Coefficient(int32_t period, double cycleFactor) {
+    double theta = Angle(period, cycleFactor);
     double c = (double)cosq((__float128)theta);
     double s = (double)sinq((__float128)theta);
     return ((s + c) - 1.0) / c;

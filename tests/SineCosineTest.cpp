@@ -9,40 +9,7 @@
 
 namespace {
 
-double DegreesToRadians() { return 3.1415926535 / 180.0; }
-
-// Every angle the coefficients form for |period| up to 100000, with both
-// cycle factors.
-std::vector<double> CoefficientAngles() {
-    std::vector<double> angles;
-    for (double factor : {1.0, 0.707})
-        for (int32_t period = 1; period <= 100000; ++period)
-            for (int32_t sign : {1, -1})
-                angles.push_back(((DegreesToRadians() * factor) * 360.0) /
-                                 static_cast<double>(sign * period));
-    return angles;
-}
-
-// Quadruple precision carries 113 bits, so rounding its result to double is
-// the correctly rounded value unless it sits within 2^-60 ulp of a midpoint.
-double RoundedSine(double x) { return static_cast<double>(sinq(static_cast<__float128>(x))); }
-double RoundedCosine(double x) { return static_cast<double>(cosq(static_cast<__float128>(x))); }
-
-TEST(SineAndCosine, AreCorrectlyRoundedForEveryCoefficientAngle) {
-    long glibcMisrounded = 0;
-    long ourDifferencesFromGlibc = 0;
-    for (double angle : CoefficientAngles()) {
-        const tavrel::SineCosine ours = tavrel::SineAndCosine(angle);
-        const double sine = RoundedSine(angle), cosine = RoundedCosine(angle);
-        ASSERT_EQ(ours.sine, sine) << "sin of " << angle;
-        ASSERT_EQ(ours.cosine, cosine) << "cos of " << angle;
-        glibcMisrounded += (std::sin(angle) != sine) + (std::cos(angle) != cosine);
-        ourDifferencesFromGlibc += (std::sin(angle) != ours.sine) + (std::cos(angle) != ours.cosine);
-    }
-    // Wherever the platform is itself correctly rounded, the two agree.
-    EXPECT_EQ(ourDifferencesFromGlibc, glibcMisrounded);
-    RecordProperty("glibc_misrounded", static_cast<int>(glibcMisrounded));
-}
+// The angles the coefficients form are swept in CoefficientTest.
 
 TEST(SineAndCosine, AreCorrectlyRoundedAcrossTheWholeDomain) {
     // Multiples of pi/2 and their neighbours are where argument reduction

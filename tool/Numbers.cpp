@@ -103,6 +103,13 @@ std::optional<double> ParseNumber(std::string_view cell, Notation notation) {
     return value;
 }
 
+char *PutShortestDecimal(float value, char *at) { return std::to_chars(at, at + 32, value).ptr; }
+
+std::string ShortestDecimal(float value) {
+    char buffer[32];
+    return std::string(buffer, PutShortestDecimal(value, buffer));
+}
+
 WholeNumberProblem ParseWholeNumber(std::string_view text, int32_t &value) {
     const bool negative = !text.empty() && text.front() == '-';
     const std::string_view digits = negative ? text.substr(1) : text;

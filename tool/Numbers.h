@@ -1,5 +1,5 @@
-// Cells as numbers: reading a price in the file's own notation, and the
-// whole numbers of the options.
+// Cells as numbers: reading a price in the file's own notation, writing a
+// result, and the whole numbers of the options.
 #ifndef TAVREL_TOOL_NUMBERS_H
 #define TAVREL_TOOL_NUMBERS_H
 
@@ -26,6 +26,11 @@ NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value)
 
 // Any number as a double, in the same notation; nothing otherwise.
 std::optional<double> ParseNumber(std::string_view cell, Notation notation = {});
+
+// The shortest decimal that reads back as the same single: written at `at`
+// (room for 32 characters), returning its end; or as a string.
+char *PutShortestDecimal(float value, char *at);
+std::string ShortestDecimal(float value);
 
 // A decimal whole number, as an option takes it: digits only (leading zeros
 // are decimal, not octal), an optional '-'.

@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -43,7 +42,7 @@ using tool::UsageError;
 
 constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
 constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
-constexpr size_t kFirstWritten = 4;
+constexpr size_t kFirstWritten = TAVREL_FIRST_WRITTEN;
 constexpr size_t kCheckpointRows = 4096;
 
 struct Options {
@@ -301,7 +300,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
     const bool quote = layout.quoteNewCells || layout.notation.decimal == layout.delimiter;
     if (quote) *at++ = '"';
     char *const start = at;
-    at = std::to_chars(at, at + 32, value).ptr;  // the shortest decimal that reads back as the same single
+    at = tool::PutShortestDecimal(value, at);
     if (layout.notation.decimal != '.') std::replace(start, at, '.', layout.notation.decimal);
     if (quote) *at++ = '"';
     return at;

@@ -4,19 +4,42 @@
 # named.
 #   tavrel_require GROUP...   install what is missing, or stop the script
 #   tavrel_offer GROUP...     the same, but return 1 instead of stopping
+# A group file lists one package a line; its first line, a comment, says what
+# the group is for; a line `@OTHER` takes in the group OTHER.
 
 TAVREL_PACKAGES_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../packages" && pwd)"
 
+tavrel_group_file() {
+    local file="${TAVREL_PACKAGES_DIR}/$1.txt"
+    [ -f "${file}" ] || { echo "tavrel: no package group $1 (${file})" >&2; return 1; }
+    echo "${file}"
+}
+
 tavrel_packages() {
-    local group
+    local group file entry
     for group in "$@"; do
-        sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${TAVREL_PACKAGES_DIR}/${group}.txt"
+        file=$(tavrel_group_file "${group}") || return 1
+        for entry in $(sed -e 's/#.*//' "${file}"); do
+            if [[ "${entry}" == @* ]]; then
+                tavrel_packages "${entry#@}" || return 1
+            else
+                echo "${entry}"
+            fi
+        done
     done
 }
 
+tavrel_purposes() {
+    local group
+    for group in "$@"; do
+        sed -n '1s/^# *//p' "$(tavrel_group_file "${group}")"
+    done | paste -sd ';' | sed 's/;/; /g'
+}
+
 tavrel_missing_packages() {
-    local package
-    for package in $(tavrel_packages "$@"); do
+    local packages package
+    packages=$(tavrel_packages "$@") || return 1
+    for package in ${packages}; do
         dpkg-query -W -f='${Status}\n' "${package}" 2>/dev/null | grep -q ' installed$' ||
             echo "${package}"
     done
@@ -25,33 +48,57 @@ tavrel_missing_packages() {
 tavrel_as_root() {
     if [ "$(id -u)" -eq 0 ]; then
         "$@"
-    elif command -v sudo >/dev/null; then
-        sudo "$@"
     else
-        echo "tavrel: need root (or sudo) to run: $*" >&2
-        return 1
+        sudo "$@"
     fi
 }
 
-tavrel_install() {
-    local missing
-    missing=$(tavrel_missing_packages "$@" | tr '\n' ' ')
-    [ -n "${missing}" ] || return 0
-    if [ "${TAVREL_NO_INSTALL:-0}" = 1 ]; then
-        echo "tavrel: missing Debian packages for $*: ${missing}(TAVREL_NO_INSTALL=1: not installing)" >&2
+tavrel_apt_get() {
+    tavrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q "$@" >/dev/null
+}
+
+# wine32 and the like: on an amd64 machine the i386 architecture is added
+# (the next apt-get update then fetches its package list).
+tavrel_add_i386_for() {
+    [[ " $* " == *":i386 "* ]] || return 0
+    dpkg --print-foreign-architectures | grep -qx i386 && return 0
+    [ "$(dpkg --print-architecture)" = i386 ] && return 0
+    if [ "$(dpkg --print-architecture)" != amd64 ]; then
+        echo "tavrel: i386 packages cannot be installed on $(dpkg --print-architecture)" >&2
         return 1
     fi
-    echo "tavrel: installing Debian packages for $*: ${missing}" >&2
-    if [[ " ${missing} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        tavrel_as_root dpkg --add-architecture i386 || return 1
-        tavrel_as_root apt-get update -q || return 1
+    tavrel_as_root dpkg --add-architecture i386 && echo added
+}
+
+tavrel_install() {
+    local missing i386 lists
+    if ! command -v dpkg-query >/dev/null; then
+        echo "tavrel: not a Debian system, not checking for the packages of $* (scripts/packages/)" >&2
+        return 0
     fi
+    missing=$(tavrel_missing_packages "$@") || return 1
+    missing=$(paste -sd ' ' <<<"${missing}")
+    [ -n "${missing}" ] || return 0
+    if [ "${TAVREL_NO_INSTALL:-0}" = 1 ]; then
+        echo "tavrel: missing Debian packages for $(tavrel_purposes "$@"): ${missing}" \
+             "(TAVREL_NO_INSTALL=1: not installing)" >&2
+        return 1
+    fi
+    echo "tavrel: installing Debian packages for $(tavrel_purposes "$@"): ${missing}" >&2
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+        echo "tavrel: that needs root, or sudo" >&2
+        return 1
+    fi
+    i386=$(tavrel_add_i386_for "${missing}") || return 1
+    lists=$(compgen -G '/var/lib/apt/lists/*_Packages*' || true)
     # shellcheck disable=SC2086
-    tavrel_as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends ${missing} >/dev/null ||
-        { tavrel_as_root apt-get update -q >/dev/null &&
-          tavrel_as_root env DEBIAN_FRONTEND=noninteractive \
-              apt-get install -y -q --no-install-recommends ${missing} >/dev/null; }
+    if [ -n "${i386}" ] || [ -z "${lists}" ]; then
+        tavrel_apt_get update && tavrel_apt_get install -y --no-install-recommends ${missing}
+    else
+        # Package lists that are out of date name versions the mirror no longer has.
+        tavrel_apt_get install -y --no-install-recommends ${missing} 2>/dev/null ||
+            { tavrel_apt_get update && tavrel_apt_get install -y --no-install-recommends ${missing}; }
+    fi
 }
 
 tavrel_require() {

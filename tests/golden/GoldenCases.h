@@ -1,37 +1,19 @@
-// A fixed set of cases whose results are frozen as digests in
-// ExpectedDigests.inc. The series come from integer arithmetic only, so the
-// same inputs arise on every platform; the native suite checks the digests
-// against the library, and the Windows host checks the DLL against them.
+// The generator of the golden cases: print_golden_digests writes cases.txt
+// from it, and the native suite checks that the file holds exactly these
+// cases and series. The series come from integer arithmetic only, so the
+// same inputs arise on every platform.
 #ifndef TAVREL_GOLDEN_CASES_H
 #define TAVREL_GOLDEN_CASES_H
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "GoldenFile.h"
+
 namespace golden {
-
-enum class Routine { Filter, Oscillator };
-
-struct Case {
-    std::string name;
-    std::string series;
-    Routine routine;
-    int32_t period;
-    int32_t highPassPeriod;
-    std::vector<float> input;
-};
-
-struct ExpectedDigest {
-    const char *name;
-    uint64_t digest;
-};
-
-// Result entries the routines must not write start out as this value.
-constexpr float kUntouched = -777.25f;
 
 class Xorshift {
 public:
@@ -51,28 +33,6 @@ inline float FromBits(uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-// FNV-1a over the bits of every entry, with all NaNs counted as one, since
-// the sign and payload of a NaN result are free.
-inline uint64_t Digest(const std::vector<float> &values) {
-    uint64_t hash = 1469598103934665603ull;
-    for (float value : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        if (value != value) bits = 0x7FC00000u;
-        for (int byte = 0; byte < 4; ++byte) {
-            hash ^= (bits >> (8 * byte)) & 0xFFu;
-            hash *= 1099511628211ull;
-        }
-    }
-    return hash;
-}
-
-// The digest of the golden data file: the entries a routine writes, from
-// index 4 on.
-inline uint64_t WrittenDigest(const std::vector<float> &result) {
-    return Digest(std::vector<float>(result.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(result.size())), result.end()));
 }
 
 inline std::vector<float> Series(const std::string &kind, size_t length, uint32_t seed) {
@@ -109,11 +69,10 @@ inline std::vector<Case> Cases() {
             const std::vector<float> input = Series(kind, length, seed++);
             const std::string series = std::string(kind) + "/" + std::to_string(length);
             for (int32_t p : filterPeriods)
-                cases.push_back({"filter " + series + " p" + std::to_string(p), series, Routine::Filter, p, 0, input});
+                cases.push_back({CaseName(Routine::Filter, series, p, 0), series, Routine::Filter, p, 0, input, 0});
             for (const auto &p : oscillatorPeriods)
-                cases.push_back({"oscillator " + series + " p" + std::to_string(p[0]) + "/" +
-                                     std::to_string(p[1]),
-                                 series, Routine::Oscillator, p[0], p[1], input});
+                cases.push_back({CaseName(Routine::Oscillator, series, p[0], p[1]), series,
+                                 Routine::Oscillator, p[0], p[1], input, 0});
         }
     return cases;
 }

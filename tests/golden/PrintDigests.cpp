@@ -20,7 +20,9 @@ const char kPreamble[] =
     "#                           ROUTINE is filter or oscillator (the filter's HIGH_PASS_PERIOD is 0\n"
     "#                           and unused); the case's name is \"ROUTINE SERIES pPERIOD\" for the\n"
     "#                           filter and \"ROUTINE SERIES pPERIOD/HIGH_PASS_PERIOD\" otherwise\n"
-    "# DIGEST is 64-bit FNV-1a, 16 hex digits, over the written entries result[4] .. result[n-1]:\n"
+    "# DIGEST is 64-bit FNV-1a (prime 100000001b3, offset basis 1469598103934665603, which is not\n"
+    "# the published 14695981039346656037: every reader must use this one), 16 hex\n"
+    "# digits, over the written entries result[4] .. result[n-1]:\n"
     "# the four little-endian bytes of each entry's bits, every NaN counted as 7fc00000.\n";
 
 uint32_t Bits(float value) {

@@ -141,7 +141,7 @@ TEST_F(Tool, AddsBothColumnsWithTheLibrarysValuesToAnOhlcvFile) {
     }
 }
 
-TEST_F(Tool, KeepsQuotingByteOrderMarkAndLineEndsOfTheInput) {
+TEST_F(Tool, QuotesOnlyWhereNeededAndKeepsByteOrderMarkAndLineEnds) {
     const Result result = Run(Fixture("quoted-bom-crlf.csv"));
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_EQ(result.out.substr(0, 3), "\xEF\xBB\xBF");

@@ -1,7 +1,7 @@
 # Reads the PE tables of TavrelFilter.dll with objdump -p and fails unless the
 # export directory names the module TavrelFilter.dll and holds exactly
-# TavrelFilter (ordinal 1) and TavrelOscillator (ordinal 2), and every
-# imported DLL is a Windows system DLL.
+# TavrelFilter (ordinal 1) and TavrelOscillator (ordinal 2), and the DLL
+# imports KERNEL32.dll and msvcrt.dll and nothing else, as the README says.
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE tables RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
@@ -34,11 +34,13 @@ if(NOT ordinal_base STREQUAL "1" OR NOT address_count EQUAL 2
    OR NOT export_rows STREQUAL "[ 0] TavrelFilter\n[ 1] TavrelOscillator")
     message(FATAL_ERROR "exports are not exactly TavrelFilter @1 and TavrelOscillator @2:\n${export_rows}")
 endif()
+set(imports "")
 foreach(row IN LISTS import_rows)
     string(REGEX REPLACE "DLL Name: " "" dll "${row}")
     string(TOLOWER "${dll}" dll)
-    if(NOT dll MATCHES "^(kernel32|msvcrt|ntdll|user32|advapi32)\\.dll$"
-       AND NOT dll MATCHES "^api-ms-win-")
-        message(FATAL_ERROR "imports a non-system DLL: ${dll}")
-    endif()
+    list(APPEND imports "${dll}")
 endforeach()
+list(SORT imports)
+if(NOT imports STREQUAL "kernel32.dll;msvcrt.dll")
+    message(FATAL_ERROR "imports ${imports}, not exactly KERNEL32.dll and msvcrt.dll")
+endif()

@@ -1,27 +1,26 @@
 // A small Windows host that uses TavrelFilter.dll the way a charting program
 // does: LoadLibrary, GetProcAddress, calls through plain function pointers.
-//   WindowsHost exports | results | stack | x87 | version | time
+//   WindowsHost exports | version | time
+//   WindowsHost results | stack | x87 CASES_FILE
 // Each subcommand prints what it checked and exits non-zero on a failure;
-// time prints the speed of the DLL beside the floor of its recursions.
+// results, stack and x87 run the golden cases of CASES_FILE
+// (tests/golden/cases.txt); time prints the speed of the DLL beside the
+// floor of its recursions.
 #include <windows.h>
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "Floor.h"
 #include "GoldenCases.h"
+#include "GoldenFile.h"
 #include "TavrelFilter.h"
 
 namespace {
-
-const golden::ExpectedDigest kExpected[] = {
-#include "ExpectedDigests.inc"
-};
 
 int failures = 0;
 
@@ -121,21 +120,44 @@ void Call(const Library &library, const golden::Case &c, float *result, int misa
         library.oscillator(c.input.data(), c.period, c.highPassPeriod, n, result);
 }
 
-// Runs every golden case and compares the digest of the whole result series
-// (the untouched entries included) with the native library's.
-int CheckResults(const Library &library, int misalignment) {
-    std::map<std::string, uint64_t> expected;
-    for (const auto &e : kExpected) expected[e.name] = e.digest;
+bool Untouched(const std::vector<float> &result, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+        if (std::memcmp(&result[i], &golden::kUntouched, sizeof(float)) != 0) return false;
+    return true;
+}
+
+// Runs every golden case, compares the digest of the written entries with
+// the file's and checks that the entries before and after them are as they
+// were.
+int CheckResults(const Library &library, const std::vector<golden::Case> &cases, int misalignment) {
+    const size_t guard = 8;
     int compared = 0;
-    for (const golden::Case &c : golden::Cases()) {
-        std::vector<float> result(c.input.size(), golden::kUntouched);
+    for (const golden::Case &c : cases) {
+        const size_t n = c.input.size();
+        std::vector<float> result(n + guard, golden::kUntouched);
         Call(library, c, result.data(), misalignment);
-        const auto found = expected.find(c.name);
-        Check(found != expected.end() && found->second == golden::Digest(result),
-              c.name + ": result differs from the native build");
+        Check(Untouched(result, 0, std::min<size_t>(TAVREL_FIRST_WRITTEN, n)) && Untouched(result, n, n + guard),
+              c.name + ": wrote outside result[4 .. n-1]");
+        result.resize(n);
+        Check(golden::WrittenDigest(result) == c.digest, c.name + ": result differs from the golden digest");
         ++compared;
     }
     return compared;
+}
+
+// The cases of the file named on the command line; none when it cannot be
+// read, which counts as a failure.
+std::vector<golden::Case> ReadCases(int argc, char **argv) {
+    if (argc < 3) {
+        Check(false, "no golden case file given");
+        return {};
+    }
+    try {
+        return golden::ReadFile(argv[2]).cases;
+    } catch (const std::exception &error) {
+        Check(false, error.what());
+        return {};
+    }
 }
 
 int Exports() {
@@ -154,26 +176,26 @@ int Exports() {
     return 0;
 }
 
-int Results() {
+int Results(const std::vector<golden::Case> &cases) {
     const Library library = Load();
-    if (!library.module) return 1;
+    if (!library.module || cases.empty()) return 1;
 #if defined(__i386__)
-    const int compared = CheckResults(library, 0);
-    std::printf("%d cases bit-identical to the native build, stack pointer kept on every call\n", compared);
+    const int compared = CheckResults(library, cases, 0);
+    std::printf("%d golden cases compared, stack pointer kept on every call\n", compared);
 #else
-    const int compared = CheckResults(library, -1);
-    std::printf("%d cases bit-identical to the native build\n", compared);
+    const int compared = CheckResults(library, cases, -1);
+    std::printf("%d golden cases compared\n", compared);
 #endif
     return 0;
 }
 
 #if defined(__i386__)
-int Stack() {
+int Stack(const std::vector<golden::Case> &cases) {
     const Library library = Load();
-    if (!library.module) return 1;
+    if (!library.module || cases.empty()) return 1;
     for (int misalignment : {4, 8, 12}) {
-        const int compared = CheckResults(library, misalignment);
-        std::printf("stack misaligned by %2d bytes: %d cases bit-identical\n", misalignment, compared);
+        const int compared = CheckResults(library, cases, misalignment);
+        std::printf("stack misaligned by %2d bytes: %d golden cases compared\n", misalignment, compared);
     }
     return 0;
 }
@@ -189,16 +211,21 @@ void WriteX87Control(uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(con
 const uint16_t kPrecisionField = 0x0300, kPrecision24 = 0x0000, kPrecision53 = 0x0200,
                kPrecision64 = 0x0300, kRoundingField = 0x0C00, kRoundTowardZero = 0x0C00;
 
+struct ThreadWork {
+    const Library *library;
+    const std::vector<golden::Case> *cases;
+};
+
 DWORD WINAPI RunAt24BitPrecision(LPVOID parameter) {
     WriteX87Control(static_cast<uint16_t>((ReadX87Control() & ~kPrecisionField) | kPrecision24));
-    const auto *library = static_cast<const Library *>(parameter);
-    const int compared = CheckResults(*library, -1);
-    std::printf("thread at 24-bit x87 precision (control word %04x): %d cases bit-identical\n",
+    const auto *work = static_cast<const ThreadWork *>(parameter);
+    const int compared = CheckResults(*work->library, *work->cases, -1);
+    std::printf("thread at 24-bit x87 precision (control word %04x): %d golden cases compared\n",
                 ReadX87Control(), compared);
     return 0;
 }
 
-int X87() {
+int X87(const std::vector<golden::Case> &cases) {
     // Extended precision and a rounding mode other than the default before
     // loading: the DLL must select 53 bits and leave the rest as it was.
     const uint16_t before = static_cast<uint16_t>(
@@ -210,10 +237,11 @@ int X87() {
     Check((after & kPrecisionField) == kPrecision53, "loading selects 53-bit precision");
     Check((after & ~kPrecisionField) == (before & ~kPrecisionField),
           "loading keeps the rounding mode and exception masks");
-    if (!library.module) return 1;
+    if (!library.module || cases.empty()) return 1;
     WriteX87Control(static_cast<uint16_t>(after & ~kRoundingField));
 
-    HANDLE thread = CreateThread(nullptr, 0, RunAt24BitPrecision, const_cast<Library *>(&library), 0, nullptr);
+    ThreadWork work{&library, &cases};
+    HANDLE thread = CreateThread(nullptr, 0, RunAt24BitPrecision, &work, 0, nullptr);
     Check(thread != nullptr, "CreateThread");
     if (thread) {
         WaitForSingleObject(thread, INFINITE);
@@ -280,7 +308,7 @@ int Time() {
     using namespace floor_yardstick;
     const Library library = Load();
     if (!library.module) return 1;
-    const std::vector<float> walk = golden::Series("walk", 1000000, 99);
+    const std::vector<float> walk = golden::Series("walk", 1000000, 99);  // the golden walk, longer
     const std::vector<float> medians = MediansOf(walk);
     std::vector<float> result(walk.size());
     const auto n = static_cast<int32_t>(walk.size());
@@ -303,13 +331,13 @@ int main(int argc, char **argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     int status = 2;
     if (command == "exports") status = Exports();
-    if (command == "results") status = Results();
+    if (command == "results") status = Results(ReadCases(argc, argv));
     if (command == "version") status = Version();
     if (command == "time") status = Time();
 #if defined(__i386__)
-    if (command == "stack") status = Stack();
-    if (command == "x87") status = X87();
+    if (command == "stack") status = Stack(ReadCases(argc, argv));
+    if (command == "x87") status = X87(ReadCases(argc, argv));
 #endif
-    if (status == 2) std::printf("usage: WindowsHost exports|results|stack|x87|version|time\n");
+    if (status == 2) std::printf("usage: WindowsHost exports|version|time or results|stack|x87 CASES_FILE\n");
     return failures > 0 ? 1 : status;
 }

@@ -1,0 +1,27 @@
+# The tests, the benchmarks, the fuzzer and the tool need packages the library
+# does not. tavrel_check_part(<result> <part> <debian-package> <found>...)
+# sets <result> to whether every <found> variable is true; otherwise the part
+# is skipped with one line naming the missing Debian packages or, with
+# TAVREL_REQUIRE_PARTS (our presets), configuring fails.
+function(tavrel_check_part result part)
+    set(missing "")
+    set(needs ${ARGN})
+    while(needs)
+        list(POP_FRONT needs package found)
+        if(NOT ${found})
+            list(APPEND missing ${package})
+        endif()
+    endwhile()
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing " " missing)
+    if(missing AND TAVREL_REQUIRE_PARTS)
+        message(FATAL_ERROR "Cannot build ${part}: missing the Debian packages ${missing}")
+    elseif(missing)
+        message(STATUS "Skipping ${part}: missing the Debian packages ${missing}")
+    endif()
+    if(missing)
+        set(${result} OFF PARENT_SCOPE)
+    else()
+        set(${result} ON PARENT_SCOPE)
+    endif()
+endfunction()

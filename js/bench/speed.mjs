@@ -1,0 +1,92 @@
+// Speed of the package in Node beside the native library, in one run:
+// nanoseconds per sample at 1e6 samples and per call at 10 samples.
+//   node bench/speed.mjs NATIVE.json [OTHER.wasm...]
+// NATIVE.json is Google Benchmark's JSON output of tavrel_benchmarks for
+// Filter/1000000, Oscillator/1000000, Filter/call/10 and Oscillator/call/10;
+// each OTHER.wasm (another build of the module) is timed beside the package.
+import { readFileSync } from "node:fs";
+
+import { filter, oscillator } from "../dist/index.js";
+
+const [nativeJson, ...otherModules] = process.argv.slice(2);
+if (!nativeJson) {
+  console.error("usage: node bench/speed.mjs NATIVE.json [OTHER.wasm...]");
+  process.exit(2);
+}
+
+function walk(n) {
+  let state = 42, price = 1000;
+  const values = new Float32Array(n);
+  for (let i = 0; i < n; i++) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    price += (state / 2 ** 32 - 0.5) * 2;
+    values[i] = price;
+  }
+  return values;
+}
+
+// Best of several rounds of at least 0.2 s each, in nanoseconds per call.
+function time(call) {
+  let calls = 1;
+  for (let start = performance.now(); performance.now() - start < 20; calls *= 2)
+    for (let i = 0; i < calls; i++) call();
+  let best = Infinity;
+  for (let round = 0; round < 5; round++) {
+    let done = 0;
+    const start = performance.now();
+    let elapsed = 0;
+    while (elapsed < 200) {
+      for (let i = 0; i < calls; i++) call();
+      done += calls;
+      elapsed = performance.now() - start;
+    }
+    best = Math.min(best, (elapsed * 1e6) / done);
+  }
+  return best;
+}
+
+async function rawModule(path) {
+  const { instance } = await WebAssembly.instantiate(readFileSync(path), {
+    env: { emscripten_notify_memory_growth() {} },
+  });
+  const w = instance.exports;
+  w._initialize();
+  return (prices) => {
+    const n = prices.length, input = w.malloc(4 * n), output = w.malloc(4 * n);
+    new Float32Array(w.memory.buffer, input, n).set(prices);
+    return {
+      filter: () => w.TavrelFilter(input, 10, n, output),
+      oscillator: () => w.TavrelOscillator(input, 10, 48, n, output),
+    };
+  };
+}
+
+const native = new Map(JSON.parse(readFileSync(nativeJson, "utf8")).benchmarks
+  .filter((b) => b.run_type === "iteration")
+  .map((b) => [b.name, b.time_unit === "ns" ? b.cpu_time : NaN]));
+function nativeNs(name) {
+  const ns = native.get(name);
+  if (!(ns > 0)) throw new Error(`${nativeJson}: no time for ${name} in nanoseconds`);
+  return ns;
+}
+
+const long = walk(1_000_000), short = walk(10);
+const rows = [];
+for (const [name, call] of [["filter", (p) => filter(p)], ["oscillator", (p) => oscillator(p)]]) {
+  const routine = name === "filter" ? "Filter" : "Oscillator";
+  const perSample = time(() => call(long)) / long.length, perCall = time(() => call(short));
+  const nativePerSample = nativeNs(`${routine}/1000000`) / long.length, nativePerCall = nativeNs(`${routine}/call/10`);
+  rows.push([name, perSample, nativePerSample, perCall, nativePerCall]);
+}
+
+const f = (x, digits = 2) => x.toFixed(digits).padStart(9);
+console.log("routine      Node ns/sample  native ns/sample  ratio   Node ns/call(10)  native ns/call(10)  ratio");
+for (const [name, js, c, jsCall, cCall] of rows)
+  console.log(`${name.padEnd(12)} ${f(js)}       ${f(c)}         ${f(js / c)}  ${f(jsCall, 0)}         ${f(cCall, 0)}           ${f(jsCall / cCall, 1)}`);
+
+for (const path of otherModules) {
+  const prepare = await rawModule(path);
+  const calls = prepare(long);
+  console.log(`${path}: module alone, ns/sample at 1e6: filter ${(time(calls.filter) / long.length).toFixed(2)}, ` +
+              `oscillator ${(time(calls.oscillator) / long.length).toFixed(2)}`);
+}

@@ -1,0 +1,16 @@
+"""TavrelFilter's indicators for numpy, pandas and Dask.
+
+The same singles as the shared library gives a charting program: the package
+calls it (the copy inside the package, or the file TAVREL_LIBRARY names).
+
+>>> import tavrel
+>>> tavrel.filter([1, 2, 3, 4, 5, 6])
+array([      nan,       nan,       nan,       nan, 1.4714236, 2.711626 ],
+      dtype=float32)
+"""
+from ._frames import indicators
+from ._library import library_path
+from ._routines import filter, oscillator
+from ._version import __version__
+
+__all__ = ["filter", "oscillator", "indicators", "library_path", "__version__"]

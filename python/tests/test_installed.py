@@ -1,0 +1,78 @@
+"""The installed package: where it runs from, which library it loads, its
+version, type hints and docstring examples."""
+import doctest
+import importlib.metadata
+import os
+import re
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+import tavrel
+import tavrel._frames
+import tavrel._routines
+from conftest import SOURCE_ROOT
+
+PACKAGE_DIR = Path(tavrel.__file__).resolve().parent
+
+CHECK = """
+import sysconfig, tavrel
+print(tavrel.__file__)
+print(tavrel.library_path)
+print(*tavrel.filter([1, 2, 3, 4, 5, 6])[4:])
+print(sysconfig.get_paths()["platlib"])
+"""
+
+
+def run_python(code, cwd, **settings):
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ("TAVREL_LIBRARY", "LD_LIBRARY_PATH", "PYTHONPATH")}
+    environment.update(settings)
+    return subprocess.run([sys.executable, "-c", code], cwd=cwd, env=environment,
+                          capture_output=True, text=True, timeout=60)
+
+
+def test_works_outside_the_source_tree_with_its_own_library(tmp_path):
+    done = run_python(CHECK, tmp_path)
+    assert done.returncode == 0, done.stderr
+    module, library, values, site_packages = done.stdout.splitlines()
+    assert Path(module).parent == PACKAGE_DIR == Path(site_packages) / "tavrel"
+    assert SOURCE_ROOT / "python" not in PACKAGE_DIR.parents
+    assert Path(library) == PACKAGE_DIR / Path(library).name
+    assert Path(library).name.startswith(("libTavrelFilter.so.1", "TavrelFilter.dll"))
+    assert values == "1.4714236 2.711626"
+
+
+def test_tavrel_library_names_another_copy(tmp_path):
+    copy = tmp_path / "elsewhere" / "TavrelFilter-copy.so"
+    copy.parent.mkdir()
+    shutil.copyfile(tavrel.library_path, copy)
+    done = run_python(CHECK, tmp_path, TAVREL_LIBRARY=str(copy))
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.splitlines()[1:3] == [str(copy), "1.4714236 2.711626"]
+
+
+def test_a_missing_tavrel_library_fails_the_import_naming_it(tmp_path):
+    missing = tmp_path / "nowhere.so"
+    done = run_python("import tavrel", tmp_path, TAVREL_LIBRARY=str(missing))
+    assert done.returncode != 0
+    assert f"no shared library at {missing} (named by TAVREL_LIBRARY)" in done.stderr
+
+
+def test_version_is_the_cmake_projects():
+    cmake = (SOURCE_ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    version = re.search(r"project\(TavrelFilter VERSION ([0-9.]+)", cmake).group(1)
+    assert tavrel.__version__ == version == importlib.metadata.version("tavrel")
+
+
+def test_ships_type_hints():
+    assert (PACKAGE_DIR / "py.typed").is_file()
+
+
+@pytest.mark.parametrize("module", [tavrel, tavrel._routines, tavrel._frames],
+                         ids=lambda module: module.__name__)
+def test_docstring_examples(module):
+    assert doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE).failed == 0

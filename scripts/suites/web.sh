@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The WebAssembly package and the web page: the package's tests in Node (the
+# golden file, long series against the native build's digests, conversions,
+# errors, memory), the package's TypeScript declarations, the page's reading
+# and writing of CSV against the tool's, and the page in Chromium against the
+# tool's values and bytes.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/lib/packages.sh
+tavrel_require build
+
+if ! tavrel_offer web; then
+    echo "web: SKIPPED - needs the Debian packages $(tavrel_packages web | tr '\n' ' ')(scripts/packages/web.txt)"
+    exit 77
+fi
+if ! command -v npm >/dev/null; then
+    echo "web: SKIPPED - no npm beside node (Debian's nodejs here brings its own)"
+    exit 77
+fi
+if ! (cd web && npm ci --no-audit --no-fund >/dev/null); then
+    echo "web: SKIPPED - npm ci could not install the page's npm packages (is the npm registry reachable?)"
+    exit 77
+fi
+
+scripts/web.sh build
+cmake --preset default >/dev/null
+cmake --build --preset default --target tavrel write_binding_series
+
+work=$(mktemp -d)
+trap 'rm -rf "${work}"' EXIT
+build/default/tests/write_binding_series "${work}/binding-series.txt"
+export TAVREL_BINDING_SERIES="${work}/binding-series.txt"
+export TAVREL_TOOL="${PWD}/build/default/tavrel"
+export TAVREL_CHROMIUM="${TAVREL_CHROMIUM:-$(command -v chromium)}"
+
+(cd js && node --test test/*.test.mjs)
+(cd web && npm run --silent check-types && node --test test/*.test.mjs)

@@ -1,0 +1,24 @@
+// Builds the page into build/web/: one bundle of the page, the package and
+// its libraries (the WebAssembly module and the sample are inside it), its
+// stylesheet and index.html. Nothing is fetched at run time.
+import { build } from "esbuild";
+import { copyFileSync, mkdirSync } from "node:fs";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const out = resolve(process.argv[2] ?? join(here, "..", "build", "web"));
+mkdirSync(out, { recursive: true });
+await build({
+  entryPoints: { app: join(here, "src", "main.js") },
+  bundle: true,
+  format: "esm",
+  target: "es2022",
+  minify: true,
+  sourcemap: true,
+  loader: { ".csv": "text" },
+  outdir: out,
+  logLevel: "warning",
+});
+copyFileSync(join(here, "index.html"), join(out, "index.html"));
+console.log(`build/web: ${out}`);
