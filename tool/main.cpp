@@ -403,7 +403,7 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
     auto add = [&](double x, size_t row) {
         const size_t at = values.IndexOfRow(row);
         const bool written = at >= kFirstWritten;
-        chart.Add(x, series.prices[at], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
+        chart.Add(x, series.prices[row], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
     };
     if (plan.axis == ChartAxis::Rows) {
         for (size_t row = 0; row < n; ++row) add(static_cast<double>(row + 1), row);

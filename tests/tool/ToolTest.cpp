@@ -533,6 +533,15 @@ TEST_F(Tool, ComputesNewestFirstFilesInTimeOrder) {
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     EXPECT_NE(result.err.find("newest first"), std::string::npos) << result.err;
 
+    // The chart is that of the same rows oldest first, byte for byte.
+    const std::vector<std::string> lines = Lines(input);
+    std::string oldestFirst = lines[0] + "\n";
+    for (size_t i = lines.size() - 1; i >= 1; --i) oldestFirst += lines[i] + "\n";
+    WriteFile(dir_ / "oldest-first.csv", oldestFirst);
+    ASSERT_EQ(Run("--chart newest.svg " + Fixture("newest-first.csv")).status, 0);
+    ASSERT_EQ(Run("--chart oldest.svg oldest-first.csv").status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "newest.svg"), ReadFile(dir_ / "oldest.svg"));
+
     const Result asWritten = Run("--order file " + Fixture("newest-first.csv"));
     ASSERT_EQ(asWritten.status, 0) << asWritten.err;
     ExpectRowsWithValues(input, asWritten.out, ',', '.', 1, Plain, false);
