@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -353,6 +354,12 @@ void ExpectRowsWithValues(const std::string &input, const std::string &output, c
 }
 
 float Plain(const std::string &cell) { return std::stof(cell); }
+
+// The shortest text that reads back as the same single, as the tool writes it.
+std::string ShortestText(float value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
 
 float European(const std::string &cell) {
     std::string plain;
@@ -761,6 +768,44 @@ TEST_F(Tool, StandardInputIsSpooledAndTheSpoolRemoved) {
     EXPECT_EQ(Shell("cat $F/newest-first.csv | TMPDIR=\"$PWD/tmp\" $T --chart c.svg > out.csv 2> err.txt"), 0);
     EXPECT_EQ(ReadFile(dir_ / "out.csv"), expected);
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// Records that cross the reader's buffer, in every shape at once: quoted
+// fields holding delimiters, quotes, LF, CR and CRLF, and every kind of line end.
+TEST_F(Tool, ReadsRecordsOfEveryShapeAcrossItsBuffer) {
+    const char *ends[] = {"\n", "\r\n", "\r"};
+    const char *notes[] = {"plain", "\"with, comma\"", "\"two\nlines\"", "\"cr\rinside\"", "\"crlf\r\ninside\"",
+                           "\"say \"\"hi\"\"\"", "\"\"", ""};
+    std::string input = "Note,Close\n", expected = "Note,Close,filter,oscillator\n";
+    std::vector<float> prices;
+    std::vector<std::string> records, recordEnds;
+    uint32_t state = 7;
+    for (int row = 0; row < 120000; ++row) {
+        state = state * 1664525u + 1013904223u;
+        const std::string note = notes[(state >> 8) % 8];
+        const std::string end = ends[(state >> 16) % 3];
+        const float price = static_cast<float>((state >> 20) % 1000) / 8.0f + 1;
+        records.push_back(note + "," + ShortestText(price));
+        recordEnds.push_back(end);
+        prices.push_back(price);
+        input += records.back() + end;
+    }
+    const Expected values = Library(prices);
+    for (size_t row = 0; row < records.size(); ++row) {
+        expected += records[row];
+        if (row < 4) {
+            expected += ",,";
+        } else {
+            expected += "," + ShortestText(values.filter[row]) + "," + ShortestText(values.oscillator[row]);
+        }
+        expected += recordEnds[row];
+    }
+    WriteFile(dir_ / "shapes.csv", input);
+    const Result result = Run("shapes.csv");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(result.out == expected);  // not printed: megabytes
+    const Result piped = Run("", &input);
+    EXPECT_TRUE(piped.out == expected);
 }
 
 }  // namespace
