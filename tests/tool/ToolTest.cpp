@@ -57,7 +57,8 @@ protected:
     Result Run(const std::string &arguments, const std::string *input = nullptr) {
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         WriteFile(in, input ? *input : "");
-        const std::string command = "cd '" + dir_.string() + "' && '" + kTool + "' " + arguments + " < '" +
+        // A run that hangs fails (status 124) instead of holding up the suite.
+        const std::string command = "cd '" + dir_.string() + "' && timeout 60 '" + kTool + "' " + arguments + " < '" +
                                     in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int raw = std::system(command.c_str());
         Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
@@ -771,41 +772,36 @@ TEST_F(Tool, StandardInputIsSpooledAndTheSpoolRemoved) {
 }
 
 // Records that cross the reader's buffer, in every shape at once: quoted
-// fields holding delimiters, quotes, LF, CR and CRLF, and every kind of line end.
+// fields holding delimiters, quotes, LF, CR and CRLF, and every kind of line
+// end. Shifting the rows a byte at a time puts every shape on the buffer's edge.
 TEST_F(Tool, ReadsRecordsOfEveryShapeAcrossItsBuffer) {
     const char *ends[] = {"\n", "\r\n", "\r"};
     const char *notes[] = {"plain", "\"with, comma\"", "\"two\nlines\"", "\"cr\rinside\"", "\"crlf\r\ninside\"",
                            "\"say \"\"hi\"\"\"", "\"\"", ""};
-    std::string input = "Note,Close\n", expected = "Note,Close,filter,oscillator\n";
-    std::vector<float> prices;
     std::vector<std::string> records, recordEnds;
-    uint32_t state = 7;
-    for (int row = 0; row < 120000; ++row) {
-        state = state * 1664525u + 1013904223u;
-        const std::string note = notes[(state >> 8) % 8];
-        const std::string end = ends[(state >> 16) % 3];
-        const float price = static_cast<float>((state >> 20) % 1000) / 8.0f + 1;
-        records.push_back(note + "," + ShortestText(price));
-        recordEnds.push_back(end);
+    std::vector<float> prices;
+    for (size_t row = 0; row < 70000; ++row) {
+        const float price = static_cast<float>((row * 7919) % 1000) / 8.0f + 1;
+        records.push_back(std::string(notes[row % 8]) + "," + ShortestText(price));
+        recordEnds.push_back(ends[(row / 8) % 3]);
         prices.push_back(price);
-        input += records.back() + end;
     }
     const Expected values = Library(prices);
-    for (size_t row = 0; row < records.size(); ++row) {
-        expected += records[row];
-        if (row < 4) {
-            expected += ",,";
-        } else {
-            expected += "," + ShortestText(values.filter[row]) + "," + ShortestText(values.oscillator[row]);
+    for (size_t shift = 0; shift < 12; ++shift) {
+        std::string input = std::string(shift, 'N') + "ote,Close\n";
+        std::string expected = std::string(shift, 'N') + "ote,Close,filter,oscillator\n";
+        for (size_t row = 0; row < records.size(); ++row) {
+            input += records[row] + recordEnds[row];
+            expected += records[row];
+            expected += row < 4 ? ",," : "," + ShortestText(values.filter[row]) + "," + ShortestText(values.oscillator[row]);
+            expected += recordEnds[row];
         }
-        expected += recordEnds[row];
+        WriteFile(dir_ / "shapes.csv", input);
+        const Result result = Run("--column Close shapes.csv");
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(result.out == expected) << "shifted by " << shift;  // not printed: megabytes
+        if (shift == 0) EXPECT_TRUE(Run("--column Close", &input).out == expected);
     }
-    WriteFile(dir_ / "shapes.csv", input);
-    const Result result = Run("shapes.csv");
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.out == expected);  // not printed: megabytes
-    const Result piped = Run("", &input);
-    EXPECT_TRUE(piped.out == expected);
 }
 
 }  // namespace
