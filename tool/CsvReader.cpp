@@ -22,7 +22,8 @@ const char *Find(const char *from, const char *to, char c) {
 RecordReader::RecordReader(int descriptor, std::string source, Position start, char delimiter)
     : descriptor_(descriptor), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
       consumedOffset_(start.offset), line_(start.line) {
-    if (lseek(descriptor_, static_cast<off_t>(start.offset), SEEK_SET) < 0)
+    // A descriptor that cannot seek is read from where it stands.
+    if (lseek(descriptor_, static_cast<off_t>(start.offset), SEEK_SET) < 0 && !(errno == ESPIPE && start.offset == 0))
         throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
 }
 
