@@ -391,7 +391,7 @@ Plan PlanOrder(const Series &series, const Layout &layout, const std::string &or
 // The chart, fed in time order: backwards through the file, a checkpoint's
 // block at a time, when the file lists the newest row first.
 std::string Chart(const tool::InputFile &input, const Layout &layout, const Series &series, const Indicators &values,
-                  const Plan &plan, const Settings &settings) {
+                  const Plan &plan, const Settings &settings, tool::Progress &progress) {
     const size_t n = series.prices.size();
     const std::string &name = layout.names[layout.column];
     const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
@@ -429,6 +429,7 @@ std::string Chart(const tool::InputFile &input, const Layout &layout, const Seri
                 const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
                 add(block[j], b * kCheckpointRows + j);
             }
+            progress.Update(input.Size() * (k + 1) / blocks, (k + 1) * kCheckpointRows);
         }
     }
     if (!tool::ChartBuilder::HasSomethingToDraw(n))
@@ -470,7 +471,7 @@ int Run(const Options &options, const Settings &settings) {
     std::string svg;
     if (chartFile) {
         progress.StartPass("charting");
-        svg = Chart(input, layout, series, values, plan, settings);
+        svg = Chart(input, layout, series, values, plan, settings, progress);
     }
     auto writeCsv = [&](int descriptor, const std::string &what) {
         progress.StartPass("writing");
