@@ -508,13 +508,18 @@ int main(int argc, char **argv) {
     app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
     app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
     app.add_option("--column", options.column,
-                   "price column, by name or number from 1 (default: the column named Close, any case)");
-    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)");
-    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)");
-    app.add_option("-o,--output", options.output, "write the CSV here instead of standard output");
-    app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator");
-    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | or tab (default: from the header line)");
-    app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)");
+                   "price column, by name or number from 1 (default: the column named Close, any case)")
+        ->type_name("NAME|N");
+    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)")->type_name("N");
+    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)")
+        ->type_name("N");
+    app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
+    app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
+        ->type_name("FILE.svg");
+    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | or tab (default: from the header line)")
+        ->type_name("CHAR");
+    app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)")
+        ->type_name("MARK");
     app.add_option("--order", options.order,
                    "time: compute oldest row first when the dates run newest first (default); file: in file order")
         ->check(CLI::IsMember({"time", "file"}));
