@@ -221,7 +221,7 @@ void ChartBuilder::Write(std::ostream &svg) const {
     const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom, byRow};
     const std::vector<Tick> ticks = byRow                      ? SessionTicks(bars, 12)
                                     : kind_ == AxisKind::Time ? TimeTicks(x, 12)
-                                                              : NumberTicks(x, 10);
+                                                              : NumberTicks(x, 10, kind_ == AxisKind::Rows);
     const double settledAt = byRow ? static_cast<double>(settled_) : settledX_;
 
     svg << "<defs>\n";

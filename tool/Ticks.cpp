@@ -61,11 +61,11 @@ std::string NumberLabel(double value, double step) {
     return Scientific(value, std::clamp(significant, 1, 17));
 }
 
-std::vector<Tick> NumberTicks(Range range, int count) {
+std::vector<Tick> NumberTicks(Range range, int count, double smallestStep) {
     const double rough = (range.high * 0.5 - range.low * 0.5) / count * 2;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double ratio = rough / power;
-    const double step = power * (ratio < 1.5 ? 1 : ratio < 3.5 ? 2 : ratio < 7.5 ? 5 : 10);
+    const double step = std::max(smallestStep, power * (ratio < 1.5 ? 1 : ratio < 3.5 ? 2 : ratio < 7.5 ? 5 : 10));
     const StepSpan steps = StepsWithin(range, step, 4.0 * count + 2);
     std::vector<Tick> ticks;
     for (double i = 0; i < steps.count; ++i) {

@@ -22,8 +22,9 @@ struct Range {
 // The range widened by 5% each side, or around a single value by 1% of it.
 Range Padded(double low, double high);
 
-// Round steps of 1, 2 or 5 times a power of ten, about `count` of them.
-std::vector<Tick> NumberTicks(Range range, int count);
+// Round steps of 1, 2 or 5 times a power of ten, about `count` of them, and
+// none smaller than `smallestStep`.
+std::vector<Tick> NumberTicks(Range range, int count, double smallestStep = 0);
 
 // A number in fixed point, as SVG coordinates are written.
 std::string FixedPoint(double value, int decimals);

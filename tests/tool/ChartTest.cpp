@@ -281,6 +281,15 @@ TEST(ChartTicks, IntradaySessionsAreDrawnEvenlyWithTheirOpensMarked) {
     EXPECT_EQ(rows, (std::vector<double>{6, 30, 54, 78, 84, 108, 132, 156, 162, 186, 210}));
 }
 
+TEST_F(Chart, RowsAreCountedInWholeNumbers) {
+    const std::regex tick(R"re(<text x="[-0-9.]+" y="648.0" text-anchor="middle">([^<]*)</text>)re");
+    const std::string svg = Draw({Ramp(1, 2, 6)});
+    std::vector<std::string> labels;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
+        labels.push_back((*it)[1]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+}
+
 TEST_F(Chart, AShortSeriesHasItsWholeOscillatorInThePanel) {
     Series series{Ramp(100, 160, 60)};
     for (size_t i = 0; i < 60; i += 7) series.prices[i] -= 25;  // dips, for swings both ways
