@@ -109,6 +109,30 @@ std::vector<CalendarStep> StepsUpTo(double span) {
         }
 }
 
+// A tick to be, at the first bar of a step.
+struct Mark {
+    const LinePoint *bar;
+    double named;  // the time its label names
+    bool afterGap;
+};
+
+// Ticks for the marks, leaving out those closer than a sixteenth of the axis
+// to the one before; a session's open takes the place of a tick just before it.
+std::vector<Tick> Uncrowded(const std::vector<Mark> &marks, const CalendarStep &step, const std::vector<LinePoint> &bars) {
+    const double closest = static_cast<double>(bars.back().row - bars.front().row) / 16;
+    std::vector<Tick> ticks;
+    bool lastAfterGap = false;
+    for (const Mark &mark : marks) {
+        const auto row = static_cast<double>(mark.bar->row);
+        const bool crowded = !ticks.empty() && row - ticks.back().value < closest;
+        if (crowded && (lastAfterGap || !mark.afterGap)) continue;
+        if (crowded) ticks.pop_back();
+        ticks.push_back({row, step.Label(mark.named), step.Context(mark.named)});
+        lastAfterGap = mark.afterGap;
+    }
+    return ticks;
+}
+
 // The context is shown where it changes.
 std::vector<Tick> WithChangingContext(std::vector<Tick> ticks) {
     std::string previous;
@@ -148,19 +172,19 @@ std::vector<Tick> SessionTicks(const std::vector<LinePoint> &bars, int most) {
     if (bars.empty() || !(std::abs(bars.front().x) < kYearsOfSeconds && std::abs(bars.back().x) < kYearsOfSeconds))
         return {};
     for (const CalendarStep &step : StepsUpTo(bars.back().x - bars.front().x)) {
-        std::vector<Tick> ticks;
+        std::vector<Mark> marks;
         long long previous = step.Index(bars.front().x);
-        if (step.Start(previous) == bars.front().x)
-            ticks.push_back({static_cast<double>(bars.front().row), step.Label(bars.front().x), step.Context(bars.front().x)});
-        for (size_t i = 1; i < bars.size() && ticks.size() <= static_cast<size_t>(most); ++i) {
+        if (step.Start(previous) == bars.front().x) marks.push_back({&bars.front(), bars.front().x, false});
+        for (size_t i = 1; i < bars.size() && marks.size() <= static_cast<size_t>(most); ++i) {
             const long long index = step.Index(bars[i].x);
             if (index == previous) continue;
             // Into the next step, its start names the tick; after a gap, the bar's own time.
-            const double named = index == previous + 1 ? step.Start(index) : bars[i].x;
-            ticks.push_back({static_cast<double>(bars[i].row), step.Label(named), step.Context(named)});
+            const bool afterGap = index != previous + 1;
+            marks.push_back({&bars[i], afterGap ? bars[i].x : step.Start(index), afterGap});
             previous = index;
         }
-        if (ticks.size() <= static_cast<size_t>(most)) return WithChangingContext(ticks);
+        if (marks.size() > static_cast<size_t>(most)) continue;
+        return WithChangingContext(Uncrowded(marks, step, bars));
     }
     return {};
 }

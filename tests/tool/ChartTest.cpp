@@ -274,11 +274,12 @@ TEST(ChartTicks, IntradaySessionsAreDrawnEvenlyWithTheirOpensMarked) {
         contexts.push_back(tick.context);
         rows.push_back(tick.value);
     }
-    // 78 bars a session: every two hours, and the bar of each open with its day.
-    EXPECT_EQ(labels, (std::vector<std::string>{"10:00", "12:00", "14:00", "09:30", "10:00", "12:00", "14:00", "09:30",
-                                                "10:00", "12:00", "14:00"}));
-    EXPECT_EQ(contexts, (std::vector<std::string>{"2024-03-11", "", "", "2024-03-12", "", "", "", "2024-03-13", "", "", ""}));
-    EXPECT_EQ(rows, (std::vector<double>{6, 30, 54, 78, 84, 108, 132, 156, 162, 186, 210}));
+    // 78 bars a session: every two hours, and the bar of each open with its
+    // day; 10:00 is too close to the open to be labelled too.
+    EXPECT_EQ(labels, (std::vector<std::string>{"10:00", "12:00", "14:00", "09:30", "12:00", "14:00", "09:30", "12:00",
+                                                "14:00"}));
+    EXPECT_EQ(contexts, (std::vector<std::string>{"2024-03-11", "", "", "2024-03-12", "", "", "2024-03-13", "", ""}));
+    EXPECT_EQ(rows, (std::vector<double>{6, 30, 54, 78, 108, 132, 156, 186, 210}));
 }
 
 TEST_F(Chart, RowsAreCountedInWholeNumbers) {
