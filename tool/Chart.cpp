@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ticks.h"
+#include "TimeTicks.h"
 #include "XmlText.h"
 
 namespace tool {
@@ -29,6 +30,8 @@ std::string Fixed(double value) { return FixedPoint(value, 1); }
 struct Frame {
     Range x, y;
     double top, bottom;
+    bool byRow;  // bars drawn evenly, at their row, rather than at their x
+    double At(const LinePoint &point) const { return X(byRow ? static_cast<double>(point.row) : point.x); }
     // In halves, so that no span of finite values overflows.
     double X(double v) const {
         return kLeft + (v * 0.5 - x.low * 0.5) / (x.high * 0.5 - x.low * 0.5) * (kRight - kLeft);
@@ -44,7 +47,7 @@ void Polyline(std::ostream &svg, const Frame &frame, const std::vector<LinePoint
               const char *width, const char *clip) {
     svg << "<polyline fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << width
         << "\" stroke-linejoin=\"round\" clip-path=\"url(#" << clip << ")\" points=\"";
-    for (const LinePoint &point : points) svg << Fixed(frame.X(point.x)) << ',' << Fixed(frame.Y(point.y)) << ' ';
+    for (const LinePoint &point : points) svg << Fixed(frame.At(point)) << ',' << Fixed(frame.Y(point.y)) << ' ';
     svg << "\"/>\n";
 }
 
@@ -58,8 +61,7 @@ void YAxis(std::ostream &svg, const Frame &frame, int tickCount) {
     }
 }
 
-void XAxis(std::ostream &svg, const Frame &frame, AxisKind kind, const std::string &name) {
-    const std::vector<Tick> ticks = kind == AxisKind::Time ? TimeTicks(frame.x, 12) : NumberTicks(frame.x, 10);
+void XAxis(std::ostream &svg, const Frame &frame, const std::vector<Tick> &ticks, const std::string &name) {
     bool contexts = false;
     for (const Tick &tick : ticks) {
         const std::string x = Fixed(frame.X(tick.value));
@@ -208,25 +210,38 @@ void ChartBuilder::Write(std::ostream &svg) const {
     Extent price = price_, oscillator{0, 0};
     price.Include(filterSettled_);
     oscillator.Include(shortSeries ? oscillatorAll_ : oscillatorSettled_);
-    const Range x = x_.high > x_.low ? Range{x_.low, x_.high} : Padded(x_.low, x_.high);
-    const Frame upper{x, Padded(price.low, price.high), kPriceTop, kPriceBottom};
-    const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom};
+
+    // Intraday bars, whose nights and weekends would take most of a time
+    // axis, are drawn evenly instead, as trading charts draw them.
+    const std::vector<LinePoint> bars = priceLine_.Points();
+    const bool byRow = kind_ == AxisKind::Time && MostlyWithoutBars(bars);
+    const Extent along = byRow ? Extent{0, static_cast<double>(rows_ - 1)} : x_;
+    const Range x = along.high > along.low ? Range{along.low, along.high} : Padded(along.low, along.high);
+    const Frame upper{x, Padded(price.low, price.high), kPriceTop, kPriceBottom, byRow};
+    const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom, byRow};
+    const std::vector<Tick> ticks = byRow                      ? SessionTicks(bars, 12)
+                                    : kind_ == AxisKind::Time ? TimeTicks(x, 12)
+                                                              : NumberTicks(x, 10, kind_ == AxisKind::Rows);
+    const double settledAt = byRow ? static_cast<double>(settled_) : settledX_;
 
     svg << "<defs>\n";
     Panel(svg, "price-panel", kPriceTop, kPriceBottom);
     Panel(svg, "oscillator-panel", kOscTop, kOscBottom);
     svg << "</defs>\n";
-    WarmUp(svg, upper, x_.low, shortSeries ? x_.high : settledX_,
+    WarmUp(svg, upper, along.low, shortSeries ? along.high : settledAt,
            shortSeries ? "warm-up: all of it (the lines settle after " + std::to_string(settled_) + " rows)" : "warm-up");
     svg << "<g class=\"grid\">\n";
     YAxis(svg, upper, 8);
     YAxis(svg, lower, 4);
-    XAxis(svg, upper, kind_, labels_.xName.empty() && kind_ == AxisKind::Rows ? "row" : labels_.xName);
+    XAxis(svg, upper, ticks,
+          byRow                                           ? labels_.xName + " (hours without bars left out)"
+          : labels_.xName.empty() && kind_ == AxisKind::Rows ? "row"
+                                                            : labels_.xName);
     svg << "</g>\n";
     const std::string zero = Fixed(lower.Y(0));
     svg << "<line class=\"zero\" x1=\"" << Fixed(kLeft) << "\" x2=\"" << Fixed(kRight) << "\" y1=\"" << zero
         << "\" y2=\"" << zero << "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
-    Polyline(svg, upper, priceLine_.Points(), "#8c9fb7", "1.0", "price-panel");
+    Polyline(svg, upper, bars, "#8c9fb7", "1.0", "price-panel");
     Polyline(svg, upper, filterLine_.Points(), "#d9480f", "1.6", "price-panel");
     Polyline(svg, lower, oscillatorLine_.Points(), "#2b8a3e", "1.3", "oscillator-panel");
     Border(svg, kPriceTop, kPriceBottom);

@@ -13,7 +13,8 @@
 
 namespace tool {
 
-// What x is: seconds since 1970 UTC, the first column's numbers, or row numbers.
+// What x is: seconds since 1970 on the file's clock (TimestampColumn's Seconds()
+// plus WrittenOffset()), the first column's numbers, or row numbers.
 enum class AxisKind { Time, Numbers, Rows };
 
 // Header text, decoded to UTF-8 by the caller; anything else is replaced when drawn.

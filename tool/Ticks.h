@@ -1,6 +1,5 @@
-// Where an axis gets its marks and what they say: round numbers, or calendar
-// steps (seconds to centuries) for times. Every list is counted and short,
-// whatever the range.
+// Where an axis gets its marks and what they say: round numbers. Every list
+// is counted and short, whatever the range.
 #ifndef TAVREL_TOOL_TICKS_H
 #define TAVREL_TOOL_TICKS_H
 
@@ -23,11 +22,9 @@ struct Range {
 // The range widened by 5% each side, or around a single value by 1% of it.
 Range Padded(double low, double high);
 
-// Round steps of 1, 2 or 5 times a power of ten, about `count` of them.
-std::vector<Tick> NumberTicks(Range range, int count);
-
-// Calendar steps for seconds since 1970 UTC, at most `most` of them.
-std::vector<Tick> TimeTicks(Range range, int most);
+// Round steps of 1, 2 or 5 times a power of ten, about `count` of them, and
+// none smaller than `smallestStep`.
+std::vector<Tick> NumberTicks(Range range, int count, double smallestStep = 0);
 
 // A number in fixed point, as SVG coordinates are written.
 std::string FixedPoint(double value, int decimals);

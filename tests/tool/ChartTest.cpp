@@ -21,6 +21,7 @@
 #include "Chart.h"
 #include "TavrelFilter.h"
 #include "Ticks.h"
+#include "TimeTicks.h"
 #include "XmlText.h"
 
 namespace fs = std::filesystem;
@@ -228,7 +229,9 @@ TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
         {"over new year", 1696118400, 1709251200,  // 2023-10-01 to 2024-03-01
          {"Oct", "Nov", "Dec", "Jan", "Feb", "Mar"}, {"2023", "", "", "2024", "", ""}},
         {"five years", 1577836800, 1735603200,  // 2020-01-01 to 2024-12-31
-         {"2020", "2021", "2022", "2023", "2024"}, {}},
+         {"Jan", "Jul", "Jan", "Jul", "Jan", "Jul", "Jan", "Jul", "Jan", "Jul"},
+         {"2020", "", "2021", "", "2022", "", "2023", "", "2024", ""}},
+        {"fifty years", 0, 1577836800, {"1970", "1980", "1990", "2000", "2010", "2020"}, {}},
         {"two centuries", -2208988800, 4102444800,  // 1900 to 2100
          {"1900", "1950", "2000", "2050", "2100"}, {}},
     };
@@ -243,6 +246,49 @@ TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
         EXPECT_EQ(labels, c.labels) << c.name;
         EXPECT_EQ(contexts, c.contexts.empty() ? std::vector<std::string>(labels.size()) : c.contexts) << c.name;
     }
+}
+
+// Bars every `minutes` from `open` to `close` (minutes after midnight) on
+// `days` days from 2024-03-11, a Monday, skipping weekends unless `everyDay`.
+std::vector<tool::LinePoint> Bars(int days, int open, int close, int minutes, bool everyDay = false) {
+    std::vector<tool::LinePoint> bars;
+    for (int day = 0; day < days; ++day) {
+        if (!everyDay && (day % 7 == 5 || day % 7 == 6)) continue;
+        for (int minute = open; minute < close; minute += minutes)
+            bars.push_back({bars.size(), 1710115200 + day * 86400.0 + minute * 60.0, 0});
+    }
+    return bars;
+}
+
+TEST(ChartTicks, IntradaySessionsAreDrawnEvenlyWithTheirOpensMarked) {
+    EXPECT_TRUE(tool::MostlyWithoutBars(Bars(5, 570, 960, 1)));           // 09:30 to 16:00
+    EXPECT_TRUE(tool::MostlyWithoutBars(Bars(60, 480, 1320, 15)));        // 08:00 to 22:00, weekends off
+    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(5, 0, 1440, 1, true)));     // around the clock
+    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(400, 0, 1, 1)));            // daily, weekends off
+    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(1, 570, 960, 5)));          // one session
+
+    std::vector<std::string> labels, contexts;
+    std::vector<double> rows;
+    for (const tool::Tick &tick : tool::SessionTicks(Bars(3, 570, 960, 5), 12)) {
+        labels.push_back(tick.label);
+        contexts.push_back(tick.context);
+        rows.push_back(tick.value);
+    }
+    // 78 bars a session: every two hours, and the bar of each open with its
+    // day; 10:00 is too close to the open to be labelled too.
+    EXPECT_EQ(labels, (std::vector<std::string>{"10:00", "12:00", "14:00", "09:30", "12:00", "14:00", "09:30", "12:00",
+                                                "14:00"}));
+    EXPECT_EQ(contexts, (std::vector<std::string>{"2024-03-11", "", "", "2024-03-12", "", "", "2024-03-13", "", ""}));
+    EXPECT_EQ(rows, (std::vector<double>{6, 30, 54, 78, 108, 132, 156, 186, 210}));
+}
+
+TEST_F(Chart, RowsAreCountedInWholeNumbers) {
+    const std::regex tick(R"re(<text x="[-0-9.]+" y="648.0" text-anchor="middle">([^<]*)</text>)re");
+    const std::string svg = Draw({Ramp(1, 2, 6)});
+    std::vector<std::string> labels;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tick); it != std::sregex_iterator(); ++it)
+        labels.push_back((*it)[1]);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
 }
 
 TEST_F(Chart, AShortSeriesHasItsWholeOscillatorInThePanel) {
@@ -402,9 +448,12 @@ protected:
 TEST_F(ChartOfTheTool, IntradayBarsAreDrawnEachAtItsTime) {
     const Run run = Tool(Fixture("intraday.csv"));  // 3 days of 40 ten-minute bars
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(PolylinePoints(run.svg, 0).size(), 120u);
+    const auto price = PolylinePoints(run.svg, 0);
+    ASSERT_EQ(price.size(), 120u);
+    for (size_t i = 1; i < price.size(); ++i)  // evenly, the nights left out
+        EXPECT_NEAR(price[i].first - price[i - 1].first, 1080.0 / 119, 0.11) << i;
     const std::vector<std::string> texts = Texts(run.svg);
-    for (const char *label : {"12:00", "18:00", "2024-03-13", "2024-03-14", "Datetime"})
+    for (const char *label : {"10:00", "12:00", "09:00", "2024-03-13", "2024-03-14", "Datetime (hours without bars left out)"})
         EXPECT_TRUE(Contains(texts, label)) << label;
 }
 
