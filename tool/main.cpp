@@ -23,12 +23,12 @@
 #include <sstream>
 
 #include "Chart.h"
-#include "Columns.h"
 #include "CsvReader.h"
-#include "Dialect.h"
-#include "Encoding.h"
+#include "CsvWriter.h"
 #include "Errors.h"
+#include "Indicators.h"
 #include "InputFile.h"
+#include "Layout.h"
 #include "Numbers.h"
 #include "OutputFile.h"
 #include "Progress.h"
@@ -89,88 +89,6 @@ std::optional<char> DecimalOption(const std::string &text) {
     throw UsageError("--decimal " + text + ": give . or ,");
 }
 
-// The header: its raw record, delimiter, names and where the rows start.
-struct Layout {
-    char delimiter = ',';
-    tool::Notation notation;
-    bool quoteNewCells = false;    // every header field is quoted: so are the new ones
-    std::string lineEnd = "\n";    // for a last line that has none
-    std::vector<std::string> names;  // trimmed, in UTF-8
-    tool::Position rows;           // the record after the header
-    size_t column = 0;
-};
-
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return std::string(text);
-}
-
-bool AllQuoted(std::string_view header, char delimiter) {
-    if (header.empty()) return false;
-    bool quoted = false, fieldStart = true;
-    for (char c : header) {
-        if (fieldStart && c != '"') return false;
-        fieldStart = false;
-        if (c == '"') quoted = !quoted;
-        else if (c == delimiter && !quoted) fieldStart = true;
-    }
-    return !fieldStart;
-}
-
-// The decimal mark the first price cells show; ',' when none tells.
-char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
-    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
-    tool::Record record;
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    for (int rows = 0; rows < 10000 && reader.BytesRead() - layout.rows.offset < (4u << 20) && reader.Next(record);
-         ++rows) {
-        if (record.text.empty()) continue;
-        tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
-        if (layout.column >= fields.size()) continue;
-        if (const auto mark = tool::DecimalMarkOf(fields[layout.column])) return *mark;
-    }
-    return ',';
-}
-
-Layout ReadLayout(const tool::InputFile &input, const Settings &settings, const std::string &wanted) {
-    const std::string &source = input.Name();
-    tool::RecordReader reader(input.Descriptor(), source, input.Start());
-    tool::Record record;
-    Layout layout;
-    std::optional<char> separator;
-    for (;;) {
-        if (!reader.Next(record)) throw DataError(source + ": empty input, expected a header row");
-        if (record.text.empty()) continue;
-        if (!separator && record.line == input.Start().line && (separator = tool::SeparatorLine(record.text))) continue;
-        break;
-    }
-    if (record.text.find('\0') != std::string_view::npos)
-        throw DataError(source + ":" + std::to_string(record.line) +
-                        ": the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
-                        "file; save it as UTF-8 CSV (or UTF-16 with a byte-order mark)");
-    layout.delimiter = settings.delimiter ? *settings.delimiter : separator ? *separator : tool::DetectDelimiter(record.text);
-    if (!record.end.empty()) layout.lineEnd = std::string(record.end);
-    layout.quoteNewCells = AllQuoted(record.text, layout.delimiter);
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    tool::SplitFields(record, layout.delimiter, source, fields, scratch);
-    const bool utf8 = tool::IsValidUtf8(record.text);
-    for (std::string_view field : fields)
-        layout.names.push_back(Trimmed(utf8 ? std::string(field) : tool::Windows1252ToUtf8(field)));
-    layout.rows = reader.Here();
-    // A name given in the header's own bytes matches too.
-    const std::string name = utf8 || tool::IsValidUtf8(wanted) ? wanted : tool::Windows1252ToUtf8(wanted);
-    const tool::ColumnChoice choice = tool::ChooseColumn(layout.names, name, source);
-    if (!choice.note.empty()) std::fprintf(stderr, "tavrel: %s\n", choice.note.c_str());
-    layout.column = choice.index;
-    layout.notation.decimal = settings.decimal ? *settings.decimal
-                              : layout.delimiter == ',' ? '.'
-                                                        : SniffDecimalMark(input, layout);
-    return layout;
-}
-
 std::string WhatIsWrong(tool::NumberProblem problem) {
     switch (problem) {
         case tool::NumberProblem::Empty: return "empty";
@@ -187,7 +105,7 @@ struct Series {
     bool numbersRise = true;
 };
 
-std::string RaggedRow(const std::string &source, const tool::Record &record, size_t fields, const Layout &layout) {
+std::string RaggedRow(const std::string &source, const tool::Record &record, size_t fields, const tool::Layout &layout) {
     const char *name = layout.delimiter == '\t' ? "tab" : nullptr;
     const std::string delimiter = name ? name : std::string(1, layout.delimiter);
     return source + ":" + std::to_string(record.line) + ": the row has " + std::to_string(fields) +
@@ -195,7 +113,7 @@ std::string RaggedRow(const std::string &source, const tool::Record &record, siz
            " (fields are separated by '" + delimiter + "'; quote a field that holds one, or set --delimiter)";
 }
 
-Series ReadSeries(const tool::InputFile &input, const Layout &layout, tool::Progress &progress) {
+Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool::Progress &progress) {
     const std::string &source = input.Name();
     tool::RecordReader reader(input.Descriptor(), source, layout.rows, layout.delimiter);
     tool::Record record;
@@ -237,118 +155,6 @@ Series ReadSeries(const tool::InputFile &input, const Layout &layout, tool::Prog
     return series;
 }
 
-struct Indicators {
-    std::vector<float> filter, oscillator;
-    bool reversed = false;  // computed from the last row of the file to the first
-
-    size_t IndexOfRow(size_t row) const { return reversed ? filter.size() - 1 - row : row; }
-};
-
-// Both routines, called as any host calls them, over the prices in time
-// order. Entries 0 to 3 are left to the caller; the output leaves their cells
-// empty.
-Indicators Compute(std::vector<float> &prices, const Settings &settings, bool reversed) {
-    if (reversed) std::reverse(prices.begin(), prices.end());
-    Indicators out{std::vector<float>(prices.size()), std::vector<float>(prices.size()), reversed};
-    const auto n = static_cast<int32_t>(prices.size());
-    TavrelFilter(prices.data(), settings.period, n, out.filter.data());
-    TavrelOscillator(prices.data(), settings.period, settings.highPassPeriod, n, out.oscillator.data());
-    return out;
-}
-
-// Buffered writes to a descriptor, in the input's encoding.
-class Sink {
-public:
-    Sink(int descriptor, std::string what, tool::Encoding encoding)
-        : descriptor_(descriptor), what_(std::move(what)), encoding_(encoding) {
-        buffer_.reserve(kFlushAt + 4096);
-    }
-    std::string &Buffer() { return buffer_; }
-    void EndRecord() {
-        if (buffer_.size() >= kFlushAt) Flush();
-    }
-    void Flush() {
-        if (encoding_ == tool::Encoding::Utf8) {
-            tool::WriteAll(descriptor_, buffer_.data(), buffer_.size(), what_);
-        } else {
-            converted_.clear();
-            tool::AppendAsUtf16(buffer_, encoding_ == tool::Encoding::Utf16BigEndian, converted_);
-            tool::WriteAll(descriptor_, converted_.data(), converted_.size(), what_);
-        }
-        buffer_.clear();
-    }
-
-private:
-    static constexpr size_t kFlushAt = 1 << 20;
-    int descriptor_;
-    std::string what_;
-    tool::Encoding encoding_;
-    std::string buffer_, converted_;
-};
-
-void AppendCell(std::string &out, const char *text, const Layout &layout) {
-    out += layout.delimiter;
-    const bool quote = layout.quoteNewCells && *text != '\0';
-    if (quote) out += '"';
-    out += text;
-    if (quote) out += '"';
-}
-
-// Writes the delimiter and one value at `at`, returns the end.
-char *PutValue(char *at, float value, const Layout &layout) {
-    *at++ = layout.delimiter;
-    const bool quote = layout.quoteNewCells || layout.notation.decimal == layout.delimiter;
-    if (quote) *at++ = '"';
-    char *const start = at;
-    at = tool::PutShortestDecimal(value, at);
-    if (layout.notation.decimal != '.') std::replace(start, at, '.', layout.notation.decimal);
-    if (quote) *at++ = '"';
-    return at;
-}
-
-// Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
-              const std::string &what, tool::Progress &progress) {
-    Sink sink(descriptor, what, input.TextEncoding());
-    std::string &out = sink.Buffer();
-    if (input.TextEncoding() != tool::Encoding::Utf8 || input.ByteOrderMark()) out += "\xEF\xBB\xBF";
-    // The lines before the rows: the sep= line, blank lines, the header.
-    {
-        tool::RecordReader reader(input.Descriptor(), input.Name(), input.Start());
-        tool::Record record;
-        while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            out.append(record.text);
-            if (reader.BytesRead() == layout.rows.offset) {
-                AppendCell(out, "filter", layout);
-                AppendCell(out, "oscillator", layout);
-            }
-            out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
-        }
-    }
-    tool::RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
-    tool::Record record;
-    size_t row = 0;
-    while (reader.Next(record)) {
-        out.append(record.text);
-        if (!record.text.empty()) {
-            const size_t at = values.IndexOfRow(row);
-            if (at >= kFirstWritten) {
-                char cells[80];
-                char *end = PutValue(cells, values.filter[at], layout);
-                end = PutValue(end, values.oscillator[at], layout);
-                out.append(cells, static_cast<size_t>(end - cells));
-            } else {
-                AppendCell(out, "", layout);
-                AppendCell(out, "", layout);
-            }
-            if (++row % kCheckpointRows == 0) progress.Update(reader.BytesRead() - layout.rows.offset, row);
-        }
-        out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
-        sink.EndRecord();
-    }
-    sink.Flush();
-}
-
 using ChartAxis = tool::AxisKind;
 
 struct Plan {
@@ -357,7 +163,7 @@ struct Plan {
     bool timeRunsBackwards = false; // the file lists the newest row first
 };
 
-Plan PlanOrder(const Series &series, const Layout &layout, const std::string &order, const std::string &source) {
+Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::string &order, const std::string &source) {
     Plan plan;
     if (layout.column == 0 || series.prices.empty()) return plan;
     const std::string dates = "the dates in \"" + layout.names[0] + "\"";
@@ -390,7 +196,7 @@ Plan PlanOrder(const Series &series, const Layout &layout, const std::string &or
 
 // The chart, fed in time order: backwards through the file, a checkpoint's
 // block at a time, when the file lists the newest row first.
-std::string Chart(const tool::InputFile &input, const Layout &layout, const Series &series, const Indicators &values,
+std::string Chart(const tool::InputFile &input, const tool::Layout &layout, const Series &series, const tool::Indicators &values,
                   const Plan &plan, const Settings &settings, tool::Progress &progress) {
     const size_t n = series.prices.size();
     const std::string &name = layout.names[layout.column];
@@ -460,11 +266,11 @@ int Run(const Options &options, const Settings &settings) {
 
     tool::Progress progress(input.Size(), chartFile ? 3 : 2);
     progress.StartPass("reading");
-    const Layout layout = ReadLayout(input, settings, options.column);
+    const tool::Layout layout = tool::ReadLayout(input, settings.delimiter, settings.decimal, options.column);
     Series series = ReadSeries(input, layout, progress);
     const Plan plan = PlanOrder(series, layout, options.order, input.Name());
     std::vector<float> prices = std::move(series.prices);
-    const Indicators values = Compute(prices, settings, plan.reversed);
+    const tool::Indicators values = tool::Compute(prices, settings.period, settings.highPassPeriod, plan.reversed);
     if (plan.reversed) std::reverse(prices.begin(), prices.end());  // back in file order for the chart
     series.prices = std::move(prices);
 
@@ -475,7 +281,7 @@ int Run(const Options &options, const Settings &settings) {
     }
     auto writeCsv = [&](int descriptor, const std::string &what) {
         progress.StartPass("writing");
-        WriteCsv(input, layout, values, descriptor, what, progress);
+        tool::WriteCsv(input, layout, values, descriptor, what, progress);
     };
     // Staged files first, all of them, then into place; then the rest.
     if (csvFile && csvFile->IsStaged()) writeCsv(csvFile->BeginStaging(), csvFile->Path());

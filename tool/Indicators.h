@@ -1,0 +1,25 @@
+// Both indicators over a price series, and which row each value belongs to.
+#ifndef TAVREL_TOOL_INDICATORS_H
+#define TAVREL_TOOL_INDICATORS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tool {
+
+struct Indicators {
+    std::vector<float> filter, oscillator;
+    bool reversed = false;  // computed from the last row of the file to the first
+
+    size_t IndexOfRow(size_t row) const { return reversed ? filter.size() - 1 - row : row; }
+};
+
+// Both routines, called as any host calls them, over the prices in time
+// order (reversed in place first when `reversed`). Entries 0 to 3 are left
+// to the caller; the output leaves their cells empty.
+Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassPeriod, bool reversed);
+
+}  // namespace tool
+
+#endif
