@@ -268,6 +268,7 @@ int Run(const Options &options, const Settings &settings) {
     progress.StartPass("reading");
     const tool::Layout layout = tool::ReadLayout(input, settings.delimiter, settings.decimal, options.column);
     Series series = ReadSeries(input, layout, progress);
+    progress.Clear();  // before any note
     const Plan plan = PlanOrder(series, layout, options.order, input.Name());
     std::vector<float> prices = std::move(series.prices);
     const tool::Indicators values = tool::Compute(prices, settings.period, settings.highPassPeriod, plan.reversed);
