@@ -62,8 +62,8 @@ float Median(const float window[5]) {
 double Coefficient(int32_t period, double cycleFactor) {
     double factor = 3.1415926535 / 180.0;
     double theta = ((factor * cycleFactor) * 360.0) / (double)period;
-    double c = (double)cosq((__float128)theta);
-    double s = (double)sinq((__float128)theta);
+    double c = (double)QuadCosine((Quad)theta);
+    double s = (double)QuadSine((Quad)theta);
     return ((s + c) - 1.0) / c;
 }
 

@@ -25,8 +25,8 @@ std::vector<double> CoefficientAngles() {
 
 // Quadruple precision carries 113 bits, so rounding its result to double is
 // the correctly rounded value unless it sits within 2^-60 ulp of a midpoint.
-double RoundedSine(double x) { return static_cast<double>(sinq(static_cast<__float128>(x))); }
-double RoundedCosine(double x) { return static_cast<double>(cosq(static_cast<__float128>(x))); }
+double RoundedSine(double x) { return static_cast<double>(QuadSine(static_cast<Quad>(x))); }
+double RoundedCosine(double x) { return static_cast<double>(QuadCosine(static_cast<Quad>(x))); }
 
 TEST(SineAndCosine, AreCorrectlyRoundedForEveryCoefficientAngle) {
     long glibcMisrounded = 0;

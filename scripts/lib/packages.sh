@@ -42,10 +42,14 @@ tavrel_install() {
         return 1
     fi
     echo "tavrel: installing Debian packages for $*: ${missing}" >&2
-    if [[ " ${missing} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-        tavrel_as_root dpkg --add-architecture i386 || return 1
-        tavrel_as_root apt-get update -q || return 1
-    fi
+    local architecture
+    for architecture in $(tr ' ' '\n' <<<"${missing}" | sed -n 's/.*:\(.*\)$/\1/p' | sort -u); do
+        if [ "${architecture}" != "$(dpkg --print-architecture)" ] &&
+            ! dpkg --print-foreign-architectures | grep -qx "${architecture}"; then
+            tavrel_as_root dpkg --add-architecture "${architecture}" || return 1
+            tavrel_as_root apt-get update -q || return 1
+        fi
+    done
     # shellcheck disable=SC2086
     tavrel_as_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends ${missing} >/dev/null ||
