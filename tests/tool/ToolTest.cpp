@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = TAVREL_TOOL_PATH;
+// Runs the tool when it is built for another processor (empty otherwise).
+const std::string kLauncher = TAVREL_TOOL_LAUNCHER;
 const std::string kFixtures = TAVREL_TOOL_FIXTURES;
 
 std::string ReadFile(const fs::path &path) {
@@ -51,8 +53,9 @@ protected:
     Result Run(const std::string &arguments, const std::string *input = nullptr) {
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         WriteFile(in, input ? *input : "");
-        const std::string command = "cd '" + dir_.string() + "' && '" + kTool + "' " + arguments + " < '" +
-                                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+        const std::string command = "cd '" + dir_.string() + "' && " + kLauncher + " '" + kTool + "' " +
+                                    arguments + " < '" + in.string() + "' > '" + out.string() + "' 2> '" +
+                                    err.string() + "'";
         const int raw = std::system(command.c_str());
         Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
         fs::remove(in);
