@@ -37,12 +37,14 @@ inline void ExactMedians(const float *input, int32_t first, int32_t count, float
 
 #if defined(TAVREL_MEDIAN_NETWORK)
 
-// Strikes out, one at a time, the windows of a block whose bit is set. Kept
-// out of line: real prices rarely need it.
-void RedoExactly(const float *input, int32_t first, int undecided, float *medians);
+// Strikes out, one at a time, the windows of a block the network cannot
+// decide: in each four whose flags are not all clear, every window when one
+// of its eight inputs is a NaN, else the flagged ones (the zero medians).
+// Kept out of line: real prices rarely need it.
+void RedoExactly(const float *input, int32_t first, int flagged, float *medians);
 
-// Medians of the four windows ending at first .. first + 3; returns a bit
-// for each window whose median the network cannot decide.
+// Medians of the four windows ending at first .. first + 3; returns their
+// flags (see FlaggedLanes).
 inline int FourMedians(const float *input, int32_t first, float *medians) {
     const float *oldest = input + (first - TAVREL_FIRST_WRITTEN);
     const MedianLanes a = LoadLanes(oldest), b = LoadLanes(oldest + 1), c = LoadLanes(oldest + 2),
@@ -50,13 +52,13 @@ inline int FourMedians(const float *input, int32_t first, float *medians) {
     const MedianLanes median = NetworkMedian(a, b, c, d, e);
     StoreLanes(medians, median);
     // a and e together hold all eight inputs of the four windows.
-    return UndecidedLanes(a, e, median);
+    return FlaggedLanes(a, e, median);
 }
 
 inline void BlockOfMedians(const float *input, int32_t first, float *medians) {
-    int undecided = 0;
-    for (int32_t k = 0; k < kMedianBlock; k += 4) undecided |= FourMedians(input, first + k, medians + k) << k;
-    if (undecided != 0) RedoExactly(input, first, undecided, medians);
+    int flagged = 0;
+    for (int32_t k = 0; k < kMedianBlock; k += 4) flagged |= FourMedians(input, first + k, medians + k) << k;
+    if (flagged != 0) RedoExactly(input, first, flagged, medians);
 }
 
 #else

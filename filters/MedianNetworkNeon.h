@@ -23,14 +23,13 @@ inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, Me
     return vmaxq_f32(vminq_f32(low, high), vminq_f32(vmaxq_f32(low, high), e));
 }
 
-// A bit for each lane the network cannot decide: every lane when any of the
-// inputs is a NaN, else the lanes whose median is a zero.
-inline int UndecidedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
+// A bit for each lane whose median is a zero or whose oldest or newest input
+// is a NaN: none at all when every input is a number and no median a zero.
+inline int FlaggedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
     const uint32x4_t ordered = vandq_u32(vceqq_f32(oldest, oldest), vceqq_f32(newest, newest));
-    if (vminvq_u32(ordered) == 0) return 0xF;
+    const uint32x4_t flagged = vorrq_u32(vmvnq_u32(ordered), vceqq_f32(median, vdupq_n_f32(0.0f)));
     static const uint32_t kLaneBits[4] = {1, 2, 4, 8};
-    const uint32x4_t isZero = vceqq_f32(median, vdupq_n_f32(0.0f));
-    return static_cast<int>(vaddvq_u32(vandq_u32(isZero, vld1q_u32(kLaneBits))));
+    return static_cast<int>(vaddvq_u32(vandq_u32(flagged, vld1q_u32(kLaneBits))));
 }
 
 }  // namespace tavrel

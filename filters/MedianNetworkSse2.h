@@ -21,12 +21,10 @@ inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, Me
     return _mm_max_ps(_mm_min_ps(low, high), _mm_min_ps(_mm_max_ps(low, high), e));
 }
 
-// A bit for each lane the network cannot decide: every lane when any of the
-// inputs is a NaN, else the lanes whose median is a zero.
-inline int UndecidedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
-    const __m128 hasNaN = _mm_or_ps(_mm_cmpunord_ps(oldest, oldest), _mm_cmpunord_ps(newest, newest));
-    const __m128 isZero = _mm_cmpeq_ps(median, _mm_setzero_ps());
-    return _mm_movemask_ps(hasNaN) != 0 ? 0xF : _mm_movemask_ps(isZero);
+// A bit for each lane whose median is a zero or whose oldest or newest input
+// is a NaN: none at all when every input is a number and no median a zero.
+inline int FlaggedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
+    return _mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(oldest, newest), _mm_cmpeq_ps(median, _mm_setzero_ps())));
 }
 
 }  // namespace tavrel
