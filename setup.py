@@ -51,6 +51,10 @@ class BuildWithLibrary(build_py):
                      "-DCMAKE_BUILD_TYPE=Release",
                      "-DTAVREL_BUILD_TESTS=OFF", "-DTAVREL_BUILD_BENCHMARKS=OFF",
                      "-DTAVREL_BUILD_TOOL=OFF"]
+        # Ninja where there is one and the caller has not chosen: CMake's own
+        # default, Make, is not on every machine that has CMake.
+        if "CMAKE_GENERATOR" not in os.environ and shutil.which("ninja"):
+            configure += ["-G", "Ninja"]
         parallel = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
         subprocess.run(configure, check=True)
         subprocess.run(["cmake", "--build", str(build_dir), "--target", "TavrelFilter",

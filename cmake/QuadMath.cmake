@@ -1,7 +1,18 @@
-# GCC's quad-precision library, which the tests' and the fuzzer's reference
-# model take their sine and cosine from. Asks the compiler where its own copy
-# is (clang answers with gcc's); TAVREL_QUADMATH_LIBRARY is false where the
-# compiler has none, as on targets without __float128.
+# Quadruple precision for the tests' and the fuzzer's reference model, which
+# take their sine and cosine from it. Where long double is IEEE binary128
+# (AArch64) the C library's sinl and cosl are that; elsewhere GCC's
+# libquadmath (__float128, sinq, cosq) is, found by asking the compiler
+# where its own copy is (clang answers with gcc's).
+#   TAVREL_QUAD_PRECISION            true when either is there
+#   TAVREL_QUAD_PRECISION_LIBRARIES  what to link for it
+include(CheckCXXSourceCompiles)
+check_cxx_source_compiles("static_assert(__LDBL_MANT_DIG__ == 113, \"\"); int main() {}"
+                          TAVREL_LONG_DOUBLE_IS_QUAD)
+if(TAVREL_LONG_DOUBLE_IS_QUAD)
+    set(TAVREL_QUAD_PRECISION ON)
+    set(TAVREL_QUAD_PRECISION_LIBRARIES "")
+    return()
+endif()
 if(NOT TAVREL_QUADMATH_LIBRARY)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libquadmath.so
                     OUTPUT_VARIABLE quadmath OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -15,4 +26,10 @@ if(NOT TAVREL_QUADMATH_LIBRARY)
     endif()
     set(TAVREL_QUADMATH_LIBRARY ${quadmath} CACHE FILEPATH
         "GCC's libquadmath, for the reference model's sine and cosine" FORCE)
+endif()
+if(TAVREL_QUADMATH_LIBRARY)
+    set(TAVREL_QUAD_PRECISION ON)
+    set(TAVREL_QUAD_PRECISION_LIBRARIES ${TAVREL_QUADMATH_LIBRARY})
+else()
+    set(TAVREL_QUAD_PRECISION OFF)
 endif()

@@ -11,8 +11,16 @@
 
 #include "Filters.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+// The network of this instruction set, if there is one: SSE2 on x86, NEON on
+// AArch64. TAVREL_FORCE_SCALAR_MEDIAN leaves it out, so that the strike-out
+// alone, as on other processors, can be built and tested here too.
+#if defined(TAVREL_FORCE_SCALAR_MEDIAN)
+#elif defined(__SSE2__)
+#include "MedianNetworkSse2.h"
+#define TAVREL_MEDIAN_NETWORK
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include "MedianNetworkNeon.h"
+#define TAVREL_MEDIAN_NETWORK
 #endif
 
 namespace tavrel {
@@ -27,40 +35,30 @@ inline void ExactMedians(const float *input, int32_t first, int32_t count, float
     }
 }
 
-#if defined(__SSE2__)
+#if defined(TAVREL_MEDIAN_NETWORK)
 
-// Strikes out, one at a time, the windows of a block whose bit is set. Kept
-// out of line: real prices rarely need it.
-void RedoExactly(const float *input, int32_t first, int undecided, float *medians);
+// Strikes out, one at a time, the windows of a block the network cannot
+// decide: in each four whose flags are not all clear, every window when one
+// of its eight inputs is a NaN, else the flagged ones (the zero medians).
+// Kept out of line: real prices rarely need it.
+void RedoExactly(const float *input, int32_t first, int flagged, float *medians);
 
-// Median of (a, b, c, d, e) lane by lane: the smaller of the two pair minima
-// and the larger of the two pair maxima cannot be the median, which leaves
-// the median of three.
-inline __m128 NetworkMedian(__m128 a, __m128 b, __m128 c, __m128 d, __m128 e) {
-    const __m128 low = _mm_max_ps(_mm_min_ps(a, b), _mm_min_ps(c, d));
-    const __m128 high = _mm_min_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
-    return _mm_max_ps(_mm_min_ps(low, high), _mm_min_ps(_mm_max_ps(low, high), e));
-}
-
-// Medians of the four windows ending at first .. first + 3; returns a bit
-// for each window whose median the network cannot decide.
+// Medians of the four windows ending at first .. first + 3; returns their
+// flags (see FlaggedLanes).
 inline int FourMedians(const float *input, int32_t first, float *medians) {
     const float *oldest = input + (first - TAVREL_FIRST_WRITTEN);
-    const __m128 a = _mm_loadu_ps(oldest), b = _mm_loadu_ps(oldest + 1),
-                 c = _mm_loadu_ps(oldest + 2), d = _mm_loadu_ps(oldest + 3),
-                 e = _mm_loadu_ps(oldest + 4);
-    const __m128 median = NetworkMedian(a, b, c, d, e);
-    _mm_storeu_ps(medians, median);
+    const MedianLanes a = LoadLanes(oldest), b = LoadLanes(oldest + 1), c = LoadLanes(oldest + 2),
+                      d = LoadLanes(oldest + 3), e = LoadLanes(oldest + 4);
+    const MedianLanes median = NetworkMedian(a, b, c, d, e);
+    StoreLanes(medians, median);
     // a and e together hold all eight inputs of the four windows.
-    const __m128 hasNaN = _mm_or_ps(_mm_cmpunord_ps(a, a), _mm_cmpunord_ps(e, e));
-    const __m128 isZero = _mm_cmpeq_ps(median, _mm_setzero_ps());
-    return _mm_movemask_ps(hasNaN) != 0 ? 0xF : _mm_movemask_ps(isZero);
+    return FlaggedLanes(a, e, median);
 }
 
 inline void BlockOfMedians(const float *input, int32_t first, float *medians) {
-    int undecided = 0;
-    for (int32_t k = 0; k < kMedianBlock; k += 4) undecided |= FourMedians(input, first + k, medians + k) << k;
-    if (undecided != 0) RedoExactly(input, first, undecided, medians);
+    int flagged = 0;
+    for (int32_t k = 0; k < kMedianBlock; k += 4) flagged |= FourMedians(input, first + k, medians + k) << k;
+    if (flagged != 0) RedoExactly(input, first, flagged, medians);
 }
 
 #else

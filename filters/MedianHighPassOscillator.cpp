@@ -19,6 +19,10 @@ constexpr bool kOneLoopPerChain = false;
 #endif
 
 struct SmoothedHighPass {
+    // With the chains in loops of their own, the products of a block are
+    // formed two to a vector, fewer operations in flight beside the chains.
+    static constexpr bool kGainsInPairs = kOneLoopPerChain;
+
     double Gain() const { return smoother.Gain(); }
     double Step(double median) { return highPass.Step(smoother.Step(median)); }
 

@@ -14,6 +14,8 @@ struct ExponentialSmoother {
 
     double Gain() const { return gain; }
 
+    static constexpr bool kGainsInPairs = false;
+
     double Step(double median) { return StepGained(median * gain); }
 
     double StepGained(double gainedMedian) {

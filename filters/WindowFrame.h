@@ -9,6 +9,10 @@
 #include "Filters.h"
 #include "MedianBlock.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrel {
 
 // Step by step, each window copied before result[i] is stored: the order that
@@ -31,17 +35,59 @@ inline bool ResultOverlapsInput(const float *input, int32_t sampleCount, const f
            inputBegin < resultBegin + (length - TAVREL_FIRST_WRITTEN * sizeof(float));
 }
 
+// The products m * g of a block's medians, one at a time or (kInPairs, with
+// SSE2) two to a vector; a product is the same double either way.
+template <bool kInPairs>
+void GainBlock(const float (&medians)[kMedianBlock], double gain, double (&gainedMedians)[kMedianBlock]) {
+#if defined(__SSE2__)
+    if constexpr (kInPairs) {
+        const __m128d gains = _mm_set1_pd(gain);
+        for (int32_t k = 0; k < kMedianBlock; k += 4) {
+            const __m128 four = _mm_loadu_ps(medians + k);
+            _mm_storeu_pd(gainedMedians + k, _mm_mul_pd(_mm_cvtps_pd(four), gains));
+            _mm_storeu_pd(gainedMedians + k + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), gains));
+        }
+        return;
+    }
+#endif
+    for (int32_t k = 0; k < kMedianBlock; ++k) gainedMedians[k] = static_cast<double>(medians[k]) * gain;
+}
+
 // Medians, and their products with the gain, are found a block at a time,
 // one block ahead of the recursion, so that this work overlaps the
 // recursion's dependent chain of multiplies and adds and is never stuck
 // behind its waiting steps; the values are the same as one step at a time.
-// The recursion is taken by value so that its state can live in registers.
-// It provides
+// The recursion steps in a copy whose address is never taken, so that its
+// state stays in registers, stored back once after the last block. It
+// provides
 //   double Gain() const     g, by which each step first multiplies its median;
 //   double Step(double m)   one step from the median m, giving the new value;
 //   template <int N> void StepBlock(const double (&gainedMedians)[N], float *result)
 //                           N steps from the products m * g formed ahead,
-//                           storing result[0 .. N-1] as N calls of Step would.
+//                           storing result[0 .. N-1] as N calls of Step would;
+//   static constexpr bool kGainsInPairs
+//                           whether the products are formed two to a vector
+//                           (which is faster for that recursion).
+// Returns the first index after the last whole block.
+template <class Recursion>
+int32_t RunBlocks(const float *input, int32_t sampleCount, float *result, Recursion &recursion) {
+    Recursion running = recursion;
+    const double gain = running.Gain();
+    int32_t i = TAVREL_FIRST_WRITTEN;
+    if (sampleCount - i >= kMedianBlock) {
+        float medians[kMedianBlock];
+        BlockOfMedians(input, i, medians);
+        for (; sampleCount - i >= kMedianBlock; i += kMedianBlock) {
+            double gainedMedians[kMedianBlock];
+            GainBlock<Recursion::kGainsInPairs>(medians, gain, gainedMedians);
+            if (sampleCount - i >= 2 * kMedianBlock) BlockOfMedians(input, i + kMedianBlock, medians);
+            running.StepBlock(gainedMedians, result + i);
+        }
+    }
+    recursion = running;
+    return i;
+}
+
 template <class Recursion>
 void RunOverMedians(const float *input, int32_t sampleCount, float *result, Recursion recursion) {
     if (sampleCount <= TAVREL_FIRST_WRITTEN) return;
@@ -49,19 +95,7 @@ void RunOverMedians(const float *input, int32_t sampleCount, float *result, Recu
         RunStepByStep(input, TAVREL_FIRST_WRITTEN, sampleCount, result, recursion);
         return;
     }
-    const double gain = recursion.Gain();
-    int32_t i = TAVREL_FIRST_WRITTEN;
-    if (sampleCount - i >= kMedianBlock) {
-        float medians[kMedianBlock];
-        BlockOfMedians(input, i, medians);
-        for (; sampleCount - i >= kMedianBlock; i += kMedianBlock) {
-            double gainedMedians[kMedianBlock];
-            for (int32_t k = 0; k < kMedianBlock; ++k)
-                gainedMedians[k] = static_cast<double>(medians[k]) * gain;
-            if (sampleCount - i >= 2 * kMedianBlock) BlockOfMedians(input, i + kMedianBlock, medians);
-            recursion.StepBlock(gainedMedians, result + i);
-        }
-    }
+    const int32_t i = RunBlocks(input, sampleCount, result, recursion);
     RunStepByStep(input, i, sampleCount, result, recursion);
 }
 

@@ -1,8 +1,11 @@
-# Reads the dynamic symbol table of the shared library and fails unless it
+# Reads, with NM (the target's nm), the dynamic symbol table of the shared library and fails unless it
 # defines exactly TavrelFilter and TavrelOscillator and, when
 # EXPECT_NO_IMPORTS is on, needs nothing from other libraries (no libm, no
 # allocator) beyond the weak hooks every shared object carries.
-execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+if(NOT NM)
+    set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -20,7 +23,7 @@ if(NOT names STREQUAL "TavrelFilter;TavrelOscillator")
 endif()
 
 if(EXPECT_NO_IMPORTS)
-    execute_process(COMMAND nm -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports)
+    execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY} OUTPUT_VARIABLE imports)
     string(REGEX MATCHALL "[^\n]+" import_lines "${imports}")
     foreach(line IN LISTS import_lines)
         if(NOT line MATCHES "^ +w ")

@@ -66,8 +66,8 @@ double Angle(int32_t period, double cycleFactor) {
 
 double Coefficient(int32_t period, double cycleFactor) {
     double theta = Angle(period, cycleFactor);
-    double c = (double)cosq((__float128)theta);
-    double s = (double)sinq((__float128)theta);
+    double c = (double)QuadCosine((Quad)theta);
+    double s = (double)QuadSine((Quad)theta);
     return ((s + c) - 1.0) / c;
 }
 

@@ -57,21 +57,25 @@ tavrel_apt_get() {
     tavrel_as_root env DEBIAN_FRONTEND=noninteractive apt-get -q "$@" >/dev/null
 }
 
-# wine32 and the like: on an amd64 machine the i386 architecture is added
-# (the next apt-get update then fetches its package list).
-tavrel_add_i386_for() {
-    [[ " $* " == *":i386 "* ]] || return 0
-    dpkg --print-foreign-architectures | grep -qx i386 && return 0
-    [ "$(dpkg --print-architecture)" = i386 ] && return 0
-    if [ "$(dpkg --print-architecture)" != amd64 ]; then
-        echo "tavrel: i386 packages cannot be installed on $(dpkg --print-architecture)" >&2
-        return 1
-    fi
-    tavrel_as_root dpkg --add-architecture i386 && echo added
+# wine32:i386, libgtest-dev:arm64 and the like: the package's architecture is
+# added when missing (the next apt-get update then fetches its package list).
+tavrel_add_architectures_for() {
+    local architecture native
+    native=$(dpkg --print-architecture)
+    for architecture in $(tr ' ' '\n' <<<"$*" | sed -n 's/.*:\(.*\)$/\1/p' | sort -u); do
+        [ "${architecture}" = "${native}" ] && continue
+        dpkg --print-foreign-architectures | grep -qx "${architecture}" && continue
+        if [ "${architecture}" = i386 ] && [ "${native}" != amd64 ]; then
+            echo "tavrel: i386 packages cannot be installed on ${native}" >&2
+            return 1
+        fi
+        tavrel_as_root dpkg --add-architecture "${architecture}" >&2 || return 1
+        echo added
+    done
 }
 
 tavrel_install() {
-    local missing i386 lists
+    local missing added lists
     if ! command -v dpkg-query >/dev/null; then
         echo "tavrel: not a Debian system, not checking for the packages of $* (scripts/packages/)" >&2
         return 0
@@ -89,10 +93,10 @@ tavrel_install() {
         echo "tavrel: that needs root, or sudo" >&2
         return 1
     fi
-    i386=$(tavrel_add_i386_for "${missing}") || return 1
+    added=$(tavrel_add_architectures_for "${missing}") || return 1
     lists=$(compgen -G '/var/lib/apt/lists/*_Packages*' || true)
     # shellcheck disable=SC2086
-    if [ -n "${i386}" ] || [ -z "${lists}" ]; then
+    if [ -n "${added}" ] || [ -z "${lists}" ]; then
         tavrel_apt_get update && tavrel_apt_get install -y --no-install-recommends ${missing}
     else
         # Package lists that are out of date name versions the mirror no longer has.

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kTool = TAVREL_TOOL_PATH;
+// Runs the tool when it is built for another processor (empty otherwise).
+const std::string kLauncher = TAVREL_TOOL_LAUNCHER;
 const std::string kFixtures = TAVREL_TOOL_FIXTURES;
 
 std::string ReadFile(const fs::path &path) {
@@ -58,8 +60,9 @@ protected:
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
         WriteFile(in, input ? *input : "");
         // A run that hangs fails (status 124) instead of holding up the suite.
-        const std::string command = "cd '" + dir_.string() + "' && timeout 60 '" + kTool + "' " + arguments + " < '" +
-                                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() + "'";
+        const std::string command = "cd '" + dir_.string() + "' && timeout 60 " + kLauncher + " '" + kTool + "' " +
+                                    arguments + " < '" + in.string() + "' > '" + out.string() + "' 2> '" +
+                                    err.string() + "'";
         const int raw = std::system(command.c_str());
         Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
         fs::remove(in);
@@ -68,11 +71,12 @@ protected:
         return result;
     }
 
-    // A shell script run in the test's directory with $T the tool and $F the
+    // A shell script run in the test's directory with $T the tool (used
+    // unquoted, so that a launcher and the tool split into words) and $F the
     // fixtures; returns its exit status.
     int Shell(const std::string &script) {
-        const std::string command =
-            "cd '" + dir_.string() + "' || exit 99; T='" + kTool + "'; F='" + kFixtures + "'; " + script;
+        const std::string command = "cd '" + dir_.string() + "' || exit 99; T='" + kLauncher + " " + kTool + "'; F='" +
+                                    kFixtures + "'; " + script;
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -755,6 +759,7 @@ TEST_F(Tool, ErrorMessagesNameTheFileLineAndWhatToDo) {
     }
     // Out of memory: said so, with what to do.
 #ifndef TAVREL_TOOL_SANITIZED  // the sanitizers reserve far more address space than any limit
+    if (!kLauncher.empty()) return;  // an emulator needs far more address space than the limit
     WriteFile(dir_ / "big.csv", RandomWalkCsv(1000000));
     const int status = Shell("ulimit -v 20000 && $T big.csv > out.csv 2> err.txt");
     EXPECT_EQ(status, 1);

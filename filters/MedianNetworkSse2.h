@@ -1,0 +1,32 @@
+// The median network in SSE2: four windows to a vector.
+#ifndef TAVREL_MEDIAN_NETWORK_SSE2_H
+#define TAVREL_MEDIAN_NETWORK_SSE2_H
+
+#include <emmintrin.h>
+
+namespace tavrel {
+
+using MedianLanes = __m128;
+
+inline MedianLanes LoadLanes(const float *values) { return _mm_loadu_ps(values); }
+
+inline void StoreLanes(float *values, MedianLanes lanes) { _mm_storeu_ps(values, lanes); }
+
+// Median of (a, b, c, d, e) lane by lane: the smaller of the two pair minima
+// and the larger of the two pair maxima cannot be the median, which leaves
+// the median of three.
+inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {
+    const __m128 low = _mm_max_ps(_mm_min_ps(a, b), _mm_min_ps(c, d));
+    const __m128 high = _mm_min_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
+    return _mm_max_ps(_mm_min_ps(low, high), _mm_min_ps(_mm_max_ps(low, high), e));
+}
+
+// A bit for each lane whose median is a zero or whose oldest or newest input
+// is a NaN: none at all when every input is a number and no median a zero.
+inline int FlaggedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
+    return _mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(oldest, newest), _mm_cmpeq_ps(median, _mm_setzero_ps())));
+}
+
+}  // namespace tavrel
+
+#endif
