@@ -1,6 +1,6 @@
 # Linux on 64-bit ARM (Debian: g++-aarch64-linux-gnu), tests under qemu-user.
 # The libraries the tests, the tool and the benchmarks link (GoogleTest,
-# Google Benchmark, libcsv) are Debian's arm64 packages, installed beside the
+# Google Benchmark) are Debian's arm64 packages, installed beside the
 # host's through multiarch in /usr/lib/aarch64-linux-gnu.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

@@ -437,7 +437,7 @@ protected:
         std::string err, svg;
     };
     Run Tool(const std::string &arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && timeout 20 '" TAVREL_TOOL_PATH "' " + arguments +
+        const std::string command = "cd '" + dir_.string() + "' && timeout 20 " TAVREL_TOOL_LAUNCHER " '" TAVREL_TOOL_PATH "' " + arguments +
                                     " -o out.csv --chart chart.svg 2>err";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "err"), ReadFile(dir_ / "chart.svg")};
