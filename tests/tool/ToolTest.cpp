@@ -212,6 +212,15 @@ struct ErrorCase {
     std::vector<std::string> messageParts;
 };
 
+// A failed run: its status, nothing on standard output, and every part of
+// the message on standard error.
+void ExpectFailure(const ErrorCase &c, const Result &result) {
+    EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.name;
+    for (const std::string &part : c.messageParts)
+        EXPECT_NE(result.err.find(part), std::string::npos) << c.name << ": \"" << part << "\" not in: " << result.err;
+}
+
 TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     WriteFile(dir_ / "empty.csv", "");
     WriteFile(dir_ / "words.csv", "Date,Close\n2024-01-02,12.5\n2024-01-03,twelve\n");
@@ -238,10 +247,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
-        EXPECT_EQ(result.out, "") << c.name;
-        for (const std::string &part : c.messageParts)
-            EXPECT_NE(result.err.find(part), std::string::npos) << c.name << ": \"" << part << "\" not in: " << result.err;
+        ExpectFailure(c, result);
     }
 }
 
@@ -579,10 +585,7 @@ TEST_F(Tool, RefusesPeriodsThatDoNotSmoothAndNumbersThatAreNotDecimal) {
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments + " " + Fixture("ohlcv.csv"));
-        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
-        EXPECT_EQ(result.out, "") << c.name;
-        for (const std::string &part : c.messageParts)
-            EXPECT_NE(result.err.find(part), std::string::npos) << c.name << ": \"" << part << "\" not in: " << result.err;
+        ExpectFailure(c, result);
     }
     // Leading zeros are decimal; the smallest useful periods work.
     EXPECT_EQ(Run("--period 010 " + Fixture("ohlcv.csv")).out, Run("--period 10 " + Fixture("ohlcv.csv")).out);
@@ -681,10 +684,7 @@ TEST_F(Tool, ChecksEveryTargetBeforeWritingAnything) {
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
-        EXPECT_EQ(result.out, "") << c.name;
-        for (const std::string &part : c.messageParts)
-            EXPECT_NE(result.err.find(part), std::string::npos) << c.name << ": \"" << part << "\" not in: " << result.err;
+        ExpectFailure(c, result);
         EXPECT_EQ(ReadFile(dir_ / "e.csv"), "precious\n") << c.name;
         EXPECT_EQ(ReadFile(dir_ / "s.csv"), ReadFile(kFixtures + "/ohlcv.csv")) << c.name;
         EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e.csv", "s.csv"})) << c.name;
@@ -753,9 +753,7 @@ TEST_F(Tool, ErrorMessagesNameTheFileLineAndWhatToDo) {
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
-        for (const std::string &part : c.messageParts)
-            EXPECT_NE(result.err.find(part), std::string::npos) << c.name << ": \"" << part << "\" not in: " << result.err;
+        ExpectFailure(c, result);
     }
     // Out of memory: said so, with what to do.
 #ifndef TAVREL_TOOL_SANITIZED  // the sanitizers reserve far more address space than any limit
