@@ -9,7 +9,6 @@
 namespace tool {
 namespace {
 
-constexpr size_t kFirstWritten = TAVREL_FIRST_WRITTEN;
 constexpr size_t kProgressEvery = 4096;
 
 // Buffered writes to a descriptor, in the input's encoding.
@@ -90,7 +89,7 @@ void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &va
         out.append(record.text);
         if (!record.text.empty()) {
             const size_t at = values.IndexOfRow(row);
-            if (at >= kFirstWritten) {
+            if (Indicators::IsWritten(at)) {
                 char cells[80];
                 char *end = PutValue(cells, values.filter[at], layout);
                 end = PutValue(end, values.oscillator[at], layout);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "TavrelFilter.h"
+
 namespace tool {
 
 struct Indicators {
@@ -13,6 +15,9 @@ struct Indicators {
     bool reversed = false;  // computed from the last row of the file to the first
 
     size_t IndexOfRow(size_t row) const { return reversed ? filter.size() - 1 - row : row; }
+    // Whether the routines wrote the entry at this index (the first ones
+    // need a window of five samples).
+    static bool IsWritten(size_t index) { return index >= TAVREL_FIRST_WRITTEN; }
 };
 
 // Both routines, called as any host calls them, over the prices in time

@@ -42,7 +42,6 @@ using tool::UsageError;
 
 constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
 constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
-constexpr size_t kFirstWritten = TAVREL_FIRST_WRITTEN;
 constexpr size_t kCheckpointRows = 4096;
 
 struct Options {
@@ -155,10 +154,8 @@ Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool
     return series;
 }
 
-using ChartAxis = tool::AxisKind;
-
 struct Plan {
-    ChartAxis axis = ChartAxis::Rows;
+    tool::AxisKind axis = tool::AxisKind::Rows;
     bool reversed = false;          // compute from the file's last row to its first
     bool timeRunsBackwards = false; // the file lists the newest row first
 };
@@ -170,10 +167,10 @@ Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::stri
     if (series.times.IsTime()) {
         switch (series.times.Order()) {
             case tool::TimeOrder::Ascending:
-                plan.axis = ChartAxis::Time;
+                plan.axis = tool::AxisKind::Time;
                 break;
             case tool::TimeOrder::Descending:
-                plan.axis = ChartAxis::Time;
+                plan.axis = tool::AxisKind::Time;
                 plan.timeRunsBackwards = true;
                 plan.reversed = order != "file";
                 std::fprintf(stderr, "tavrel: %s: %s run newest first; %s\n", source.c_str(), dates.c_str(),
@@ -189,7 +186,7 @@ Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::stri
                 break;
         }
     } else if (series.numbersRise) {
-        plan.axis = ChartAxis::Numbers;
+        plan.axis = tool::AxisKind::Numbers;
     }
     return plan;
 }
@@ -203,15 +200,15 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
     const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
     tool::ChartLabels labels{
         name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
-        plan.axis == ChartAxis::Rows ? "" : layout.names[0]};
+        plan.axis == tool::AxisKind::Rows ? "" : layout.names[0]};
     tool::ChartBuilder chart(n, plan.axis, labels, settings.period, settings.highPassPeriod);
     const float none = std::numeric_limits<float>::quiet_NaN();
     auto add = [&](double x, size_t row) {
         const size_t at = values.IndexOfRow(row);
-        const bool written = at >= kFirstWritten;
+        const bool written = tool::Indicators::IsWritten(at);
         chart.Add(x, series.prices[row], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
     };
-    if (plan.axis == ChartAxis::Rows) {
+    if (plan.axis == tool::AxisKind::Rows) {
         for (size_t row = 0; row < n; ++row) add(static_cast<double>(row + 1), row);
     } else {
         std::vector<double> block;
@@ -227,7 +224,7 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
                 if (record.text.empty()) continue;
                 tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
                 // Times are drawn on the file's own clock.
-                block.push_back(plan.axis == ChartAxis::Time
+                block.push_back(plan.axis == tool::AxisKind::Time
                                     ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
                                     : *tool::ParseNumber(fields[0], layout.notation));
             }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "ScratchDirectory.h"
 #include "TavrelFilter.h"
 #include "Ticks.h"
 #include "TimeTicks.h"
@@ -119,24 +120,8 @@ std::vector<std::string> Coordinates(const std::string &svg) {
     return numbers;
 }
 
-std::string ReadFile(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
-
-class Chart : public ::testing::Test {
+class Chart : public ScratchDirectoryTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavrel-chart-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // What xmllint and rsvg-convert say of the document; empty when both accept it.
     std::string Rejections(const std::string &svg) {
         const fs::path file = dir_ / "chart.svg";
@@ -149,8 +134,6 @@ protected:
             rejections += "rsvg-convert: " + ReadFile(dir_ / "log");
         return rejections;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(Chart, EveryScaleIsFiniteWithAFewDistinctShortLabelsForAnyFiniteColumn) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ScratchDirectory.h"
 #include "TavrelFilter.h"
 
 namespace fs = std::filesystem;
@@ -30,31 +31,13 @@ const std::string kTool = TAVREL_TOOL_PATH;
 const std::string kLauncher = TAVREL_TOOL_LAUNCHER;
 const std::string kFixtures = TAVREL_TOOL_FIXTURES;
 
-std::string ReadFile(const fs::path &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path &path, const std::string &text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct Result {
     int status;
     std::string out, err;
 };
 
-class Tool : public ::testing::Test {
+class Tool : public ScratchDirectoryTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavrel-tool-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the tool with the arguments (a shell word list) and optional input.
     Result Run(const std::string &arguments, const std::string *input = nullptr) {
         const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
@@ -89,8 +72,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path dir_;
 };
 
 std::vector<std::string> Lines(const std::string &text, const std::string &end = "\n") {
