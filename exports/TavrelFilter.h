@@ -47,6 +47,21 @@
 /* The first index written: each value needs the five samples ending there. */
 #define TAVREL_FIRST_WRITTEN 4
 
+/* The rows after which the start-up swing from zero history is gone, for
+ * charts to shade and tables to mask: the first written index and three of
+ * the longer period (on a constant series both lines are within 0.1% of the
+ * price, or of zero for the oscillator, well before). Periods below 1 count
+ * as 1. */
+#if defined(_MSC_VER) && !defined(__cplusplus)
+#  define TAVREL_INLINE __inline
+#else
+#  define TAVREL_INLINE inline
+#endif
+static TAVREL_INLINE int64_t TavrelSettlingSpan(int32_t smoothingPeriod, int32_t highPassPeriod) {
+    int64_t longer = smoothingPeriod > highPassPeriod ? smoothingPeriod : highPassPeriod;
+    return TAVREL_FIRST_WRITTEN + 3 * (longer > 1 ? longer : 1);
+}
+
 #if defined(_WIN32)
 #  define TAVREL_CALL __cdecl
 #  if defined(TAVREL_BUILDING_LIBRARY)
