@@ -1,0 +1,45 @@
+"""Many series through the library in one call of the package's batch entry,
+which releases the GIL once for all of them.
+
+The series lie one after another in one buffer of singles (offsets and
+lengths say where). Each is computed over its span, from its first to its
+last number; with fill, the entries the library does not write are NaN.
+"""
+from typing import Callable, Optional, Tuple
+
+import numpy as np
+
+from ._library import batch_series, filter_address, oscillator_address
+from ._series import FIRST_WRITTEN
+
+Results = Tuple[Optional[np.ndarray], Optional[np.ndarray]]
+NanError = Callable[[int, int], str]
+
+
+def _address(array: Optional[np.ndarray]) -> Optional[int]:
+    return None if array is None else int(array.ctypes.data)
+
+
+def run_series(singles: np.ndarray, offsets: np.ndarray, lengths: np.ndarray, period: int,
+               hp_period: int, smoothed: Optional[np.ndarray], swings: Optional[np.ndarray],
+               *, carry_nan: bool, nan_error: NanError, fill: bool = True,
+               mask_rows: int = FIRST_WRITTEN) -> None:
+    """Writes smoothed and swings (either may be None: not computed), of
+    singles' layout. A NaN inside a span is a ValueError worded by
+    nan_error(series, position) before anything is written."""
+    position = np.zeros(1, dtype=np.int64)
+    bad = batch_series(filter_address, oscillator_address, period, hp_period,
+                       int(singles.ctypes.data), int(offsets.ctypes.data),
+                       int(lengths.ctypes.data), int(offsets.shape[0]),
+                       int(carry_nan), int(fill), mask_rows,
+                       _address(smoothed), _address(swings), int(position.ctypes.data))
+    if bad >= 0:
+        raise ValueError(f"tavrel: {nan_error(int(bad), int(position[0]))} is NaN inside the "
+                         "series (between its first and last number): drop it (dropna()) or "
+                         "fill it (ffill()) first, or pass nan_policy='propagate' for the "
+                         "library's behaviour (windows holding a NaN carry it on)")
+
+
+def panel_layout(count: int, length: int) -> Tuple[np.ndarray, np.ndarray]:
+    """Offsets and lengths of count series of length samples, one after another."""
+    return (np.arange(count, dtype=np.int64) * length, np.full(count, length, dtype=np.int64))
