@@ -27,6 +27,8 @@ def run_series(singles: np.ndarray, offsets: np.ndarray, lengths: np.ndarray, pe
     """Writes smoothed and swings (either may be None: not computed), of
     singles' layout. A NaN inside a span is a ValueError worded by
     nan_error(series, position) before anything is written."""
+    if offsets.shape != lengths.shape:
+        raise ValueError("tavrel: internal error: offsets and lengths differ in shape")
     position = np.zeros(1, dtype=np.int64)
     bad = batch_series(filter_address, oscillator_address, period, hp_period,
                        int(singles.ctypes.data), int(offsets.ctypes.data),

@@ -72,7 +72,7 @@ def grouped_routines(frame: Any, singles: np.ndarray, by: List[Any], period: int
                      column: Any = "prices") -> Tuple[np.ndarray, np.ndarray]:
     """filter and oscillator of every group of frame, in the frame's rows."""
     rows, lengths, keys = group_layout(frame, by)
-    offsets = np.concatenate([[0], np.cumsum(lengths)[:-1]]).astype(np.int64)
+    offsets = (np.cumsum(lengths) - lengths).astype(np.int64)
     grouped = singles if not by else singles[rows]
     smoothed = np.empty(grouped.shape[0], dtype=np.float32)
     swings = np.empty(grouped.shape[0], dtype=np.float32)

@@ -104,7 +104,7 @@ def _pandas_values(series: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
 def warn_from_caller(message: str) -> None:
     """A UserWarning attributed to the first caller outside the package."""
     package = os.path.dirname(os.path.abspath(__file__))
-    level, frame = 1, sys._getframe(1)
+    level, frame = 2, sys._getframe(1)
     while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) \
             == package:
         level, frame = level + 1, frame.f_back
