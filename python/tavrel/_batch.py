@@ -5,23 +5,27 @@ The series lie one after another in one buffer of singles (offsets and
 lengths say where). Each is computed over its span, from its first to its
 last number; with fill, the entries the library does not write are NaN.
 """
-from typing import Callable, Optional, Tuple
+from __future__ import annotations
+
+from typing import Any, Callable, Optional, TYPE_CHECKING, Tuple
 
 import numpy as np
+
+if TYPE_CHECKING:
+    from numpy.typing import NDArray
 
 from ._library import batch_series, filter_address, oscillator_address
 from ._series import FIRST_WRITTEN
 
-Results = Tuple[Optional[np.ndarray], Optional[np.ndarray]]
 NanError = Callable[[int, int], str]
 
 
-def _address(array: Optional[np.ndarray]) -> Optional[int]:
+def _address(array: Optional[NDArray[Any]]) -> Optional[int]:
     return None if array is None else int(array.ctypes.data)
 
 
-def run_series(singles: np.ndarray, offsets: np.ndarray, lengths: np.ndarray, period: int,
-               hp_period: int, smoothed: Optional[np.ndarray], swings: Optional[np.ndarray],
+def run_series(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any], period: int,
+               hp_period: int, smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]],
                *, carry_nan: bool, nan_error: NanError, fill: bool = True,
                mask_rows: int = FIRST_WRITTEN) -> None:
     """Writes smoothed and swings (either may be None: not computed), of
@@ -42,6 +46,6 @@ def run_series(singles: np.ndarray, offsets: np.ndarray, lengths: np.ndarray, pe
                          "library's behaviour (windows holding a NaN carry it on)")
 
 
-def panel_layout(count: int, length: int) -> Tuple[np.ndarray, np.ndarray]:
+def panel_layout(count: int, length: int) -> Tuple[NDArray[Any], NDArray[Any]]:
     """Offsets and lengths of count series of length samples, one after another."""
     return (np.arange(count, dtype=np.int64) * length, np.full(count, length, dtype=np.int64))

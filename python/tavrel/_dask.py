@@ -15,12 +15,17 @@ computed by one call over all of it.
 - Asked to keep the rows' partitions, only the keys and prices are shuffled,
   and a second shuffle by partition number brings the values home.
 """
-from typing import Any, Dict, List, Optional, Tuple
+from __future__ import annotations
+
+from typing import Any, Dict, List, Optional, TYPE_CHECKING, Tuple
 
 import numpy as np
-import pandas as pd
-import dask.dataframe as dd
-from dask import delayed
+
+if TYPE_CHECKING:
+    from numpy.typing import NDArray
+import pandas as pd  # type: ignore[import]
+from dask.dataframe.io.io import from_delayed
+from dask.delayed import delayed
 
 from ._batch import run_series
 from ._frames import (check_columns, frame_indicators, grouped_routines, index_names,
@@ -36,12 +41,12 @@ def _result_meta(meta: pd.DataFrame, warn: bool = False) -> pd.DataFrame:
     return with_results(meta, empty, empty, warn)
 
 
-def _column_singles(part: pd.DataFrame, column: Any) -> np.ndarray:
+def _column_singles(part: pd.DataFrame, column: Any) -> NDArray[Any]:
     return as_singles(part[column])[0]
 
 
-def _whole_series(pieces: List[np.ndarray], column: Any, period: int, hp_period: int,
-                  carry_nan: bool, mask_rows: int) -> List[Tuple[np.ndarray, np.ndarray]]:
+def _whole_series(pieces: List[NDArray[Any]], column: Any, period: int, hp_period: int,
+                  carry_nan: bool, mask_rows: int) -> List[Tuple[NDArray[Any], NDArray[Any]]]:
     singles = np.ascontiguousarray(np.concatenate(pieces))
     smoothed, swings = np.empty_like(singles), np.empty_like(singles)
     run_series(singles, np.zeros(1, dtype=np.int64), np.array([singles.shape[0]], np.int64),
@@ -51,7 +56,7 @@ def _whole_series(pieces: List[np.ndarray], column: Any, period: int, hp_period:
     return list(zip(np.split(smoothed, bounds), np.split(swings, bounds)))
 
 
-def _placed(part: pd.DataFrame, values: Tuple[np.ndarray, np.ndarray]) -> pd.DataFrame:
+def _placed(part: pd.DataFrame, values: Tuple[NDArray[Any], NDArray[Any]]) -> pd.DataFrame:
     return with_results(part, values[0], values[1], warn=False)
 
 
@@ -64,7 +69,7 @@ def _one_series(frame: Any, column: Any, period: int, hp_period: int, carry_nan:
     placed = [delayed(_placed, pure=True)(part, results[number])
               for number, part in enumerate(parts)]
     divisions = frame.divisions if frame.known_divisions else None
-    return dd.from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
+    return from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
                            verify_meta=False)
 
 
@@ -148,19 +153,20 @@ def _shuffled_there_and_back(frame: Any, column: Any, period: int, hp_period: in
     parts = frame.to_delayed()
     count = len(parts)
     rows_meta = _key_rows(frame._meta, 0, column, by)
-    rows = dd.from_delayed([delayed(_key_rows, pure=True)(part, number, column, by)
+    rows = from_delayed([delayed(_key_rows, pure=True)(part, number, column, by)
                             for number, part in enumerate(parts)], meta=rows_meta,
                            verify_meta=False)
     keys = [_KEY.format(place) for place in range(len(by))]
     arguments = (keys, column, period, hp_period, carry_nan, mask_rows)
-    computed = rows.shuffle(on=keys, npartitions=count).map_partitions(
+    shuffled = rows.shuffle(on=keys, npartitions=count)  # type: ignore[no-untyped-call]
+    computed = shuffled.map_partitions(
         _groups_of_partition, *arguments, meta=_groups_of_partition(rows_meta, *arguments))
     # Partition n of the result holds exactly the rows of partition n.
     home = computed.set_index(_PART, divisions=list(range(count)) + [count - 1])
     placed = [delayed(_placed_home, pure=True)(part, values)
               for part, values in zip(parts, home.to_delayed())]
     divisions = frame.divisions if frame.known_divisions else None
-    return dd.from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
+    return from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
                            verify_meta=False)
 
 

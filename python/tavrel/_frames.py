@@ -1,8 +1,13 @@
 """indicators: both routines over one column of a frame, per group with by,
 all groups in one call of the batch entry."""
-from typing import Any, Iterable, List, Sequence, Tuple, Union
+from __future__ import annotations
+
+from typing import Any, Iterable, List, Sequence, TYPE_CHECKING, Tuple, Union
 
 import numpy as np
+
+if TYPE_CHECKING:
+    from numpy.typing import NDArray
 
 from ._batch import run_series
 from ._series import (FIRST_WRITTEN, as_singles, checked_nan_policy, checked_period,
@@ -51,7 +56,7 @@ def _keys(frame: Any, by: List[Any]) -> List[Any]:
             for name in by]
 
 
-def group_layout(frame: Any, by: List[Any]) -> Tuple[np.ndarray, np.ndarray, List[Any]]:
+def group_layout(frame: Any, by: List[Any]) -> Tuple[NDArray[Any], NDArray[Any], List[Any]]:
     """The rows in group order (each group's rows in the frame's order), each
     group's length, and its key."""
     if not by:
@@ -67,9 +72,9 @@ def group_layout(frame: Any, by: List[Any]) -> Tuple[np.ndarray, np.ndarray, Lis
     return rows, lengths, list(groups.keys())
 
 
-def grouped_routines(frame: Any, singles: np.ndarray, by: List[Any], period: int,
+def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: int,
                      hp_period: int, carry_nan: bool = False, mask_rows: int = FIRST_WRITTEN,
-                     column: Any = "prices") -> Tuple[np.ndarray, np.ndarray]:
+                     column: Any = "prices") -> Tuple[NDArray[Any], NDArray[Any]]:
     """filter and oscillator of every group of frame, in the frame's rows."""
     rows, lengths, keys = group_layout(frame, by)
     offsets = (np.cumsum(lengths) - lengths).astype(np.int64)
@@ -91,7 +96,7 @@ def grouped_routines(frame: Any, singles: np.ndarray, by: List[Any], period: int
     return in_rows
 
 
-def with_results(frame: Any, smoothed: np.ndarray, swings: np.ndarray,
+def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
                  warn: bool = True) -> Any:
     """frame with the two columns: a shallow copy, the frame's own columns
     not copied (where pandas' blocks allow it)."""

@@ -1,12 +1,13 @@
 """filter and oscillator: one series or a panel of them, in one call of the
 batch entry."""
-from typing import TYPE_CHECKING, Any, Optional, Union, overload
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Optional
 
 import numpy as np
 
 if TYPE_CHECKING:
-    import pandas as pd
-    from numpy.typing import ArrayLike, NDArray
+    from numpy.typing import NDArray
 
 from ._batch import panel_layout, run_series
 from ._library import tavrel_filter, tavrel_oscillator
@@ -16,14 +17,14 @@ from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, c
 _ONE_SERIES_OFFSET = np.zeros(1, dtype=np.int64)
 
 
-def filter_singles(singles: np.ndarray, period: int, result: np.ndarray) -> None:
+def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
     """The library's filter as it stands: no checks, no spans."""
     if singles.shape[0] > FIRST_WRITTEN:
         tavrel_filter(singles.ctypes.data, period, singles.shape[0], result.ctypes.data)
 
 
-def oscillator_singles(singles: np.ndarray, period: int, hp_period: int,
-                       result: np.ndarray) -> None:
+def oscillator_singles(singles: NDArray[Any], period: int, hp_period: int,
+                       result: NDArray[Any]) -> None:
     """The library's oscillator as it stands: no checks, no spans."""
     if singles.shape[0] > FIRST_WRITTEN:
         tavrel_oscillator(singles.ctypes.data, period, hp_period, singles.shape[0],
@@ -40,7 +41,7 @@ def _is_panel(prices: Any) -> bool:
 
 
 def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan_policy: str,
-             out: Optional[np.ndarray]) -> Any:
+             out: Optional[NDArray[Any]]) -> Any:
     period = checked_period(period, "period")
     hp_period = checked_period(hp_period, "hp_period")
     carry_nan = checked_nan_policy(nan_policy)
@@ -59,7 +60,7 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
                nan_error=lambda _, position: position_name(index, position))
     if out is not None or index is None:
         return result
-    import pandas as pd
+    import pandas as pd  # type: ignore[import]
 
     return pd.Series(result, index=index, name=name, copy=False)
 
@@ -82,22 +83,12 @@ def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: in
     return pd.DataFrame(values, index=frame.index, columns=frame.columns, copy=False)
 
 
-Prices = Union["ArrayLike", "pd.Series", "pd.DataFrame"]
 
 
-@overload
-def filter(prices: "pd.Series", period: int = ..., *, axis: int = ..., nan_policy: str = ...,
-           out: None = ...) -> "pd.Series": ...
-@overload
-def filter(prices: "pd.DataFrame", period: int = ..., *, axis: int = ..., nan_policy: str = ...,
-           out: None = ...) -> "pd.DataFrame": ...
-@overload
-def filter(prices: "ArrayLike", period: int = ..., *, axis: int = ..., nan_policy: str = ...,
-           out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
 
 
 def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "raise",
-           out: Optional[np.ndarray] = None) -> Any:
+           out: Optional[NDArray[np.float32]] = None) -> Any:
     """The median of the last five prices, exponentially smoothed.
 
     ``prices`` is one series of real numbers (a numpy array, a list, a
@@ -137,20 +128,10 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "r
     return _routine("filter", prices, period, 48, axis, nan_policy, out)
 
 
-@overload
-def oscillator(prices: "pd.Series", period: int = ..., hp_period: int = ..., *, axis: int = ...,
-               nan_policy: str = ..., out: None = ...) -> "pd.Series": ...
-@overload
-def oscillator(prices: "pd.DataFrame", period: int = ..., hp_period: int = ..., *,
-               axis: int = ..., nan_policy: str = ..., out: None = ...) -> "pd.DataFrame": ...
-@overload
-def oscillator(prices: "ArrayLike", period: int = ..., hp_period: int = ..., *, axis: int = ...,
-               nan_policy: str = ...,
-               out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
 
 
 def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int = 0,
-               nan_policy: str = "raise", out: Optional[np.ndarray] = None) -> Any:
+               nan_policy: str = "raise", out: Optional[NDArray[Any]] = None) -> Any:
     """A two-pole high-pass of the smoothed median line: it swings around zero.
 
     ``prices``, ``period``, ``axis``, ``nan_policy`` and ``out`` are as for

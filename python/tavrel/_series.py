@@ -1,12 +1,19 @@
 """Turns what callers pass into what the library takes: C-contiguous singles,
 one series or a panel of them, and whole-number periods at the tool's floors."""
+from __future__ import annotations
+
 import numbers
 import os
 import sys
 import warnings
-from typing import Any, Optional, Tuple
+from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
+
+if TYPE_CHECKING:
+    from types import FrameType
+
+    from numpy.typing import NDArray
 
 LARGEST_INT32 = 2**31 - 1
 FIRST_WRITTEN = 4
@@ -78,9 +85,9 @@ def _not_real(dtype: Any, values: Any = None, where: str = "prices") -> TypeErro
     return TypeError(f"tavrel: {where} must be real numbers, not {what}")
 
 
-def _extension_values(array: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
+def _extension_values(array: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
     """A pandas array's numbers and, for nullable dtypes, where they are NA."""
-    import pandas as pd
+    import pandas as pd  # type: ignore[import]
 
     dtype = array.dtype
     if isinstance(dtype, np.dtype):
@@ -95,7 +102,7 @@ def _extension_values(array: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
             missing if missing.any() else None)
 
 
-def _pandas_values(series: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
+def _pandas_values(series: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
     if isinstance(series.dtype, np.dtype):
         return series.to_numpy(), None
     return _extension_values(series.array)
@@ -104,7 +111,8 @@ def _pandas_values(series: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
 def warn_from_caller(message: str) -> None:
     """A UserWarning attributed to the first caller outside the package."""
     package = os.path.dirname(os.path.abspath(__file__))
-    level, frame = 2, sys._getframe(1)
+    level = 2
+    frame: Optional[FrameType] = sys._getframe(1)
     while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) \
             == package:
         level, frame = level + 1, frame.f_back
@@ -127,7 +135,7 @@ def position_name(index: Any, position: int, name: str = "prices") -> str:
     return f"{name}[{position}] (label {index[position]!r})"
 
 
-def _rounded_to_singles(numbers: np.ndarray, where: Any) -> np.ndarray:
+def _rounded_to_singles(numbers: NDArray[Any], where: Any) -> NDArray[Any]:
     """C-contiguous singles; where(flat position) names an entry in errors."""
     if numbers.dtype == np.float32 and numbers.dtype.isnative and numbers.flags.c_contiguous \
             and numbers.flags.aligned:
@@ -146,15 +154,16 @@ def _rounded_to_singles(numbers: np.ndarray, where: Any) -> np.ndarray:
     return singles
 
 
-def _numbers_and_missing(prices: Any) -> Tuple[np.ndarray, Optional[np.ndarray], Any]:
+def _numbers_and_missing(prices: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]], Any]:
     """The array behind prices, where it is missing (NA, a masked entry) and
     its pandas index (else None)."""
     if _is_instance_of(prices, "pandas", "Series"):
         numbers, missing = _pandas_values(prices)
         return numbers, missing, prices.index
     if isinstance(prices, np.ma.MaskedArray):
-        mask = np.ma.getmaskarray(prices)
-        return np.ma.getdata(prices), (mask if mask.any() else None), None
+        mask = np.asarray(prices.mask, dtype=bool)
+        mask = np.broadcast_to(mask, prices.shape) if mask.shape != prices.shape else mask
+        return np.asarray(prices.data), (mask if mask.any() else None), None
     if _is_instance_of(prices, "pandas.api.extensions", "ExtensionArray"):
         numbers, missing = _extension_values(prices)
         return numbers, missing, None
@@ -163,8 +172,8 @@ def _numbers_and_missing(prices: Any) -> Tuple[np.ndarray, Optional[np.ndarray],
     return np.asarray(prices), None, None
 
 
-def _with_missing(singles: np.ndarray, numbers: np.ndarray,
-                  missing: Optional[np.ndarray]) -> np.ndarray:
+def _with_missing(singles: NDArray[Any], numbers: NDArray[Any],
+                  missing: Optional[NDArray[Any]]) -> NDArray[Any]:
     if missing is None:
         return singles
     singles = singles.copy() if np.shares_memory(singles, numbers) else singles
@@ -172,7 +181,7 @@ def _with_missing(singles: np.ndarray, numbers: np.ndarray,
     return singles
 
 
-def as_singles(prices: Any) -> Tuple[np.ndarray, Any]:
+def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
     """One series as C-contiguous float32 (no copy when it already is), and
     the pandas index when a Series came in (else None)."""
     _reject_lazy(prices)
@@ -193,7 +202,7 @@ def as_singles(prices: Any) -> Tuple[np.ndarray, Any]:
     return _with_missing(singles, numbers, missing), index
 
 
-def _frame_numbers(frame: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
+def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
     """The frame's values as (rows, columns), and where they are missing."""
     if all(isinstance(dtype, np.dtype) and dtype.kind in _REAL_KINDS for dtype in frame.dtypes):
         return frame.to_numpy(), None
@@ -217,7 +226,7 @@ def _frame_numbers(frame: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
     return stacked, (missing_all if missing_all.any() else None)
 
 
-def as_panel(prices: Any, axis: int) -> Tuple[np.ndarray, Any]:
+def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any]:
     """A panel as C-contiguous float32 of (series, samples), and the frame
     when a DataFrame came in (else None). axis is the axis of the samples."""
     _reject_lazy(prices)
@@ -259,7 +268,7 @@ def panel_position_name(frame: Any, shape: Tuple[int, ...], axis: int, series: i
             f"column {frame.columns[column]!r})")
 
 
-def result_series(out: Optional[np.ndarray], length: int) -> np.ndarray:
+def result_series(out: Optional[NDArray[Any]], length: int) -> NDArray[Any]:
     """out, checked against the C contract, or a new array (the batch entry
     fills what the library does not write)."""
     if out is None:
