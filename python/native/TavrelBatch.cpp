@@ -5,6 +5,7 @@
 // does. With fill, every entry the library does not write is set to NaN, and
 // so are the first maskRows of each span.
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "TavrelFilter.h"
@@ -30,10 +31,22 @@ Span spanOf(const float *series, int64_t length) {
     return {start, stop};
 }
 
+// Blocks without a branch per sample (the compiler vectorises them); the
+// block that holds a NaN is searched again.
 int64_t firstNanInside(const float *series, Span span) {
-    for (int64_t position = span.start; position < span.stop; ++position) {
-        if (isNan(series[position])) {
-            return position;
+    constexpr int64_t block = 256;
+    for (int64_t begin = span.start; begin < span.stop; begin += block) {
+        int64_t end = span.stop - begin < block ? span.stop : begin + block;
+        bool any = false;
+        for (int64_t position = begin; position < end; ++position) {
+            any |= isNan(series[position]);
+        }
+        if (any) {
+            for (int64_t position = begin; position < end; ++position) {
+                if (isNan(series[position])) {
+                    return position;
+                }
+            }
         }
     }
     return -1;
@@ -61,14 +74,22 @@ void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
 extern "C" {
 
 // Returns -1, or the number of the first series with a NaN inside its span
-// (its position within that series in *nanPosition); then nothing is written.
+// (its position within that series in *nanPosition); then, without fill,
+// nothing has been written.
 // filterResult or oscillatorResult may be NULL: that routine is not run.
 TAVREL_BATCH_API int64_t TavrelBatchSeries(
     TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
     int32_t highPassPeriod, const float *input, const int64_t *offsets, const int64_t *lengths,
     int64_t count, int32_t carryNan, int32_t fill, int64_t maskRows, float *filterResult,
     float *oscillatorResult, int64_t *nanPosition) {
-    if (!carryNan) {
+    // Into the caller's own buffers nothing is written unless every series
+    // passes, so they are all checked first. Fresh results may be left half
+    // written, and a NaN inside a span makes the last value NaN (a window
+    // holding it has a NaN median, and both recursions carry it on): only a
+    // series that ends in NaN (infinities can do that too) or is too short to
+    // be computed is searched.
+    bool checkFirst = !carryNan && !fill;
+    if (checkFirst) {
         for (int64_t series = 0; series < count; ++series) {
             const float *samples = input + offsets[series];
             int64_t position = firstNanInside(samples, spanOf(samples, lengths[series]));
@@ -83,23 +104,57 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
         int64_t length = lengths[series];
         Span span = spanOf(samples, length);
         int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
-        if (filterResult != nullptr) {
-            float *result = filterResult + offsets[series];
-            filter(samples + span.start, period, spanLength, result + span.start);
-            if (fill) {
-                fillOutside(result, length, span, maskRows);
+        float *smoothed = filterResult == nullptr ? nullptr : filterResult + offsets[series];
+        float *swings = oscillatorResult == nullptr ? nullptr : oscillatorResult + offsets[series];
+        if (smoothed != nullptr) {
+            filter(samples + span.start, period, spanLength, smoothed + span.start);
+        }
+        if (swings != nullptr) {
+            oscillator(samples + span.start, period, highPassPeriod, spanLength,
+                       swings + span.start);
+        }
+        if (!carryNan && !checkFirst) {
+            const float *last = smoothed != nullptr ? smoothed : swings;
+            if (spanLength <= TAVREL_FIRST_WRITTEN || isNan(last[span.stop - 1])) {
+                int64_t position = firstNanInside(samples, span);
+                if (position >= 0) {
+                    *nanPosition = position;
+                    return series;
+                }
             }
         }
-        if (oscillatorResult != nullptr) {
-            float *result = oscillatorResult + offsets[series];
-            oscillator(samples + span.start, period, highPassPeriod, spanLength,
-                       result + span.start);
-            if (fill) {
-                fillOutside(result, length, span, maskRows);
+        if (fill) {
+            for (float *result : {smoothed, swings}) {
+                if (result != nullptr) {
+                    fillOutside(result, length, span, maskRows);
+                }
             }
         }
     }
     return -1;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// A rows x columns matrix of singles into its columns x rows transpose, in
+// tiles that stay in the cache (a panel of series in columns into one of
+// series in rows).
+TAVREL_BATCH_API void TavrelBatchTranspose(const float *input, int64_t rows, int64_t columns,
+                                           float *output) {
+    constexpr int64_t tile = 32;
+    for (int64_t rowBegin = 0; rowBegin < rows; rowBegin += tile) {
+        int64_t rowEnd = rows - rowBegin < tile ? rows : rowBegin + tile;
+        for (int64_t columnBegin = 0; columnBegin < columns; columnBegin += tile) {
+            int64_t columnEnd = columns - columnBegin < tile ? columns : columnBegin + tile;
+            for (int64_t row = rowBegin; row < rowEnd; ++row) {
+                for (int64_t column = columnBegin; column < columnEnd; ++column) {
+                    output[column * rows + row] = input[row * columns + column];
+                }
+            }
+        }
+    }
 }
 
 }  // extern "C"

@@ -60,6 +60,8 @@ def _load_batch() -> ctypes.CDLL:
                              pointer, pointer, pointer]
     batch.TavrelBatchSeries.argtypes = arguments
     batch.TavrelBatchSeries.restype = ctypes.c_int64
+    batch.TavrelBatchTranspose.argtypes = [pointer, count, count, pointer]
+    batch.TavrelBatchTranspose.restype = None
     return batch
 
 
@@ -69,4 +71,6 @@ tavrel_filter = _library.TavrelFilter
 tavrel_oscillator = _library.TavrelOscillator
 filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value
 oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
-batch_series = _load_batch().TavrelBatchSeries
+_batch = _load_batch()
+batch_series = _batch.TavrelBatchSeries
+batch_transpose = _batch.TavrelBatchTranspose

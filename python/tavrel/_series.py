@@ -10,6 +10,8 @@ from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
 
+from ._library import batch_transpose
+
 if TYPE_CHECKING:
     from types import FrameType
 
@@ -254,7 +256,19 @@ def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any]:
         series, sample = divmod(flat, panel.shape[1])
         return panel_position_name(frame, shape, axis, series, sample)
 
-    singles = _rounded_to_singles(panel, where)
+    def where_transposed(flat: int) -> str:
+        sample, series = divmod(flat, panel.shape[0])
+        return panel_position_name(frame, shape, axis, series, sample)
+
+    if panel.flags.c_contiguous or not panel.T.flags.c_contiguous:
+        singles = _rounded_to_singles(panel, where)
+    else:
+        # Samples run across memory: round them where they lie, then turn the
+        # panel round in tiles (numpy's strided copy is several times slower).
+        rounded = _rounded_to_singles(panel.T, where_transposed)
+        singles = np.empty(panel.shape, dtype=np.float32)
+        batch_transpose(rounded.ctypes.data, rounded.shape[0], rounded.shape[1],
+                        singles.ctypes.data)
     return _with_missing(singles, panel, None if missing is None else
                          (missing.T if axis == 0 else missing)), frame
 
