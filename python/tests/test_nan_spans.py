@@ -91,3 +91,16 @@ def test_a_nan_inside_any_column_fails_the_call_before_anything_is_written():
     with pytest.raises(ValueError, match=r"prices\[20\]"):
         tavrel.filter(prices, out=out)
     assert (out == 7.0).all()
+
+
+@pytest.mark.parametrize("routine", [tavrel.filter, tavrel.oscillator])
+def test_infinities_that_end_the_line_in_nan_are_no_nan_of_the_input(raw, routine):
+    prices = np.full(40, 100.0)
+    prices[10:13], prices[20:23] = np.inf, -np.inf  # inf - inf in the recursion
+    result = routine(prices)
+    assert np.isnan(result[-1])
+    assert (bits(result) == bits(routine(prices, nan_policy="propagate"))).all()
+    prices[30] = NAN
+    for values in (prices, np.column_stack([np.full(40, 1.0), prices])):
+        with pytest.raises(ValueError, match=r"prices\[30"):
+            routine(values)
