@@ -134,9 +134,20 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
     return -1;
 }
 
-}  // extern "C"
-
-extern "C" {
+// One series of length samples: returns -1, or the position of a NaN inside
+// its span (as TavrelBatchSeries; fewer arguments for a Python call to pass).
+TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
+                                        TavrelOscillatorFunction oscillator, int32_t period,
+                                        int32_t highPassPeriod, const float *input,
+                                        int64_t length, int32_t carryNan, int32_t fill,
+                                        float *filterResult, float *oscillatorResult) {
+    const int64_t offset = 0;
+    int64_t nanPosition = -1;
+    TavrelBatchSeries(filter, oscillator, period, highPassPeriod, input, &offset, &length, 1,
+                      carryNan, fill, TAVREL_FIRST_WRITTEN, filterResult, oscillatorResult,
+                      &nanPosition);
+    return nanPosition;
+}
 
 // A rows x columns matrix of singles into its columns x rows transpose, in
 // tiles that stay in the cache (a panel of series in columns into one of

@@ -14,7 +14,7 @@ import numpy as np
 if TYPE_CHECKING:
     from numpy.typing import NDArray
 
-from ._library import batch_series, filter_address, oscillator_address
+from ._library import batch_one, batch_series, filter_address, oscillator_address
 from ._series import FIRST_WRITTEN
 
 NanError = Callable[[int, int], str]
@@ -40,10 +40,26 @@ def run_series(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[An
                        int(carry_nan), int(fill), mask_rows,
                        _address(smoothed), _address(swings), int(position.ctypes.data))
     if bad >= 0:
-        raise ValueError(f"tavrel: {nan_error(int(bad), int(position[0]))} is NaN inside the "
-                         "series (between its first and last number): drop it (dropna()) or "
-                         "fill it (ffill()) first, or pass nan_policy='propagate' for the "
-                         "library's behaviour (windows holding a NaN carry it on)")
+        raise _nan_inside(nan_error(int(bad), int(position[0])))
+
+
+def run_one(singles: NDArray[Any], period: int, hp_period: int,
+            smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]], *,
+            carry_nan: bool, fill: bool, nan_error: Callable[[int], str]) -> None:
+    """run_series for one series, with fewer arguments to pass."""
+    position = batch_one(filter_address, oscillator_address, period, hp_period,
+                         singles.ctypes.data, singles.shape[0], carry_nan, fill,
+                         None if smoothed is None else smoothed.ctypes.data,
+                         None if swings is None else swings.ctypes.data)
+    if position >= 0:
+        raise _nan_inside(nan_error(int(position)))
+
+
+def _nan_inside(where: str) -> ValueError:
+    return ValueError(f"tavrel: {where} is NaN inside the series (between its first and last "
+                      "number): drop it (dropna()) or fill it (ffill()) first, or pass "
+                      "nan_policy='propagate' for the library's behaviour (windows holding a "
+                      "NaN carry it on)")
 
 
 def panel_layout(count: int, length: int) -> Tuple[NDArray[Any], NDArray[Any]]:

@@ -60,6 +60,9 @@ def _load_batch() -> ctypes.CDLL:
                              pointer, pointer, pointer]
     batch.TavrelBatchSeries.argtypes = arguments
     batch.TavrelBatchSeries.restype = ctypes.c_int64
+    batch.TavrelBatchOne.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32, pointer,
+                                     count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
+    batch.TavrelBatchOne.restype = ctypes.c_int64
     batch.TavrelBatchTranspose.argtypes = [pointer, count, count, pointer]
     batch.TavrelBatchTranspose.restype = None
     return batch
@@ -73,4 +76,5 @@ filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value
 oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
 _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
+batch_one = _batch.TavrelBatchOne
 batch_transpose = _batch.TavrelBatchTranspose

@@ -9,13 +9,10 @@ import numpy as np
 if TYPE_CHECKING:
     from numpy.typing import NDArray
 
-from ._batch import panel_layout, run_series
+from ._batch import panel_layout, run_one, run_series
 from ._library import tavrel_filter, tavrel_oscillator
 from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, checked_period,
                       is_pandas_frame, panel_position_name, position_name, result_series)
-
-_ONE_SERIES_OFFSET = np.zeros(1, dtype=np.int64)
-
 
 def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
     """The library's filter as it stands: no checks, no spans."""
@@ -55,9 +52,8 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
     if out is not None and np.may_share_memory(out, singles):
         singles = singles.copy()  # the library would read what it has just written
     targets = (result, None) if name == "filter" else (None, result)
-    run_series(singles, _ONE_SERIES_OFFSET, np.array([length], dtype=np.int64), period,
-               hp_period, *targets, carry_nan=carry_nan, fill=out is None,
-               nan_error=lambda _, position: position_name(index, position))
+    run_one(singles, period, hp_period, *targets, carry_nan=carry_nan, fill=out is None,
+            nan_error=lambda position: position_name(index, position))
     if out is not None or index is None:
         return result
     import pandas as pd  # type: ignore[import]
