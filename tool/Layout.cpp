@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Columns.h"
+#include "DecimalMark.h"
 #include "Dialect.h"
 #include "Encoding.h"
 #include "Errors.h"
@@ -26,22 +27,6 @@ bool AllQuoted(std::string_view header, char delimiter) {
         else if (c == delimiter && !quoted) fieldStart = true;
     }
     return !fieldStart;
-}
-
-// The decimal mark the first price cells show; ',' when none tells.
-char SniffDecimalMark(const InputFile &input, const Layout &layout) {
-    RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
-    Record record;
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    for (int rows = 0; rows < 10000 && reader.BytesRead() - layout.rows.offset < (4u << 20) && reader.Next(record);
-         ++rows) {
-        if (record.text.empty()) continue;
-        SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
-        if (layout.column >= fields.size()) continue;
-        if (const auto mark = DecimalMarkOf(fields[layout.column])) return *mark;
-    }
-    return ',';
 }
 
 }  // namespace
@@ -78,9 +63,9 @@ Layout ReadLayout(const InputFile &input, std::optional<char> delimiter, std::op
     const ColumnChoice choice = ChooseColumn(layout.names, name, source);
     if (!choice.note.empty()) std::fprintf(stderr, "tavrel: %s\n", choice.note.c_str());
     layout.column = choice.index;
-    layout.notation.decimal = decimal ? *decimal
+    layout.notation.decimal = decimal                    ? *decimal
                               : layout.delimiter == ',' ? '.'
-                                                        : SniffDecimalMark(input, layout);
+                                                        : DecideDecimalMark(input, layout, separator);
     return layout;
 }
 
