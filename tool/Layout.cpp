@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Columns.h"
+#include "DateColumn.h"
 #include "DecimalMark.h"
 #include "Dialect.h"
 #include "Encoding.h"
@@ -66,6 +67,7 @@ Layout ReadLayout(const InputFile &input, std::optional<char> delimiter, std::op
     layout.notation.decimal = decimal                    ? *decimal
                               : layout.delimiter == ',' ? '.'
                                                         : DecideDecimalMark(input, layout, separator);
+    FindDateColumn(input, layout);
     return layout;
 }
 

@@ -23,6 +23,9 @@ struct Layout {
     std::vector<std::string> names;  // trimmed, in UTF-8
     Position rows;                   // the record after the header
     size_t column = 0;               // of the prices
+    size_t dateColumn = 0;           // of the dates (the first column when none reads as dates)
+    size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
+    bool datesByName = false;        // the date column is named as one (Date, Time, ...)
 };
 
 // Reads the lines up to the header (a sep= line, blank lines) and the header;

@@ -119,8 +119,9 @@ Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool
     std::vector<std::string_view> fields;
     std::string scratch;
     Series series;
+    series.times = tool::TimestampColumn({layout.timeColumn != layout.dateColumn, layout.datesByName});
     double lastNumber = -std::numeric_limits<double>::infinity();
-    const bool learnFirstColumn = layout.column != 0;
+    const bool learnFirstColumn = layout.column != layout.dateColumn;
     while (reader.Next(record)) {
         if (record.text.empty()) continue;
         const size_t row = series.prices.size();
@@ -140,9 +141,9 @@ Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool
                             std::string(1, layout.notation.decimal) + "' as the decimal mark; see --decimal)");
         series.prices.push_back(price);
         if (learnFirstColumn) {
-            series.times.Learn(fields[0]);
+            series.times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], 0, record.line);
             if (series.numbersRise) {
-                const auto number = tool::ParseNumber(fields[0], layout.notation);
+                const auto number = tool::ParseNumber(fields[layout.dateColumn], layout.notation);
                 series.numbersRise = number && *number >= lastNumber;
                 if (number) lastNumber = *number;
             }
@@ -154,17 +155,29 @@ Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool
     return series;
 }
 
+struct Plan;
+void NoteUndecidedDays(Plan &plan, const std::string &source, const std::string &dates);
+
 struct Plan {
     tool::AxisKind axis = tool::AxisKind::Rows;
     bool reversed = false;          // compute from the file's last row to its first
     bool timeRunsBackwards = false; // the file lists the newest row first
 };
 
+// Both readings of a/b/YYYY give the order; neither gives the days.
+void NoteUndecidedDays(Plan &plan, const std::string &source, const std::string &dates) {
+    plan.axis = tool::AxisKind::Rows;
+    std::fprintf(stderr,
+                 "tavrel: %s: %s read with the day or the month first are in the same order; their days are not "
+                 "known, so the chart is drawn by row number\n",
+                 source.c_str(), dates.c_str());
+}
+
 Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::string &order, const std::string &source) {
     Plan plan;
-    if (layout.column == 0 || series.prices.empty()) return plan;
-    const std::string dates = "the dates in \"" + layout.names[0] + "\"";
-    if (series.times.IsTime()) {
+    if (layout.column == layout.dateColumn || series.prices.empty()) return plan;
+    const std::string dates = "the dates in \"" + layout.names[layout.dateColumn] + "\"";
+    if (series.times.IsTime() || (series.times.DayMonthUndecided() && series.times.Order() != tool::TimeOrder::Neither)) {
         switch (series.times.Order()) {
             case tool::TimeOrder::Ascending:
                 plan.axis = tool::AxisKind::Time;
@@ -185,6 +198,10 @@ Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::stri
                              source.c_str(), dates.c_str());
                 break;
         }
+        if (series.times.DayMonthUndecided()) NoteUndecidedDays(plan, source, dates);
+    } else if (series.times.AnyRead() || layout.datesByName) {
+        std::fprintf(stderr, "tavrel: %s: %s cannot be read: %s; computed in file order, charted by row number\n",
+                     source.c_str(), dates.c_str(), series.times.Problem().c_str());
     } else if (series.numbersRise) {
         plan.axis = tool::AxisKind::Numbers;
     }
@@ -200,7 +217,7 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
     const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
     tool::ChartLabels labels{
         name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
-        plan.axis == tool::AxisKind::Rows ? "" : layout.names[0]};
+        plan.axis == tool::AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
     tool::ChartBuilder chart(n, plan.axis, labels, settings.period, settings.highPassPeriod);
     const float none = std::numeric_limits<float>::quiet_NaN();
     auto add = [&](double x, size_t row) {
@@ -209,7 +226,7 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
         chart.Add(x, series.prices[row], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
     };
     if (plan.axis == tool::AxisKind::Rows) {
-        for (size_t row = 0; row < n; ++row) add(static_cast<double>(row + 1), row);
+        for (size_t k = 0; k < n; ++k) add(static_cast<double>(k + 1), plan.timeRunsBackwards ? n - 1 - k : k);
     } else {
         std::vector<double> block;
         std::vector<std::string_view> fields;
@@ -225,8 +242,9 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
                 tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
                 // Times are drawn on the file's own clock.
                 block.push_back(plan.axis == tool::AxisKind::Time
-                                    ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
-                                    : *tool::ParseNumber(fields[0], layout.notation));
+                                    ? series.times.Seconds(fields[layout.dateColumn], fields[layout.timeColumn]) +
+                                          series.times.WrittenOffset()
+                                    : *tool::ParseNumber(fields[layout.dateColumn], layout.notation));
             }
             for (size_t i = 0; i < block.size(); ++i) {
                 const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
