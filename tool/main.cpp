@@ -60,14 +60,14 @@ struct Settings {
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
     int32_t value = 0;
-    switch (tool::ParseWholeNumber(text, value)) {
-        case tool::WholeNumberProblem::NotWhole:
+    switch (pricefile::ParseWholeNumber(text, value)) {
+        case pricefile::WholeNumberProblem::NotWhole:
             throw UsageError(name + " " + text + ": not a whole number (write it in decimal digits, for example " +
                              name + " 10)");
-        case tool::WholeNumberProblem::TooLarge:
+        case pricefile::WholeNumberProblem::TooLarge:
             throw UsageError(name + " " + text + ": too large (at most " +
                              std::to_string(std::numeric_limits<int32_t>::max()) + ")");
-        case tool::WholeNumberProblem::None: break;
+        case pricefile::WholeNumberProblem::None: break;
     }
     if (value < smallest)
         throw UsageError(name + " " + text + ": too small; " + why + ", so the smallest useful value is " +
@@ -88,10 +88,10 @@ std::optional<char> DecimalOption(const std::string &text) {
     throw UsageError("--decimal " + text + ": give . or ,");
 }
 
-std::string WhatIsWrong(tool::NumberProblem problem) {
+std::string WhatIsWrong(pricefile::NumberProblem problem) {
     switch (problem) {
-        case tool::NumberProblem::Empty: return "empty";
-        case tool::NumberProblem::OutOfRange: return "beyond the range of a single-precision float";
+        case pricefile::NumberProblem::Empty: return "empty";
+        case pricefile::NumberProblem::OutOfRange: return "beyond the range of a single-precision float";
         default: return "not a number";
     }
 }
@@ -99,12 +99,12 @@ std::string WhatIsWrong(tool::NumberProblem problem) {
 // What the first pass learns.
 struct Series {
     std::vector<float> prices;
-    std::vector<tool::Position> checkpoints;  // every kCheckpointRows-th row
-    tool::TimestampColumn times;
+    std::vector<pricefile::Position> checkpoints;  // every kCheckpointRows-th row
+    pricefile::TimestampColumn times;
     bool numbersRise = true;
 };
 
-std::string RaggedRow(const std::string &source, const tool::Record &record, size_t fields, const tool::Layout &layout) {
+std::string RaggedRow(const std::string &source, const pricefile::Record &record, size_t fields, const pricefile::Layout &layout) {
     const char *name = layout.delimiter == '\t' ? "tab" : nullptr;
     const std::string delimiter = name ? name : std::string(1, layout.delimiter);
     return source + ":" + std::to_string(record.line) + ": the row has " + std::to_string(fields) +
@@ -112,10 +112,10 @@ std::string RaggedRow(const std::string &source, const tool::Record &record, siz
            " (fields are separated by '" + delimiter + "'; quote a field that holds one, or set --delimiter)";
 }
 
-Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool::Progress &progress) {
+Series ReadSeries(const tool::InputFile &input, const pricefile::Layout &layout, tool::Progress &progress) {
     const std::string &source = input.Name();
-    tool::RecordReader reader(input.Descriptor(), source, layout.rows, layout.delimiter);
-    tool::Record record;
+    pricefile::RecordReader reader(input.Descriptor(), source, layout.rows, layout.delimiter);
+    pricefile::Record record;
     std::vector<std::string_view> fields;
     std::string scratch;
     Series series;
@@ -128,21 +128,21 @@ Series ReadSeries(const tool::InputFile &input, const tool::Layout &layout, tool
             series.checkpoints.push_back({record.offset, record.line});
             progress.Update(reader.BytesRead() - layout.rows.offset, row);
         }
-        tool::SplitFields(record, layout.delimiter, source, fields, scratch);
+        pricefile::SplitFields(record, layout.delimiter, source, fields, scratch);
         if (fields.size() != layout.names.size()) throw DataError(RaggedRow(source, record, fields.size(), layout));
         float price = 0;
-        const tool::NumberProblem problem = tool::ParsePrice(fields[layout.column], layout.notation, price);
-        if (problem != tool::NumberProblem::None)
+        const pricefile::NumberProblem problem = pricefile::ParsePrice(fields[layout.column], layout.notation, price);
+        if (problem != pricefile::NumberProblem::None)
             throw DataError(source + ":" + std::to_string(record.line) + ":" + std::to_string(layout.column + 1) +
                             ": column \"" + layout.names[layout.column] + "\": \"" +
-                            tool::Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
+                            pricefile::Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
                             " (every cell of the price column must be a finite number, with '" +
                             std::string(1, layout.notation.decimal) + "' as the decimal mark; see --decimal)");
         series.prices.push_back(price);
         if (learnFirstColumn) {
             series.times.Learn(fields[0]);
             if (series.numbersRise) {
-                const auto number = tool::ParseNumber(fields[0], layout.notation);
+                const auto number = pricefile::ParseNumber(fields[0], layout.notation);
                 series.numbersRise = number && *number >= lastNumber;
                 if (number) lastNumber = *number;
             }
@@ -160,16 +160,16 @@ struct Plan {
     bool timeRunsBackwards = false; // the file lists the newest row first
 };
 
-Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::string &order, const std::string &source) {
+Plan PlanOrder(const Series &series, const pricefile::Layout &layout, const std::string &order, const std::string &source) {
     Plan plan;
     if (layout.column == 0 || series.prices.empty()) return plan;
     const std::string dates = "the dates in \"" + layout.names[0] + "\"";
     if (series.times.IsTime()) {
         switch (series.times.Order()) {
-            case tool::TimeOrder::Ascending:
+            case pricefile::TimeOrder::Ascending:
                 plan.axis = tool::AxisKind::Time;
                 break;
-            case tool::TimeOrder::Descending:
+            case pricefile::TimeOrder::Descending:
                 plan.axis = tool::AxisKind::Time;
                 plan.timeRunsBackwards = true;
                 plan.reversed = order != "file";
@@ -178,7 +178,7 @@ Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::stri
                                              "(--order file computes in file order)"
                                            : "computed in file order, as --order file asks");
                 break;
-            case tool::TimeOrder::Neither:
+            case pricefile::TimeOrder::Neither:
                 std::fprintf(stderr,
                              "tavrel: %s: %s are not in order (neither rising nor falling throughout); computed in "
                              "file order, charted by row number\n",
@@ -193,7 +193,7 @@ Plan PlanOrder(const Series &series, const tool::Layout &layout, const std::stri
 
 // The chart, fed in time order: backwards through the file, a checkpoint's
 // block at a time, when the file lists the newest row first.
-std::string Chart(const tool::InputFile &input, const tool::Layout &layout, const Series &series, const tool::Indicators &values,
+std::string Chart(const tool::InputFile &input, const pricefile::Layout &layout, const Series &series, const pricefile::Indicators &values,
                   const Plan &plan, const Settings &settings, tool::Progress &progress) {
     const size_t n = series.prices.size();
     const std::string &name = layout.names[layout.column];
@@ -205,7 +205,7 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
     const float none = std::numeric_limits<float>::quiet_NaN();
     auto add = [&](double x, size_t row) {
         const size_t at = values.IndexOfRow(row);
-        const bool written = tool::Indicators::IsWritten(at);
+        const bool written = pricefile::Indicators::IsWritten(at);
         chart.Add(x, series.prices[row], written ? values.filter[at] : none, written ? values.oscillator[at] : none);
     };
     if (plan.axis == tool::AxisKind::Rows) {
@@ -217,16 +217,16 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
         const size_t blocks = series.checkpoints.size();
         for (size_t k = 0; k < blocks; ++k) {
             const size_t b = plan.timeRunsBackwards ? blocks - 1 - k : k;
-            tool::RecordReader reader(input.Descriptor(), input.Name(), series.checkpoints[b], layout.delimiter);
-            tool::Record record;
+            pricefile::RecordReader reader(input.Descriptor(), input.Name(), series.checkpoints[b], layout.delimiter);
+            pricefile::Record record;
             block.clear();
             while (block.size() < kCheckpointRows && b * kCheckpointRows + block.size() < n && reader.Next(record)) {
                 if (record.text.empty()) continue;
-                tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
+                pricefile::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
                 // Times are drawn on the file's own clock.
                 block.push_back(plan.axis == tool::AxisKind::Time
                                     ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
-                                    : *tool::ParseNumber(fields[0], layout.notation));
+                                    : *pricefile::ParseNumber(fields[0], layout.notation));
             }
             for (size_t i = 0; i < block.size(); ++i) {
                 const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
@@ -263,12 +263,12 @@ int Run(const Options &options, const Settings &settings) {
 
     tool::Progress progress(input.Size(), chartFile ? 3 : 2);
     progress.StartPass("reading");
-    const tool::Layout layout = tool::ReadLayout(input, settings.delimiter, settings.decimal, options.column);
+    const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, options.column);
     Series series = ReadSeries(input, layout, progress);
     progress.Clear();  // before any note
     const Plan plan = PlanOrder(series, layout, options.order, input.Name());
     std::vector<float> prices = std::move(series.prices);
-    const tool::Indicators values = tool::Compute(prices, settings.period, settings.highPassPeriod, plan.reversed);
+    const pricefile::Indicators values = pricefile::Compute(prices, settings.period, settings.highPassPeriod, plan.reversed);
     if (plan.reversed) std::reverse(prices.begin(), prices.end());  // back in file order for the chart
     series.prices = std::move(prices);
 
@@ -279,7 +279,7 @@ int Run(const Options &options, const Settings &settings) {
     }
     auto writeCsv = [&](int descriptor, const std::string &what) {
         progress.StartPass("writing");
-        tool::WriteCsv(input, layout, values, descriptor, what, progress);
+        pricefile::WriteCsv(input, layout, values, descriptor, what, progress);
     };
     // Staged files first, all of them, then into place; then the rest.
     if (csvFile && csvFile->IsStaged()) writeCsv(csvFile->BeginStaging(), csvFile->Path());

@@ -1,9 +1,9 @@
 // Days of the proleptic Gregorian calendar, counted from 1970-01-01 (after
 // H. Hinnant's chrono-compatible algorithms).
-#ifndef TAVREL_TOOL_CIVIL_TIME_H
-#define TAVREL_TOOL_CIVIL_TIME_H
+#ifndef TAVREL_PRICEFILE_CIVIL_TIME_H
+#define TAVREL_PRICEFILE_CIVIL_TIME_H
 
-namespace tool {
+namespace pricefile {
 
 constexpr double kSecondsPerDay = 86400;
 
@@ -16,6 +16,6 @@ long long DaysFromCivil(long long year, unsigned month, unsigned day);
 CivilDate CivilFromDays(long long days);
 unsigned DaysInMonth(long long year, unsigned month);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Errors.h"
+#include "DataError.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 std::string Lower(std::string text) {
@@ -120,4 +120,4 @@ ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::stri
                     " (choose one with --column NAME or --column NUMBER)");
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -125,4 +125,4 @@ WholeNumberProblem ParseWholeNumber(std::string_view text, int32_t &value) {
     return WholeNumberProblem::None;
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -5,7 +5,7 @@
 
 #include "CivilTime.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 constexpr double kNotATime = std::numeric_limits<double>::quiet_NaN();
@@ -248,4 +248,4 @@ double TimestampColumn::Seconds(std::string_view text) const {
     return ToSeconds(time, reading == &monthFirst_ ? MonthFirst(shape_) : false);
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -1,6 +1,6 @@
 // Finding bytes sixteen at a time, for the CSV reader's hot loops.
-#ifndef TAVREL_TOOL_BYTE_SCAN_H
-#define TAVREL_TOOL_BYTE_SCAN_H
+#ifndef TAVREL_PRICEFILE_BYTE_SCAN_H
+#define TAVREL_PRICEFILE_BYTE_SCAN_H
 
 #include <cstdint>
 
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace tool {
+namespace pricefile {
 
 // The first '\n', '\r' or '"' in [at, stop), or stop.
 inline const char *FindLineEndOrQuote(const char *at, const char *stop) {
@@ -41,6 +41,6 @@ void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
         if (*at == byte) found(at);
 }
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

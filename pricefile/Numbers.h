@@ -1,14 +1,14 @@
 // Cells as numbers: reading a price in the file's own notation, writing a
 // result, and the whole numbers of the options.
-#ifndef TAVREL_TOOL_NUMBERS_H
-#define TAVREL_TOOL_NUMBERS_H
+#ifndef TAVREL_PRICEFILE_NUMBERS_H
+#define TAVREL_PRICEFILE_NUMBERS_H
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace tool {
+namespace pricefile {
 
 // How a file writes its numbers: the decimal mark and the one thousands
 // separator that may go with it (the other mark of '.' and ',').
@@ -37,6 +37,6 @@ std::string ShortestDecimal(float value);
 enum class WholeNumberProblem { None, NotWhole, TooLarge };
 WholeNumberProblem ParseWholeNumber(std::string_view text, int32_t &value);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

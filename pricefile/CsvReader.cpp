@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ByteScan.h"
-#include "Errors.h"
+#include "DataError.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
@@ -204,4 +204,4 @@ std::string Printable(std::string_view cell) {
     return out;
 }
 
-}  // namespace tool
+}  // namespace pricefile

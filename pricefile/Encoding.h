@@ -1,12 +1,12 @@
 // The text encodings spreadsheets save CSV in: UTF-8 (with or without a
 // byte-order mark), UTF-16 with a byte-order mark, and Windows-1252 headers.
-#ifndef TAVREL_TOOL_ENCODING_H
-#define TAVREL_TOOL_ENCODING_H
+#ifndef TAVREL_PRICEFILE_ENCODING_H
+#define TAVREL_PRICEFILE_ENCODING_H
 
 #include <string>
 #include <string_view>
 
-namespace tool {
+namespace pricefile {
 
 enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
 
@@ -22,6 +22,6 @@ void TranscodeUtf16ToUtf8(int input, int output, bool bigEndian, const std::stri
 // Appends UTF-8 text as UTF-16 code units.
 void AppendAsUtf16(std::string_view utf8, bool bigEndian, std::string &out);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
@@ -75,4 +75,4 @@ std::vector<Tick> NumberTicks(Range range, int count, double smallestStep) {
     return ticks;
 }
 
-}  // namespace tool
+}  // namespace pricefile

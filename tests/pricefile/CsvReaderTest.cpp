@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CsvReader.h"
-#include "Errors.h"
+#include "DataError.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ std::vector<Read> ReadPackets(const std::vector<std::string> &packets) {
     for (const std::string &packet : packets) EXPECT_EQ(write(ends[1], packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
     close(ends[1]);
     std::vector<Read> records;
-    tool::RecordReader reader(ends[0], "in", {0, 1}, ',');
-    tool::Record record;
+    pricefile::RecordReader reader(ends[0], "in", {0, 1}, ',');
+    pricefile::Record record;
     try {
         while (reader.Next(record))
             records.push_back({std::string(record.text), std::string(record.end), record.line});
@@ -69,7 +69,7 @@ TEST(CsvReader, NamesTheLineOfAQuoteThatIsNeverClosed) {
     try {
         ReadPackets({"a,1\n", "b,\"2\n", "c,3\n"});
         FAIL() << "no error";
-    } catch (const tool::DataError &error) {
+    } catch (const pricefile::DataError &error) {
         EXPECT_NE(std::string(error.what()).find("in:2: a quoted field opened on this line is never closed"),
                   std::string::npos)
             << error.what();

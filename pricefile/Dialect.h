@@ -1,14 +1,14 @@
 // How a CSV file is written: its delimiter and decimal mark, learned from the
 // file unless the options say.
-#ifndef TAVREL_TOOL_DIALECT_H
-#define TAVREL_TOOL_DIALECT_H
+#ifndef TAVREL_PRICEFILE_DIALECT_H
+#define TAVREL_PRICEFILE_DIALECT_H
 
 #include <optional>
 #include <string_view>
 
 #include "Numbers.h"
 
-namespace tool {
+namespace pricefile {
 
 // "sep=;" as the first line names the delimiter.
 std::optional<char> SeparatorLine(std::string_view line);
@@ -20,6 +20,6 @@ char DetectDelimiter(std::string_view header);
 // could be either (one mark followed by exactly three digits, or none).
 std::optional<char> DecimalMarkOf(std::string_view cell);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

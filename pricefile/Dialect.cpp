@@ -1,6 +1,6 @@
 #include "Dialect.h"
 
-namespace tool {
+namespace pricefile {
 
 std::optional<char> SeparatorLine(std::string_view line) {
     if (line.size() == 5 && line.substr(0, 4) == "sep=") return line[4];
@@ -41,4 +41,4 @@ std::optional<char> DecimalMarkOf(std::string_view cell) {
     return mark;
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -1,12 +1,12 @@
 // The first column as points in time: dates and date-times in the formats
 // exports use, recognised over the whole column, and their order.
-#ifndef TAVREL_TOOL_TIMESTAMPS_H
-#define TAVREL_TOOL_TIMESTAMPS_H
+#ifndef TAVREL_PRICEFILE_TIMESTAMPS_H
+#define TAVREL_PRICEFILE_TIMESTAMPS_H
 
 #include <cstddef>
 #include <string_view>
 
-namespace tool {
+namespace pricefile {
 
 enum class TimeOrder { Ascending, Descending, Neither };
 
@@ -55,6 +55,6 @@ private:
     Reading monthFirst_, dayFirst_;  // dayFirst_ is used for YearLast only
 };
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -1,12 +1,12 @@
 // Where an axis gets its marks and what they say: round numbers. Every list
 // is counted and short, whatever the range.
-#ifndef TAVREL_TOOL_TICKS_H
-#define TAVREL_TOOL_TICKS_H
+#ifndef TAVREL_PRICEFILE_TICKS_H
+#define TAVREL_PRICEFILE_TICKS_H
 
 #include <string>
 #include <vector>
 
-namespace tool {
+namespace pricefile {
 
 struct Tick {
     double value;
@@ -33,6 +33,6 @@ std::string FixedPoint(double value, int decimals);
 // 1.25e15 where that would be long.
 std::string NumberLabel(double value, double step);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -4,7 +4,7 @@
 
 #include "TavrelFilter.h"
 
-namespace tool {
+namespace pricefile {
 
 Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassPeriod, bool reversed) {
     if (reversed) std::reverse(prices.begin(), prices.end());
@@ -16,4 +16,4 @@ Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassP
 }
 
 
-}  // namespace tool
+}  // namespace pricefile

@@ -5,9 +5,9 @@
 #include "Columns.h"
 #include "Dialect.h"
 #include "Encoding.h"
-#include "Errors.h"
+#include "DataError.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 std::string Trimmed(std::string_view text) {
@@ -29,7 +29,7 @@ bool AllQuoted(std::string_view header, char delimiter) {
 }
 
 // The decimal mark the first price cells show; ',' when none tells.
-char SniffDecimalMark(const InputFile &input, const Layout &layout) {
+char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
     RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
     Record record;
     std::vector<std::string_view> fields;
@@ -46,7 +46,7 @@ char SniffDecimalMark(const InputFile &input, const Layout &layout) {
 
 }  // namespace
 
-Layout ReadLayout(const InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
+Layout ReadLayout(const tool::InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
                   const std::string &wanted) {
     const std::string &source = input.Name();
     RecordReader reader(input.Descriptor(), source, input.Start());
@@ -84,4 +84,4 @@ Layout ReadLayout(const InputFile &input, std::optional<char> delimiter, std::op
     return layout;
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -1,6 +1,6 @@
 // Both indicators over a price series, and which row each value belongs to.
-#ifndef TAVREL_TOOL_INDICATORS_H
-#define TAVREL_TOOL_INDICATORS_H
+#ifndef TAVREL_PRICEFILE_INDICATORS_H
+#define TAVREL_PRICEFILE_INDICATORS_H
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "TavrelFilter.h"
 
-namespace tool {
+namespace pricefile {
 
 struct Indicators {
     std::vector<float> filter, oscillator;
@@ -25,6 +25,6 @@ struct Indicators {
 // to the caller; the output leaves their cells empty.
 Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassPeriod, bool reversed);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -3,8 +3,8 @@
 // as it stood. Line ends may be LF, CRLF or CR alone, mixed; a quoted field
 // may hold any of them. Memory is one buffer of about a megabyte (or the
 // longest record).
-#ifndef TAVREL_TOOL_CSV_READER_H
-#define TAVREL_TOOL_CSV_READER_H
+#ifndef TAVREL_PRICEFILE_CSV_READER_H
+#define TAVREL_PRICEFILE_CSV_READER_H
 
 #include <sys/types.h>
 
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tool {
+namespace pricefile {
 
 struct Record {
     std::string_view text;  // without its line end
@@ -66,6 +66,6 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
 // A cell as an error message quotes it: control bytes shown as \xNN.
 std::string Printable(std::string_view cell);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -13,8 +13,8 @@
 
 namespace {
 
-using tool::TimeOrder;
-using tool::TimestampColumn;
+using pricefile::TimeOrder;
+using pricefile::TimestampColumn;
 
 TimestampColumn Learned(const std::vector<std::string> &cells) {
     TimestampColumn column;

@@ -1,6 +1,6 @@
 #include "CivilTime.h"
 
-namespace tool {
+namespace pricefile {
 
 long long DaysFromCivil(long long year, unsigned month, unsigned day) {
     year -= month <= 2;
@@ -29,4 +29,4 @@ unsigned DaysInMonth(long long year, unsigned month) {
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "Errors.h"
+#include "DataError.h"
 #include "OutputFile.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 void AppendUtf8(uint32_t code, std::string &out) {
@@ -118,7 +118,7 @@ void TranscodeUtf16ToUtf8(int input, int output, bool bigEndian, const std::stri
             AppendUtf8(code, out);
             i += used;
         }
-        WriteAll(output, out.data(), out.size(), "a temporary file");
+        tool::WriteAll(output, out.data(), out.size(), "a temporary file");
         carried = available - i;
         std::memmove(chunk.data(), chunk.data() + i, carried);
         if (last) {
@@ -149,4 +149,4 @@ void AppendAsUtf16(std::string_view utf8, bool bigEndian, std::string &out) {
     }
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -1,12 +1,12 @@
 // Which column holds the prices.
-#ifndef TAVREL_TOOL_COLUMNS_H
-#define TAVREL_TOOL_COLUMNS_H
+#ifndef TAVREL_PRICEFILE_COLUMNS_H
+#define TAVREL_PRICEFILE_COLUMNS_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace tool {
+namespace pricefile {
 
 struct ColumnChoice {
     size_t index;
@@ -21,6 +21,6 @@ struct ColumnChoice {
 // appears more than once.
 ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::string &wanted, const std::string &source);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -1,8 +1,8 @@
 // Writing the input back: every line as it was, the header and each row with
 // the two values in the input's own delimiter, decimal mark, quoting, line
 // ends and encoding.
-#ifndef TAVREL_TOOL_CSV_WRITER_H
-#define TAVREL_TOOL_CSV_WRITER_H
+#ifndef TAVREL_PRICEFILE_CSV_WRITER_H
+#define TAVREL_PRICEFILE_CSV_WRITER_H
 
 #include <string>
 
@@ -11,12 +11,12 @@
 #include "Layout.h"
 #include "Progress.h"
 
-namespace tool {
+namespace pricefile {
 
 // To `descriptor`, which `what` names in messages. Throws DataError.
-void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
-              const std::string &what, Progress &progress);
+void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
+              const std::string &what, tool::Progress &progress);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif

@@ -6,7 +6,7 @@
 #include "OutputFile.h"
 #include "TavrelFilter.h"
 
-namespace tool {
+namespace pricefile {
 namespace {
 
 constexpr size_t kProgressEvery = 4096;
@@ -24,11 +24,11 @@ public:
     }
     void Flush() {
         if (encoding_ == Encoding::Utf8) {
-            WriteAll(descriptor_, buffer_.data(), buffer_.size(), what_);
+            tool::WriteAll(descriptor_, buffer_.data(), buffer_.size(), what_);
         } else {
             converted_.clear();
             AppendAsUtf16(buffer_, encoding_ == Encoding::Utf16BigEndian, converted_);
-            WriteAll(descriptor_, converted_.data(), converted_.size(), what_);
+            tool::WriteAll(descriptor_, converted_.data(), converted_.size(), what_);
         }
         buffer_.clear();
     }
@@ -64,8 +64,8 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
-              const std::string &what, Progress &progress) {
+void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
+              const std::string &what, tool::Progress &progress) {
     Sink sink(descriptor, what, input.TextEncoding());
     std::string &out = sink.Buffer();
     if (input.TextEncoding() != Encoding::Utf8 || input.ByteOrderMark()) out += "\xEF\xBB\xBF";
@@ -106,4 +106,4 @@ void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &va
     sink.Flush();
 }
 
-}  // namespace tool
+}  // namespace pricefile

@@ -1,8 +1,8 @@
 // How a CSV file lays out its header and rows: the delimiter, the decimal
 // mark, the column names and the price column, learned from the file unless
 // the options say.
-#ifndef TAVREL_TOOL_LAYOUT_H
-#define TAVREL_TOOL_LAYOUT_H
+#ifndef TAVREL_PRICEFILE_LAYOUT_H
+#define TAVREL_PRICEFILE_LAYOUT_H
 
 #include <cstddef>
 #include <optional>
@@ -13,7 +13,7 @@
 #include "InputFile.h"
 #include "Numbers.h"
 
-namespace tool {
+namespace pricefile {
 
 struct Layout {
     char delimiter = ',';
@@ -28,9 +28,9 @@ struct Layout {
 // Reads the lines up to the header (a sep= line, blank lines) and the header;
 // `wanted` names the price column (empty: the default). Prints on standard
 // error which column was used when several could be. Throws DataError.
-Layout ReadLayout(const InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
+Layout ReadLayout(const tool::InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
                   const std::string &wanted);
 
-}  // namespace tool
+}  // namespace pricefile
 
 #endif
