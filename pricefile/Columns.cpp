@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "DataError.h"
+#include "Location.h"
 
 namespace pricefile {
 namespace {
@@ -50,7 +51,7 @@ std::vector<size_t> Matching(const std::vector<std::string> &names, const std::s
 void RefuseDuplicates(const std::vector<std::string> &names, size_t chosen, const std::string &source) {
     const std::vector<size_t> same = Matching(names, names[chosen], false);
     if (same.size() > 1)
-        throw DataError(source + ": the header names " + Quoted(names[chosen]) + " more than once (columns " +
+        throw DataError(Location{source}.Prefix() + "the header names " + Quoted(names[chosen]) + " more than once (columns " +
                         Positions(same) + "); rename one, or choose one by number with --column " +
                         std::to_string(same.front() + 1));
 }
@@ -73,14 +74,14 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
         }
     }
     if (candidates.empty())
-        throw DataError(source + ": no column \"Close\"; the columns are " + List(names) +
+        throw DataError(Location{source}.Prefix() + "no column \"Close\"; the columns are " + List(names) +
                         " (choose one with --column NAME or --column NUMBER)");
     const int best = *std::min_element(rank.begin(), rank.end());
     std::vector<size_t> bestAt;
     for (size_t k = 0; k < candidates.size(); ++k)
         if (rank[k] == best) bestAt.push_back(candidates[k]);
     if (bestAt.size() > 1)
-        throw DataError(source + ": several columns could be the close: " + Quoted(names[bestAt[0]]) + " (columns " +
+        throw DataError(Location{source}.Prefix() + "several columns could be the close: " + Quoted(names[bestAt[0]]) + " (columns " +
                         Positions(bestAt) + "); choose one with --column NUMBER");
     const size_t chosen = bestAt.front();
     RefuseDuplicates(names, chosen, source);
@@ -106,17 +107,17 @@ ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::stri
             return {at.front(), ""};
         }
         if (at.size() > 1)
-            throw DataError(source + ": the header names " + Quoted(wanted) + " more than once" +
+            throw DataError(Location{source}.Prefix() + "the header names " + Quoted(wanted) + " more than once" +
                             (anyCase ? " (in different cases)" : "") + " (columns " + Positions(at) +
                             "); rename one, or choose one by number with --column " + std::to_string(at.front() + 1));
     }
     if (!wanted.empty() && wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() < 9) {
         const size_t number = std::stoul(wanted);
         if (number >= 1 && number <= names.size()) return {number - 1, ""};
-        throw DataError(source + ": --column " + wanted + ": the header has " + std::to_string(names.size()) +
+        throw DataError(Location{source}.Prefix() + "--column " + wanted + ": the header has " + std::to_string(names.size()) +
                         " columns; the columns are " + List(names));
     }
-    throw DataError(source + ": no column " + Quoted(wanted) + "; the columns are " + List(names) +
+    throw DataError(Location{source}.Prefix() + "no column " + Quoted(wanted) + "; the columns are " + List(names) +
                     " (choose one with --column NAME or --column NUMBER)");
 }
 

@@ -1,12 +1,10 @@
 #include "CsvReader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "ByteScan.h"
 #include "DataError.h"
+#include "Location.h"
 
 namespace pricefile {
 namespace {
@@ -19,12 +17,10 @@ const char *Find(const char *from, const char *to, char c) {
 
 }  // namespace
 
-RecordReader::RecordReader(int descriptor, std::string source, Position start, char delimiter)
-    : descriptor_(descriptor), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
+RecordReader::RecordReader(ByteSource &bytes, std::string source, Position start, char delimiter)
+    : bytes_(bytes), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
       consumedOffset_(start.offset), line_(start.line) {
-    // A descriptor that cannot seek is read from where it stands.
-    if (lseek(descriptor_, static_cast<off_t>(start.offset), SEEK_SET) < 0 && !(errno == ESPIPE && start.offset == 0))
-        throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
+    bytes_.Restart(start.offset);
 }
 
 // Moves the unread bytes to the front and reads more; false at the end of the input.
@@ -36,16 +32,12 @@ bool RecordReader::Fill() {
         begin_ = 0;
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    ssize_t got;
-    do {
-        got = read(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) throw DataError("cannot read " + source_ + ": " + std::strerror(errno));
+    const size_t got = bytes_.Read(buffer_.data() + end_, buffer_.size() - end_);
     if (got == 0) {
         eof_ = true;
         return false;
     }
-    end_ += static_cast<size_t>(got);
+    end_ += got;
     return true;
 }
 
@@ -83,8 +75,8 @@ bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_
     }
     if (!eof_) return false;
     if (quoted)
-        throw DataError(source_ + ":" + std::to_string(quoteLine) +
-                        ": a quoted field opened on this line is never closed (add the closing quote, and double "
+        throw DataError(Location{source_, quoteLine}.Prefix() +
+                        "a quoted field opened on this line is never closed (add the closing quote, and double "
                         "any quote inside the field)");
     (void)record;
     length = end_ - from;
@@ -152,7 +144,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
         long line = record.line;
         for (const char *p = record.text.data(); p < c; ++p)
             if (*p == '\n' || (*p == '\r' && (p + 1 == stop || p[1] != '\n'))) ++line;
-        return source + ":" + std::to_string(line) + ", column " + std::to_string(column);
+        return Location{source, line, column}.Prefix();
     };
     for (;;) {
         if (at < stop && *at == '"') {
@@ -160,7 +152,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
             ++at;
             for (;;) {
                 const char *quote = Find(at, stop, '"');
-                if (!quote) throw DataError(where(at, fields.size() + 1) + ": a quoted field is never closed (add the closing quote)");
+                if (!quote) throw DataError(where(at, fields.size() + 1) + "a quoted field is never closed (add the closing quote)");
                 scratch.append(at, static_cast<size_t>(quote - at));  // the reader saw it closed
                 at = quote + 1;
                 if (at < stop && *at == '"') {
@@ -173,7 +165,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
             fields.emplace_back(scratch.data() + first, scratch.size() - first);
             if (at == stop) return;
             if (*at != delimiter)
-                throw DataError(where(at, fields.size()) + ": text after a closing quote (a quoted field must end at the "
+                throw DataError(where(at, fields.size()) + "text after a closing quote (a quoted field must end at the "
                                 "delimiter; double a quote that belongs to the field)");
             ++at;
             continue;
@@ -181,7 +173,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
         const char *next = Find(at, stop, delimiter);
         const char *fieldEnd = next ? next : stop;
         if (const char *quote = Find(at, fieldEnd, '"'))
-            throw DataError(where(quote, fields.size() + 1) + ": a quote inside an unquoted field (quote the whole field and double "
+            throw DataError(where(quote, fields.size() + 1) + "a quote inside an unquoted field (quote the whole field and double "
                             "the quote inside it)");
         fields.emplace_back(at, static_cast<size_t>(fieldEnd - at));
         if (!next) return;

@@ -1,4 +1,4 @@
-// Streaming CSV: records one at a time from a file descriptor, each with its
+// Streaming CSV: records one at a time from a byte source, each with its
 // raw bytes and its own line end, so that a row can be written back exactly
 // as it stood. Line ends may be LF, CRLF or CR alone, mixed; a quoted field
 // may hold any of them. Memory is one buffer of about a megabyte (or the
@@ -6,12 +6,12 @@
 #ifndef TAVREL_PRICEFILE_CSV_READER_H
 #define TAVREL_PRICEFILE_CSV_READER_H
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ByteStream.h"
 
 namespace pricefile {
 
@@ -33,7 +33,7 @@ class RecordReader {
 public:
     // `source` names the input in messages. A quote opens a field after the
     // delimiter, or after any of , ; tab | while it is not known (0).
-    RecordReader(int descriptor, std::string source, Position start, char delimiter = 0);
+    RecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
     // DataError for a quoted field that is never closed.
@@ -47,7 +47,7 @@ private:
     bool IsDelimiter(char c) const;
     bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
 
-    int descriptor_;
+    ByteSource &bytes_;
     std::string source_;
     char delimiter_;
     std::vector<char> buffer_;

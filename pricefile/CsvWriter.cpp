@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Encoding.h"
-#include "OutputFile.h"
 #include "TavrelFilter.h"
 
 namespace pricefile {
@@ -11,11 +10,10 @@ namespace {
 
 constexpr size_t kProgressEvery = 4096;
 
-// Buffered writes to a descriptor, in the input's encoding.
+// Buffered writes, in the input's encoding.
 class Sink {
 public:
-    Sink(int descriptor, std::string what, Encoding encoding)
-        : descriptor_(descriptor), what_(std::move(what)), encoding_(encoding) {
+    Sink(ByteSink &output, Encoding encoding) : output_(output), encoding_(encoding) {
         buffer_.reserve(kFlushAt + 4096);
     }
     std::string &Buffer() { return buffer_; }
@@ -24,19 +22,18 @@ public:
     }
     void Flush() {
         if (encoding_ == Encoding::Utf8) {
-            tool::WriteAll(descriptor_, buffer_.data(), buffer_.size(), what_);
+            output_.Write(buffer_.data(), buffer_.size());
         } else {
             converted_.clear();
             AppendAsUtf16(buffer_, encoding_ == Encoding::Utf16BigEndian, converted_);
-            tool::WriteAll(descriptor_, converted_.data(), converted_.size(), what_);
+            output_.Write(converted_.data(), converted_.size());
         }
         buffer_.clear();
     }
 
 private:
     static constexpr size_t kFlushAt = 1 << 20;
-    int descriptor_;
-    std::string what_;
+    ByteSink &output_;
     Encoding encoding_;
     std::string buffer_, converted_;
 };
@@ -64,14 +61,14 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
-              const std::string &what, tool::Progress &progress) {
-    Sink sink(descriptor, what, input.TextEncoding());
+void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+              const ReportProgress &progress) {
+    Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
-    if (input.TextEncoding() != Encoding::Utf8 || input.ByteOrderMark()) out += "\xEF\xBB\xBF";
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
     // The lines before the rows: the sep= line, blank lines, the header.
     {
-        RecordReader reader(input.Descriptor(), input.Name(), input.Start());
+        RecordReader reader(input.bytes, input.name, input.start);
         Record record;
         while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
             out.append(record.text);
@@ -82,7 +79,7 @@ void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicato
             out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
         }
     }
-    RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
+    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
     while (reader.Next(record)) {
@@ -98,7 +95,7 @@ void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicato
                 AppendCell(out, "", layout);
                 AppendCell(out, "", layout);
             }
-            if (++row % kProgressEvery == 0) progress.Update(reader.BytesRead() - layout.rows.offset, row);
+            if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         }
         out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
         sink.EndRecord();

@@ -4,18 +4,16 @@
 #ifndef TAVREL_PRICEFILE_CSV_WRITER_H
 #define TAVREL_PRICEFILE_CSV_WRITER_H
 
-#include <string>
-
+#include "ByteStream.h"
 #include "Indicators.h"
-#include "InputFile.h"
 #include "Layout.h"
-#include "Progress.h"
+#include "TextInput.h"
 
 namespace pricefile {
 
-// To `descriptor`, which `what` names in messages. Throws DataError.
-void WriteCsv(const tool::InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
-              const std::string &what, tool::Progress &progress);
+// Into `output`, in the input's encoding. Throws DataError.
+void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+              const ReportProgress &progress);
 
 }  // namespace pricefile
 

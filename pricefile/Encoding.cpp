@@ -1,14 +1,11 @@
 #include "Encoding.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "DataError.h"
-#include "OutputFile.h"
+#include "Location.h"
 
 namespace pricefile {
 namespace {
@@ -79,18 +76,14 @@ std::string Windows1252ToUtf8(std::string_view text) {
     return out;
 }
 
-void TranscodeUtf16ToUtf8(int input, int output, bool bigEndian, const std::string &source) {
+void TranscodeUtf16ToUtf8(ByteSource &input, ByteSink &output, bool bigEndian, const std::string &source) {
     std::vector<unsigned char> chunk(1 << 20);
     std::string out;
     size_t carried = 0;  // bytes of an incomplete unit or pair kept from the last chunk
     long line = 1;
     for (;;) {
-        ssize_t got;
-        do {
-            got = read(input, chunk.data() + carried, chunk.size() - carried);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) throw DataError("cannot read " + source + ": " + std::strerror(errno));
-        const size_t available = carried + static_cast<size_t>(got);
+        const size_t got = input.Read(reinterpret_cast<char *>(chunk.data()) + carried, chunk.size() - carried);
+        const size_t available = carried + got;
         const bool last = got == 0;
         size_t i = 0;
         out.clear();
@@ -104,26 +97,26 @@ void TranscodeUtf16ToUtf8(int input, int output, bool bigEndian, const std::stri
             if (first >= 0xD800 && first <= 0xDBFF) {
                 if (i + 4 > available) {
                     if (!last) break;
-                    throw DataError(source + ":" + std::to_string(line) + ": broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                    throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
                 }
                 const uint16_t second = unit(i + 2);
                 if (second < 0xDC00 || second > 0xDFFF)
-                    throw DataError(source + ":" + std::to_string(line) + ": broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                    throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
                 code = 0x10000 + ((first - 0xD800u) << 10) + (second - 0xDC00u);
                 used = 4;
             } else if (first >= 0xDC00 && first <= 0xDFFF) {
-                throw DataError(source + ":" + std::to_string(line) + ": broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
             }
             if (code == '\n') ++line;
             AppendUtf8(code, out);
             i += used;
         }
-        tool::WriteAll(output, out.data(), out.size(), "a temporary file");
+        output.Write(out.data(), out.size());
         carried = available - i;
         std::memmove(chunk.data(), chunk.data() + i, carried);
         if (last) {
             if (carried > 0)
-                throw DataError(source + ": ends in the middle of a UTF-16 character; save the file again");
+                throw DataError(Location{source}.Prefix() + "ends in the middle of a UTF-16 character; save the file again");
             return;
         }
     }

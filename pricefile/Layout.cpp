@@ -1,11 +1,10 @@
 #include "Layout.h"
 
-#include <cstdio>
-
 #include "Columns.h"
 #include "Dialect.h"
 #include "Encoding.h"
 #include "DataError.h"
+#include "Location.h"
 
 namespace pricefile {
 namespace {
@@ -29,15 +28,15 @@ bool AllQuoted(std::string_view header, char delimiter) {
 }
 
 // The decimal mark the first price cells show; ',' when none tells.
-char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
-    RecordReader reader(input.Descriptor(), input.Name(), layout.rows, layout.delimiter);
+char SniffDecimalMark(const TextInput &input, const Layout &layout) {
+    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     std::vector<std::string_view> fields;
     std::string scratch;
     for (int rows = 0; rows < 10000 && reader.BytesRead() - layout.rows.offset < (4u << 20) && reader.Next(record);
          ++rows) {
         if (record.text.empty()) continue;
-        SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
+        SplitFields(record, layout.delimiter, input.name, fields, scratch);
         if (layout.column >= fields.size()) continue;
         if (const auto mark = DecimalMarkOf(fields[layout.column])) return *mark;
     }
@@ -46,22 +45,22 @@ char SniffDecimalMark(const tool::InputFile &input, const Layout &layout) {
 
 }  // namespace
 
-Layout ReadLayout(const tool::InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
+Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::optional<char> decimal,
                   const std::string &wanted) {
-    const std::string &source = input.Name();
-    RecordReader reader(input.Descriptor(), source, input.Start());
+    const std::string &source = input.name;
+    RecordReader reader(input.bytes, source, input.start);
     Record record;
     Layout layout;
     std::optional<char> separator;
     for (;;) {
-        if (!reader.Next(record)) throw DataError(source + ": empty input, expected a header row");
+        if (!reader.Next(record)) throw DataError(Location{source}.Prefix() + "empty input, expected a header row");
         if (record.text.empty()) continue;
-        if (!separator && record.line == input.Start().line && (separator = SeparatorLine(record.text))) continue;
+        if (!separator && record.line == input.start.line && (separator = SeparatorLine(record.text))) continue;
         break;
     }
     if (record.text.find('\0') != std::string_view::npos)
-        throw DataError(source + ":" + std::to_string(record.line) +
-                        ": the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
+        throw DataError(Location{source, record.line}.Prefix() +
+                        "the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
                         "file; save it as UTF-8 CSV (or UTF-16 with a byte-order mark)");
     layout.delimiter = delimiter ? *delimiter : separator ? *separator : DetectDelimiter(record.text);
     if (!record.end.empty()) layout.lineEnd = std::string(record.end);
@@ -76,7 +75,7 @@ Layout ReadLayout(const tool::InputFile &input, std::optional<char> delimiter, s
     // A name given in the header's own bytes matches too.
     const std::string name = utf8 || IsValidUtf8(wanted) ? wanted : Windows1252ToUtf8(wanted);
     const ColumnChoice choice = ChooseColumn(layout.names, name, source);
-    if (!choice.note.empty()) std::fprintf(stderr, "tavrel: %s\n", choice.note.c_str());
+    layout.columnNote = choice.note;
     layout.column = choice.index;
     layout.notation.decimal = decimal ? *decimal
                               : layout.delimiter == ',' ? '.'

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "CsvReader.h"
-#include "InputFile.h"
 #include "Numbers.h"
+#include "TextInput.h"
 
 namespace pricefile {
 
@@ -23,12 +23,12 @@ struct Layout {
     std::vector<std::string> names;  // trimmed, in UTF-8
     Position rows;                   // the record after the header
     size_t column = 0;               // of the prices
+    std::string columnNote;          // which column was used, when several could be
 };
 
 // Reads the lines up to the header (a sep= line, blank lines) and the header;
-// `wanted` names the price column (empty: the default). Prints on standard
-// error which column was used when several could be. Throws DataError.
-Layout ReadLayout(const tool::InputFile &input, std::optional<char> delimiter, std::optional<char> decimal,
+// `wanted` names the price column (empty: the default). Throws DataError.
+Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::optional<char> decimal,
                   const std::string &wanted);
 
 }  // namespace pricefile

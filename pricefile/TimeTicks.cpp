@@ -111,14 +111,14 @@ std::vector<CalendarStep> StepsUpTo(double span) {
 
 // A tick to be, at the first bar of a step.
 struct Mark {
-    const tool::LinePoint *bar;
+    const LinePoint *bar;
     double named;  // the time its label names
     bool afterGap;
 };
 
 // Ticks for the marks, leaving out those closer than a sixteenth of the axis
 // to the one before; a session's open takes the place of a tick just before it.
-std::vector<Tick> Uncrowded(const std::vector<Mark> &marks, const CalendarStep &step, const std::vector<tool::LinePoint> &bars) {
+std::vector<Tick> Uncrowded(const std::vector<Mark> &marks, const CalendarStep &step, const std::vector<LinePoint> &bars) {
     const double closest = static_cast<double>(bars.back().row - bars.front().row) / 16;
     std::vector<Tick> ticks;
     bool lastAfterGap = false;
@@ -168,7 +168,7 @@ std::vector<Tick> TimeTicks(Range range, int most) {
     return {};
 }
 
-std::vector<Tick> SessionTicks(const std::vector<tool::LinePoint> &bars, int most) {
+std::vector<Tick> SessionTicks(const std::vector<LinePoint> &bars, int most) {
     if (bars.empty() || !(std::abs(bars.front().x) < kYearsOfSeconds && std::abs(bars.back().x) < kYearsOfSeconds))
         return {};
     for (const CalendarStep &step : StepsUpTo(bars.back().x - bars.front().x)) {
@@ -189,7 +189,7 @@ std::vector<Tick> SessionTicks(const std::vector<tool::LinePoint> &bars, int mos
     return {};
 }
 
-bool MostlyWithoutBars(const std::vector<tool::LinePoint> &bars) {
+bool MostlyWithoutBars(const std::vector<LinePoint> &bars) {
     if (bars.size() < 3) return false;
     std::vector<double> spacing;  // seconds a bar, between neighbouring points
     for (size_t i = 1; i < bars.size(); ++i)

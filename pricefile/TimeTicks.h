@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "DecimatedLine.h"
+#include "LinePoint.h"
 #include "Ticks.h"
 
 namespace pricefile {
@@ -16,12 +16,12 @@ std::vector<Tick> TimeTicks(Range range, int most);
 // At most `most` ticks at the first bar of each calendar step, for bars
 // (row, x in seconds, in row order) drawn evenly by row: a tick's value is its
 // row. Where bars resume after a gap, the tick tells the bar's own time.
-std::vector<Tick> SessionTicks(const std::vector<tool::LinePoint> &bars, int most);
+std::vector<Tick> SessionTicks(const std::vector<LinePoint> &bars, int most);
 
 // Whether most of the time between the first bar and the last has no bars
 // (the nights and weekends of intraday data), so that drawing bars evenly
 // shows them better than a time axis does.
-bool MostlyWithoutBars(const std::vector<tool::LinePoint> &bars);
+bool MostlyWithoutBars(const std::vector<LinePoint> &bars);
 
 }  // namespace pricefile
 

@@ -1,9 +1,9 @@
 // The CSV reader fed one packet per read, so that its buffer ends exactly
 // where a case needs it to: between CR and LF, inside quotes, mid-record.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,22 +17,31 @@ struct Read {
     long line;
 };
 
-std::vector<Read> ReadPackets(const std::vector<std::string> &packets) {
-    int ends[2];
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
-    for (const std::string &packet : packets) EXPECT_EQ(write(ends[1], packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
-    close(ends[1]);
-    std::vector<Read> records;
-    pricefile::RecordReader reader(ends[0], "in", {0, 1}, ',');
-    pricefile::Record record;
-    try {
-        while (reader.Next(record))
-            records.push_back({std::string(record.text), std::string(record.end), record.line});
-    } catch (...) {
-        close(ends[0]);
-        throw;
+// At most one packet a read, as a pipe delivers them.
+class PacketSource : public pricefile::ByteSource {
+public:
+    explicit PacketSource(const std::vector<std::string> &packets) : packets_(packets) {}
+    size_t Read(char *into, size_t most) override {
+        if (next_ == packets_.size()) return 0;
+        const std::string &packet = packets_[next_++];
+        const size_t count = std::min(most, packet.size());
+        EXPECT_EQ(count, packet.size()) << "a packet larger than the reader's buffer";
+        std::memcpy(into, packet.data(), count);
+        return count;
     }
-    close(ends[0]);
+    void Restart(uint64_t offset) override { EXPECT_EQ(offset, 0u); }
+
+private:
+    const std::vector<std::string> &packets_;
+    size_t next_ = 0;
+};
+
+std::vector<Read> ReadPackets(const std::vector<std::string> &packets) {
+    PacketSource source(packets);
+    std::vector<Read> records;
+    pricefile::RecordReader reader(source, "in", {0, 1}, ',');
+    pricefile::Record record;
+    while (reader.Next(record)) records.push_back({std::string(record.text), std::string(record.end), record.line});
     return records;
 }
 
