@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "BlankRow.h"
 #include "Numbers.h"
 
 namespace pricefile {
@@ -25,7 +26,7 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         Record record;
         block.clear();
         while (block.size() < kBlock && b * kBlock + block.size() < n && reader.Next(record)) {
-            if (record.text.empty()) continue;
+            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
             SplitFields(record, layout.delimiter, input.name, fields, scratch);
             block.push_back(plan.axis == AxisKind::Time
                                 ? series.times.Seconds(fields[layout.dateColumn], fields[layout.timeColumn]) +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "BlankRow.h"
 #include "Encoding.h"
 #include "TavrelFilter.h"
 
@@ -84,7 +85,7 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
     size_t row = 0;
     while (reader.Next(record)) {
         out.append(record.text);
-        if (!record.text.empty()) {
+        if (!IsBlankRowQuick(record.text, layout.delimiter)) {
             const size_t at = values.IndexOfRow(row);
             if (Indicators::IsWritten(at)) {
                 char cells[80];

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BlankRow.h"
 #include "CsvReader.h"
 #include "Timestamps.h"
 
@@ -49,7 +50,7 @@ void FindDateColumn(const TextInput &input, Layout &layout) {
         std::vector<std::string_view> fields;
         std::string scratch;
         while (rows.size() < kRowsLookedAt && reader.Next(record)) {
-            if (record.text.empty()) continue;
+            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
             SplitFields(record, layout.delimiter, input.name, fields, scratch);
             if (fields.size() != columns) break;  // the first pass says what is wrong
             rows.emplace_back(fields.begin(), fields.end());

@@ -1,5 +1,6 @@
 #include "DecimalMark.h"
 
+#include "BlankRow.h"
 #include "CsvReader.h"
 #include "Location.h"
 #include "OptionNeeded.h"
@@ -71,7 +72,7 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
     std::string scratch;
     Seen either, ungrouped;
     while (reader.Next(record)) {
-        if (record.text.empty()) continue;
+        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
         SplitFields(record, layout.delimiter, source, fields, scratch);
         for (size_t k = 0; k < fields.size(); ++k) {
             switch (EvidenceOf(fields[k])) {

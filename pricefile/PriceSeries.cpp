@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "BlankRow.h"
 #include "DataError.h"
 #include "Location.h"
 #include "Numbers.h"
@@ -40,7 +41,7 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
     double lastNumber = -std::numeric_limits<double>::infinity();
     const bool learnDates = layout.column != layout.dateColumn;
     while (reader.Next(record)) {
-        if (record.text.empty()) continue;
+        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
         const size_t row = series.prices.size();
         if (row % PriceSeries::kCheckpointRows == 0) {
             series.checkpoints.push_back({record.offset, record.line});

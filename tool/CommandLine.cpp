@@ -23,6 +23,7 @@ struct Options {
     std::string output, chart;
     std::string delimiter, decimal;
     std::string order = "time";
+    bool noHeader = false;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -74,6 +75,8 @@ void Describe(CLI::App &app, Options &options) {
     app.add_option("--order", options.order,
                    "time: compute oldest row first when the dates run newest first (default); file: in file order")
         ->check(CLI::IsMember({"time", "file"}));
+    app.add_flag("--no-header", options.noHeader,
+                 "the first line is data, not column names (then choose the price column with --column N)");
     app.footer("Examples:\n"
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
@@ -98,6 +101,7 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.delimiter = DelimiterOption(options.delimiter);
     settings.decimal = DecimalOption(options.decimal);
     settings.order = options.order == "file" ? pricefile::ComputeOrder::File : pricefile::ComputeOrder::Time;
+    settings.layout.noHeader = options.noHeader;
     return settings;
 }
 

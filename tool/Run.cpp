@@ -30,7 +30,7 @@ int Run(const Settings &settings) {
     Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
     auto report = [&](uint64_t done, uint64_t rows) { progress.Update(done, rows); };
     progress.StartPass("reading");
-    const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column);
+    const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column, settings.layout);
     for (const std::string *note : {&layout.columnNote, &layout.decimalNote})
         if (!note->empty()) std::fprintf(stderr, "tavrel: %s\n", note->c_str());
     pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, report);
