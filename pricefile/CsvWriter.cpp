@@ -1,9 +1,11 @@
 #include "CsvWriter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "BlankRow.h"
 #include "Encoding.h"
+#include "Symbols.h"
 #include "TavrelFilter.h"
 
 namespace pricefile {
@@ -63,7 +65,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 // Every line of the input as it was, the header and the rows with two more cells.
 void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress) {
+              const ReportProgress &progress, const SymbolGroups *groups) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
@@ -83,11 +85,20 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
+    std::optional<SymbolSlots> slots;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
         out.append(record.text);
         if (!IsBlankRowQuick(record.text, layout.delimiter)) {
-            const size_t at = values.IndexOfRow(row);
-            if (Indicators::IsWritten(at)) {
+            size_t at = values.IndexOfRow(row);
+            bool written = Indicators::IsWritten(at);
+            if (slots) {
+                SplitFields(record, layout.delimiter, input.name, fields, scratch);
+                at = slots->Next(fields[groups->column], written);
+            }
+            if (written) {
                 char cells[80];
                 char *end = PutValue(cells, values.filter[at], layout);
                 end = PutValue(end, values.oscillator[at], layout);

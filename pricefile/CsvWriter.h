@@ -7,13 +7,14 @@
 #include "ByteStream.h"
 #include "Indicators.h"
 #include "Layout.h"
+#include "Symbols.h"
 #include "TextInput.h"
 
 namespace pricefile {
 
 // Into `output`, in the input's encoding. Throws DataError.
 void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress);
+              const ReportProgress &progress, const SymbolGroups *groups = nullptr);
 
 }  // namespace pricefile
 

@@ -7,6 +7,7 @@
 #include "Encoding.h"
 #include "HeaderlessFile.h"
 #include "OptionNeeded.h"
+#include "Symbols.h"
 #include "DataError.h"
 #include "Location.h"
 
@@ -84,6 +85,7 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     layout.notation.decimal = decimal                    ? *decimal
                               : layout.delimiter == ',' ? '.'
                                                         : DecideDecimalMark(input, layout, separator, layout.decimalNote);
+    layout.symbolColumn = ChooseSymbolColumn(layout.names, choices.by, layout.column, source);
     FindDateColumn(input, layout);
     return layout;
 }

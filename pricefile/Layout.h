@@ -26,6 +26,7 @@ struct Layout {
     size_t dateColumn = 0;           // of the dates (the first column when none reads as dates)
     size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
     bool datesByName = false;        // the date column is named as one (Date, Time, ...)
+    std::optional<size_t> symbolColumn;  // of the symbols, when a column names them
     std::string columnNote;          // which column was used, when several could be
     std::string decimalNote;         // how an ambiguous decimal mark was decided
 };
@@ -33,6 +34,7 @@ struct Layout {
 // What the user says of a file's layout beyond its delimiter and mark.
 struct LayoutChoices {
     bool noHeader = false;  // the first line is data
+    std::string by;         // the symbol column's name; empty: by its name; "none": one series
 };
 
 // Reads the lines up to the header (a sep= line, blank lines) and the header;

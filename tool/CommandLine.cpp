@@ -24,6 +24,7 @@ struct Options {
     std::string delimiter, decimal;
     std::string order = "time";
     bool noHeader = false;
+    std::string by;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -75,6 +76,10 @@ void Describe(CLI::App &app, Options &options) {
     app.add_option("--order", options.order,
                    "time: compute oldest row first when the dates run newest first (default); file: in file order")
         ->check(CLI::IsMember({"time", "file"}));
+    app.add_option("--by", options.by,
+                   "symbol column: each symbol a series of its own (default: a column named Symbol, Ticker, Code "
+                   "or Instrument); none: one series")
+        ->type_name("NAME|none");
     app.add_flag("--no-header", options.noHeader,
                  "the first line is data, not column names (then choose the price column with --column N)");
     app.footer("Examples:\n"
@@ -102,6 +107,7 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.decimal = DecimalOption(options.decimal);
     settings.order = options.order == "file" ? pricefile::ComputeOrder::File : pricefile::ComputeOrder::Time;
     settings.layout.noHeader = options.noHeader;
+    settings.layout.by = options.by;
     return settings;
 }
 
