@@ -28,7 +28,7 @@ size_t GroupSeparatorAt(std::string_view text, size_t at, Notation notation) {
 
 // A currency sign before a price: $, €, £, ¥ (UTF-8, or € as Windows-1252's byte).
 size_t CurrencyAt(std::string_view text, size_t at) {
-    if (at == text.size()) return 0;
+    if (at == text.size() || (text[at] >= '+' && text[at] <= '9')) return 0;  // a digit, sign or mark: the common case
     if (text[at] == '$' || text[at] == '\x80') return 1;
     for (std::string_view sign : {"\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"})
         if (text.compare(at, sign.size(), sign) == 0) return sign.size();

@@ -86,7 +86,9 @@ void Describe(CLI::App &app, Options &options) {
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
                "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
-               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage. With -o or --chart,\n"
+               "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
+               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage (and for a file that needs\n"
+               "an option to be read right, such as --decimal or --no-header). With -o or --chart,\n"
                "nothing is written unless the whole run succeeds; standard output comes last.\n");
 }
 
