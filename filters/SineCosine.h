@@ -20,7 +20,7 @@ struct SineCosine {
 SineCosine SineAndCosine(double radians);
 
 // The same two values before rounding, as normalised double-double sums
-// within 2^-104 of the true sine and cosine: the rounding of the
+// within 2^-104 of the true sine and cosine, relatively: the rounding of the
 // double-double arithmetic itself. Their high parts are SineAndCosine's.
 struct SineCosineDoubleDouble {
     DoubleDouble sine;
@@ -28,10 +28,10 @@ struct SineCosineDoubleDouble {
 };
 SineCosineDoubleDouble SineAndCosineDoubleDouble(double radians);
 
-// Where each series hands over from plain doubles to double-doubles: the
-// value of its terms first .. end - 1, by Horner's rule in plain doubles at
-// the square of a reduced angle (|r| <= pi/4), as the series evaluation
-// forms it. Terms from end on are left out.
+// Where each series hands over from plain doubles to double-doubles, at the
+// square of a reduced angle (|r| <= pi/4): value is the sum of its terms
+// first .. end - 1 over square^first, by Horner's rule in plain doubles as
+// the series evaluation forms it. Terms from end on are left out.
 struct SeriesTail {
     double value;
     int first;

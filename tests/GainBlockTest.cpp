@@ -15,8 +15,8 @@ uint64_t Bits(double v) {
     return b;
 }
 
-// The paired products are what only 32-bit x86 uses; here both are built, so
-// every build checks them against the one-at-a-time products.
+// Only 32-bit x86 uses the paired products, but every x86 build has both, so
+// the 64-bit builds check them against the one-at-a-time products too.
 TEST(GainBlock, InPairsGivesTheSameDoublesAsOneAtATime) {
     const float kMax = std::numeric_limits<float>::max();
     const float kSpecial[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, -1.2e-38f, kMax, -kMax,
