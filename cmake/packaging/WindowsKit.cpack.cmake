@@ -1,0 +1,23 @@
+# CPack configuration of the Windows zip, from the two MinGW-w64 builds:
+#   cpack --config cmake/packaging/WindowsKit.cpack.cmake \
+#         -D TAVREL_X86_BUILD=<win32 build> -D TAVREL_X64_BUILD=<win64 build>
+# gives TavrelFilter-<version>-windows.zip: x86/ and x64/ (DLL, import
+# libraries, .def), include/, README-Windows.txt and LICENSE.
+foreach(build TAVREL_X86_BUILD TAVREL_X64_BUILD)
+    if(NOT IS_DIRECTORY "${${build}}")
+        message(FATAL_ERROR "${build} must name a configured Windows build")
+    endif()
+endforeach()
+file(READ ${TAVREL_X64_BUILD}/TavrelFilterVersion.txt version)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME TavrelFilter)
+set(CPACK_PACKAGE_VERSION ${version})
+set(CPACK_PACKAGE_FILE_NAME TavrelFilter-${version}-windows)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    ${TAVREL_X86_BUILD} TavrelFilter WindowsDll /x86
+    ${TAVREL_X64_BUILD} TavrelFilter WindowsDll /x64
+    ${TAVREL_X64_BUILD} TavrelFilter WindowsKit /)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/FixedTimes.cmake)
+set(CPACK_PACKAGE_DIRECTORY ${TAVREL_X64_BUILD}/package)
