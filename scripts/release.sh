@@ -13,6 +13,7 @@
 #   scripts/release.sh --verify         build twice in two temporary folders,
 #                                       compare, then keep the first in dist/
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 source scripts/lib/packages.sh
 
@@ -41,7 +42,7 @@ trap 'rm -rf "${work}"' EXIT
 log() { echo "release: $*" >&2; }
 
 # build_release WORK DEST: every package of the commit, built inside WORK, into DEST.
-# Prints the names of the packages it could not make.
+# Names the packages it could not make in WORK/failed.
 build_release() {
     local work=$1 dest=$2 src="$1/src" build="$1/build" failed=()
     mkdir -p "${src}" "${dest}"
@@ -50,7 +51,7 @@ build_release() {
     local flags="-ffile-prefix-map=${src}=. -ffile-prefix-map=${build}=."
     local common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF
                   -DTAVREL_BUILD_BENCHMARKS=OFF -DTAVREL_REQUIRE_PARTS=ON
-                  "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_C_FLAGS=${flags}")
+                  "-DCMAKE_CXX_FLAGS=${flags}")
 
     log "Linux build (.deb and .tar.gz)"
     cmake -S "${src}" -B "${build}/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
@@ -65,8 +66,8 @@ build_release() {
               "-DCMAKE_TOOLCHAIN_FILE=${src}/cmake/${architecture}-w64-mingw32.cmake" >/dev/null
         cmake --build "${build}/${architecture}" >/dev/null
     done
-    (cd "${build}" && cpack --config "${src}/cmake/packaging/WindowsKit.cpack.cmake" \
-        -D "TAVREL_X86_BUILD=${build}/i686" -D "TAVREL_X64_BUILD=${build}/x86_64" >/dev/null)
+    (cd "${build}" && TAVREL_X86_BUILD="${build}/i686" TAVREL_X64_BUILD="${build}/x86_64" \
+        cpack --config "${src}/cmake/packaging/WindowsKit.cpack.cmake" >/dev/null)
     cp "${build}"/x86_64/package/TavrelFilter-*-windows.zip "${dest}/"
 
     log "Python sdist and wheel (python -m build)"
@@ -89,7 +90,7 @@ build_release() {
 
     (cd "${dest}" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | sort |
         xargs sha256sum >SHA256SUMS)
-    echo "${failed[*]}"
+    echo "${failed[*]}" >"${work}/failed"
 }
 
 # The artefacts of DIR with their sizes and hashes.
@@ -101,8 +102,9 @@ list_artefacts() {
 }
 
 if [ "${verify}" -eq 1 ]; then
-    failed=$(build_release "${work}/first" "${work}/first/dist")
-    failed_again=$(build_release "${work}/second" "${work}/second/dist")
+    build_release "${work}/first" "${work}/first/dist"
+    build_release "${work}/second" "${work}/second/dist"
+    failed=$(cat "${work}/first/failed")
     log "comparing the two builds"
     same=yes
     if ! diff <(cd "${work}/first/dist" && ls) <(cd "${work}/second/dist" && ls) >&2; then
@@ -116,7 +118,8 @@ if [ "${verify}" -eq 1 ]; then
     done
     built="${work}/first/dist"
 else
-    failed=$(build_release "${work}/build" "${work}/build/dist")
+    build_release "${work}/build" "${work}/build/dist"
+    failed=$(cat "${work}/build/failed")
     built="${work}/build/dist"
 fi
 

@@ -1,11 +1,12 @@
 # CPack configuration of the Windows zip, from the two MinGW-w64 builds:
-#   cpack --config cmake/packaging/WindowsKit.cpack.cmake \
-#         -D TAVREL_X86_BUILD=<win32 build> -D TAVREL_X64_BUILD=<win64 build>
+#   TAVREL_X86_BUILD=<i686 build> TAVREL_X64_BUILD=<x86_64 build> \
+#       cpack --config cmake/packaging/WindowsKit.cpack.cmake
 # gives TavrelFilter-<version>-windows.zip: x86/ and x64/ (DLL, import
 # libraries, .def), include/, README-Windows.txt and LICENSE.
 foreach(build TAVREL_X86_BUILD TAVREL_X64_BUILD)
-    if(NOT IS_DIRECTORY "${${build}}")
-        message(FATAL_ERROR "${build} must name a configured Windows build")
+    set(${build} "$ENV{${build}}")
+    if(NOT EXISTS "${${build}}/TavrelFilterVersion.txt")
+        message(FATAL_ERROR "${build} must name a configured MinGW-w64 build")
     endif()
 endforeach()
 file(READ ${TAVREL_X64_BUILD}/TavrelFilterVersion.txt version)
