@@ -14,7 +14,7 @@ file(READ ${TAVREL_X64_BUILD}/TavrelFilterVersion.txt version)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME TavrelFilter)
 set(CPACK_PACKAGE_VERSION ${version})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Smoothed median filter and median high-pass oscillator, Windows DLLs")
+set(CPACK_PACKAGE_DESCRIPTION "TavrelFilter DLLs for 32- and 64-bit Windows")
 set(CPACK_PACKAGE_FILE_NAME TavrelFilter-${version}-windows)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS
