@@ -12,6 +12,7 @@ endforeach()
 file(READ ${TAVREL_X64_BUILD}/TavrelFilterVersion.txt version)
 
 set(CPACK_GENERATOR ZIP)
+set(CPACK_CMAKE_GENERATOR Ninja)
 set(CPACK_PACKAGE_NAME TavrelFilter)
 set(CPACK_PACKAGE_VERSION ${version})
 set(CPACK_PACKAGE_DESCRIPTION "TavrelFilter DLLs for 32- and 64-bit Windows")
