@@ -41,6 +41,26 @@ work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
 log() { echo "release: $*" >&2; }
 
+# CPack writes archive members in the order the file system lists them; these
+# write them again sorted by name, with the commit's time and root as owner.
+normalise_tar_gz() {
+    local archive=$1 unpacked
+    unpacked=$(mktemp -d)
+    tar -xzf "${archive}" -C "${unpacked}"
+    tar -C "${unpacked}" --sort=name --mtime="@${SOURCE_DATE_EPOCH}" --owner=0 --group=0 \
+        --numeric-owner --format=gnu -cf - . | gzip -9n >"${archive}"
+    rm -rf "${unpacked}"
+}
+normalise_zip() {
+    local archive=$1 unpacked
+    unpacked=$(mktemp -d)
+    unzip -q "${archive}" -d "${unpacked}"
+    rm "${archive}"
+    find "${unpacked}" -exec touch --no-dereference --date="@${SOURCE_DATE_EPOCH}" {} +
+    (cd "${unpacked}" && find . -mindepth 1 -printf '%P\n' | sort | zip -qX -@ "${archive}")
+    rm -rf "${unpacked}"
+}
+
 # build_release WORK DEST: every package of the commit, built inside WORK, into DEST.
 # Names the packages it could not make in WORK/failed.
 build_release() {
@@ -58,6 +78,7 @@ build_release() {
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)
     cp "${build}"/linux/tavrel_*.deb "${build}"/linux/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
+    normalise_tar_gz "$(echo "${dest}"/TavrelFilter-*-Linux-*.tar.gz)"
 
     log "Windows builds (.zip)"
     local architecture
@@ -69,6 +90,7 @@ build_release() {
     (cd "${build}" && TAVREL_X86_BUILD="${build}/i686" TAVREL_X64_BUILD="${build}/x86_64" \
         cpack --config "${src}/cmake/packaging/WindowsKit.cpack.cmake" >/dev/null)
     cp "${build}"/x86_64/package/TavrelFilter-*-windows.zip "${dest}/"
+    normalise_zip "$(echo "${dest}"/TavrelFilter-*-windows.zip)"
 
     log "Python sdist and wheel (python -m build)"
     if ! (cd "${src}" && /usr/bin/python3 -m build --no-isolation --outdir "${dest}" . \

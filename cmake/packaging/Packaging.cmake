@@ -21,7 +21,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}
 if(TARGET tavrel)
     string(TIMESTAMP TAVREL_MAN_DATE "%Y-%m-%d" UTC)
     configure_file(${packaging_dir}/tavrel.1.in ${PROJECT_BINARY_DIR}/man/tavrel.1 @ONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/man/tavrel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Compressed, as man pages are on Debian; -n keeps name and time out of it.
+    find_program(TAVREL_GZIP gzip REQUIRED)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/tavrel.1.gz
+        COMMAND ${TAVREL_GZIP} -9nkf tavrel.1
+        WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/man DEPENDS ${PROJECT_BINARY_DIR}/man/tavrel.1 VERBATIM)
+    add_custom_target(tavrel_man_page ALL DEPENDS ${PROJECT_BINARY_DIR}/man/tavrel.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/man/tavrel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # Debian's machine-readable copyright file, only in the .deb (component Debian).
@@ -48,11 +54,11 @@ set(CPACK_DEBIAN_PACKAGE_NAME tavrel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- The shared library libTavrelFilter with its C header, pkg-config and CMake
- package files, and the tavrel tool, which adds both indicators to a CSV
- price series and draws an SVG chart. Every value is bit-exact: the same
- single-precision results on every platform, compiler and optimisation level.")
+# (CPack puts the summary above it.)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The shared library libTavrelFilter with its C header, pkg-config and CMake
+package files, and the tavrel tool, which adds both indicators to a CSV
+price series and draws an SVG chart. Every value is bit-exact: the same
+single-precision results on every platform, compiler and optimisation level.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 # Components only to keep the Debian copyright file out of the tarball: all of
