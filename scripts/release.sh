@@ -47,8 +47,9 @@ normalise_tar_gz() {
     local archive=$1 unpacked
     unpacked=$(mktemp -d)
     tar -xzf "${archive}" -C "${unpacked}"
-    tar -C "${unpacked}" --sort=name --mtime="@${SOURCE_DATE_EPOCH}" --owner=0 --group=0 \
-        --numeric-owner --format=gnu -cf - . | gzip -9n >"${archive}"
+    (cd "${unpacked}" && find . -mindepth 1 -maxdepth 1 -printf '%P\0' | sort -z |
+        tar --null --files-from=- --sort=name --mtime="@${SOURCE_DATE_EPOCH}" --owner=0 --group=0 \
+            --numeric-owner --format=gnu -cf - | gzip -9n >"${archive}")
     rm -rf "${unpacked}"
 }
 normalise_zip() {
@@ -74,7 +75,10 @@ build_release() {
                   "-DCMAKE_CXX_FLAGS=${flags}")
 
     log "Linux build (.deb and .tar.gz)"
-    cmake -S "${src}" -B "${build}/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+    # Linked with the RUNPATH it is installed with: the build folder would
+    # otherwise enter the tool's build ID.
+    cmake -S "${src}" -B "${build}/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+          -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON >/dev/null
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)
     cp "${build}"/linux/tavrel_*.deb "${build}"/linux/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
@@ -99,6 +103,11 @@ build_release() {
         tail -n 5 "${work}/python.log" | sed 's/^/    /' >&2
         failed+=("python")
     fi
+    # setuptools writes the sdist's members with the time of the build.
+    local sdist
+    for sdist in "${dest}"/tavrel-*.tar.gz; do
+        [ -e "${sdist}" ] && normalise_tar_gz "${sdist}"
+    done
 
     log "npm tarball (npm pack)"
     if ! (cd "${src}/js" && npm pack --pack-destination "${dest}" >"${work}/npm.log" 2>&1); then
