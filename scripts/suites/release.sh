@@ -55,7 +55,10 @@ cmp -s <(tr -d '\r' <"${kit}/LICENSE") LICENSE || fail "the zip's LICENSE"
 
 export TAVREL_WINEPREFIX="${root}/build/release/wineprefix"
 wine_run() { "${root}/tests/windows/run-under-wine.sh" "$@"; }
-[ -d "${TAVREL_WINEPREFIX}" ] || wine_run wineboot --init
+if [ ! -d "${TAVREL_WINEPREFIX}" ]; then
+    mkdir -p "$(dirname "${TAVREL_WINEPREFIX}")"
+    wine_run wineboot --init
+fi
 for pair in x86:win32:i686 x64:win64:x86_64; do
     IFS=: read -r folder preset triple <<<"${pair}"
     dll="${kit}/${folder}/TavrelFilter.dll"
