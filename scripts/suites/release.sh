@@ -107,7 +107,8 @@ if tavrel_as_root debootstrap --variant=minbase "$(. /etc/os-release && echo "${
     echo "installing into a fresh Debian root made by debootstrap (${mirror})"
     in_root() { tavrel_as_root chroot "${debian}" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
     tavrel_as_root cp "${deb}" tests/tool/fixtures/sep-line.csv "${debian}/tmp/"
-    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/${deb##*/}" >/dev/null ||
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/${deb##*/}" \
+        >"${work}/apt.log" 2>&1 ||
         fail "apt-get install ./${deb##*/}"
     installed=1
     run_installed() { in_root "$@"; }
@@ -142,9 +143,9 @@ for consumer in pkg-config-consumer cmake-consumer; do
 done
 if [ "${installed}" -eq 1 ]; then
     files=$(in_root dpkg -L tavrel)
-    in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tavrel >/dev/null || fail "apt-get purge tavrel"
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tavrel >>"${work}/apt.log" 2>&1 || fail "apt-get purge tavrel"
     left=$(while read -r path; do
-        [ -e "${debian}${path}" ] && [ ! -d "${debian}${path}" ] && echo "${path}"
+        if [ -e "${debian}${path}" ] && [ ! -d "${debian}${path}" ]; then echo "${path}"; fi
     done <<<"${files}")
     [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
     in_root dpkg -s tavrel >/dev/null 2>&1 && fail "tavrel still known to dpkg after purge"
