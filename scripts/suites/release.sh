@@ -22,6 +22,9 @@ work=$(mktemp -d)
 trap 'tavrel_as_root rm -rf "${work}"' EXIT
 failures=()
 fail() { echo "release: FAILED: $*"; failures+=("$*"); }
+# passed WHAT: says whether WHAT passed, from the failures since mark.
+mark() { marked=${#failures[@]}; }
+passed() { if [ ${#failures[@]} -eq "${marked}" ]; then echo "$*: passed"; else echo "$*: FAILED"; fi; }
 
 release_status=0
 scripts/release.sh --out "${work}/dist" || release_status=$?
@@ -61,6 +64,7 @@ if [ ! -d "${TAVREL_WINEPREFIX}" ]; then
 fi
 for pair in x86:win32:i686 x64:win64:x86_64; do
     IFS=: read -r folder preset triple <<<"${pair}"
+    mark
     dll="${kit}/${folder}/TavrelFilter.dll"
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
           -P tests/windows/CheckPeTables.cmake >/dev/null || fail "${folder}: PE tables"
@@ -90,10 +94,11 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
         (cd "${host}" && wine_run "${program}.exe" >/dev/null) ||
             fail "${folder}: the program linked through the ${program} import library"
     done
-    echo "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links: done"
+    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links"
 done
 
 echo "--- Debian package"
+mark
 deb="${dist}/tavrel_${version}_amd64.deb"
 depends=$(dpkg-deb -f "${deb}" Depends)
 [[ "${depends}" == *libc6* && "${depends}" == *libstdc++6* ]] || fail "Depends: ${depends}"
@@ -149,10 +154,11 @@ if [ "${installed}" -eq 1 ]; then
     done <<<"${files}")
     [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
     in_root dpkg -s tavrel >/dev/null 2>&1 && fail "tavrel still known to dpkg after purge"
-    echo "installed, used and purged: done"
 fi
+passed "the .deb: Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
 
 echo "--- relocatable tarball"
+mark
 moved="${work}/a folder/moved"
 mkdir -p "${moved}"
 tar -xzf "${dist}/TavrelFilter-${version}-Linux-x86_64.tar.gz" -C "${work}/a folder"
@@ -162,7 +168,7 @@ unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
 "${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the tarball's tavrel output"
 [ -f "${unpacked}/share/doc/TavrelFilter/LICENSE" ] || fail "the tarball's LICENSE"
-echo "tarball: done"
+passed "the tarball, moved into a path with spaces"
 
 echo "--- Python wheel and sdist"
 for package in "${dist}"/tavrel-*.whl "${dist}/tavrel-${version}.tar.gz"; do
