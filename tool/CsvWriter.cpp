@@ -64,7 +64,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
+size_t WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
               const std::string &what, Progress &progress) {
     Sink sink(descriptor, what, input.TextEncoding());
     std::string &out = sink.Buffer();
@@ -86,6 +86,7 @@ void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &va
     Record record;
     size_t row = 0;
     while (reader.Next(record)) {
+        if (!record.text.empty() && row == values.filter.size()) return row + 1;
         out.append(record.text);
         if (!record.text.empty()) {
             const size_t at = values.IndexOfRow(row);
@@ -104,6 +105,7 @@ void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &va
         sink.EndRecord();
     }
     sink.Flush();
+    return row;
 }
 
 }  // namespace tool

@@ -13,8 +13,10 @@
 
 namespace tool {
 
-// To `descriptor`, which `what` names in messages. Throws DataError.
-void WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
+// To `descriptor`, which `what` names in messages; returns the number of
+// rows, which is one more than the values when the input has grown since
+// they were computed (the rest of it is not written). Throws DataError.
+size_t WriteCsv(const InputFile &input, const Layout &layout, const Indicators &values, int descriptor,
               const std::string &what, Progress &progress);
 
 }  // namespace tool

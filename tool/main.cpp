@@ -32,7 +32,9 @@
 #include "Numbers.h"
 #include "OutputFile.h"
 #include "Progress.h"
+#include "Signals.h"
 #include "TavrelFilter.h"
+#include "Targets.h"
 #include "Timestamps.h"
 
 namespace {
@@ -224,9 +226,12 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
                 if (record.text.empty()) continue;
                 tool::SplitFields(record, layout.delimiter, input.Name(), fields, scratch);
                 // Times are drawn on the file's own clock.
+                const auto number = plan.axis == tool::AxisKind::Time ? std::optional<double>()
+                                                                      : tool::ParseNumber(fields[0], layout.notation);
+                if (plan.axis != tool::AxisKind::Time && !number) throw input.Changed();
                 block.push_back(plan.axis == tool::AxisKind::Time
                                     ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
-                                    : *tool::ParseNumber(fields[0], layout.notation));
+                                    : *number);
             }
             for (size_t i = 0; i < block.size(); ++i) {
                 const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
@@ -243,28 +248,18 @@ std::string Chart(const tool::InputFile &input, const tool::Layout &layout, cons
     return svg.str();
 }
 
-// Refuses a set of outputs that would overwrite each other or the input.
-void CheckTargets(const tool::OutputFile *csv, const tool::OutputFile *chart, const tool::InputFile &input) {
-    if (chart && chart->Identity() == input.Identity())
-        throw UsageError("--chart " + chart->Path() + " is the input file; the chart needs a file of its own");
-    if (csv && chart && csv->Identity() == chart->Identity())
-        throw UsageError("-o " + csv->Path() + " and --chart " + chart->Path() +
-                         " name the same file; give each its own");
-}
-
 int Run(const Options &options, const Settings &settings) {
     if (options.input.empty() && isatty(0) == 1)
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const tool::InputFile input(options.input.empty() ? "-" : options.input);
-    std::unique_ptr<tool::OutputFile> csvFile, chartFile;
-    if (!options.output.empty() && options.output != "-") csvFile = std::make_unique<tool::OutputFile>(options.output, "-o");
-    if (!options.chart.empty()) chartFile = std::make_unique<tool::OutputFile>(options.chart, "--chart");
-    CheckTargets(csvFile.get(), chartFile.get(), input);
+    tool::Targets targets(input, options.output, options.chart);
+    tool::OutputFile *const csvFile = targets.Csv(), *const chartFile = targets.Chart();
 
     tool::Progress progress(input.Size(), chartFile ? 3 : 2);
     progress.StartPass("reading");
     const tool::Layout layout = tool::ReadLayout(input, settings.delimiter, settings.decimal, options.column);
     Series series = ReadSeries(input, layout, progress);
+    input.CheckUnchanged();
     progress.Clear();  // before any note
     const Plan plan = PlanOrder(series, layout, options.order, input.Name());
     std::vector<float> prices = std::move(series.prices);
@@ -276,17 +271,18 @@ int Run(const Options &options, const Settings &settings) {
     if (chartFile) {
         progress.StartPass("charting");
         svg = Chart(input, layout, series, values, plan, settings, progress);
+        input.CheckUnchanged();
     }
     auto writeCsv = [&](int descriptor, const std::string &what) {
         progress.StartPass("writing");
-        tool::WriteCsv(input, layout, values, descriptor, what, progress);
+        if (tool::WriteCsv(input, layout, values, descriptor, what, progress) != values.filter.size()) throw input.Changed();
+        input.CheckUnchanged();
     };
     // Staged files first, all of them, then into place; then the rest.
     if (csvFile && csvFile->IsStaged()) writeCsv(csvFile->BeginStaging(), csvFile->Path());
     if (chartFile && chartFile->IsStaged())
         tool::WriteAll(chartFile->BeginStaging(), svg.data(), svg.size(), chartFile->Path());
-    if (csvFile && csvFile->IsStaged()) csvFile->Commit();
-    if (chartFile && chartFile->IsStaged()) chartFile->Commit();
+    targets.CommitStaged();
     if (chartFile && !chartFile->IsStaged()) {
         const int descriptor = chartFile->OpenStraightThrough();
         tool::WriteAll(descriptor, svg.data(), svg.size(), chartFile->Path());
