@@ -232,8 +232,8 @@ void OutputFile::Prepare() {
     targetDescriptor_ = open(resolved_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (targetDescriptor_ < 0) {
         if (keepsOwner) throw Failure("write", path_);
-        throw DataError("cannot write " + path_ + " as it is: it belongs to user " + std::to_string(owner_) +
-                        ", a replacement would belong to us, and updating it in place fails: " + Reason());
+        throw DataError("cannot replace " + path_ + ": it belongs to user " + std::to_string(owner_) +
+                        ", a new file would not, and it cannot be written in place: " + Reason());
     }
     backup_ = directory + "/." + NameOf(resolved_) + ".old-XXXXXX";
     backupDescriptor_ = CreateRegistered(backup_, backupSlot_);

@@ -25,8 +25,12 @@ Targets::Targets(const InputFile &input, const std::string &output, const std::s
     // Written through a descriptor, the input would be read while it grows
     // or after it was emptied; staged, it is read before it is replaced.
     if (!csv_ && IsRegularFile(1) && IdentityOfDescriptor(1) == input.Identity())
-        throw UsageError(input.Name() + kSameFile + " (standard output is " + input.Name() +
-                         "; write the result to another file, or update it with -o " + input.Name() + ")");
+        throw UsageError(input.Name() + kSameFile +
+                         (input.Name() == "<stdin>"
+                              ? std::string(" (standard input and standard output are the same file; write the "
+                                            "result to another file)")
+                              : " (standard output is " + input.Name() +
+                                    "; write the result to another file, or update it with -o " + input.Name() + ")"));
     if (csv_ && !csv_->IsStaged() && csv_->Identity() == input.Identity())
         throw UsageError("-o " + csv_->Path() + kSameFile + " (it is " + input.Name() +
                          " through a descriptor; give -o the file's own name to update it)");
