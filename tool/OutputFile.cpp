@@ -38,9 +38,13 @@ std::string Canonical(const std::string &path) {
     return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-// Follows symbolic links to the file they finally name, which may not exist yet.
+int OwnDescriptor(const std::string &path);
+
+// Follows symbolic links to the file they finally name, which may not exist
+// yet; a name for one of our descriptors is where it stops.
 std::string FollowLinks(std::string path, const std::string &option) {
     for (int hops = 0; hops < 40; ++hops) {
+        if (OwnDescriptor(path) >= 0) return path;
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
         std::vector<char> target(PATH_MAX + 1);
