@@ -18,6 +18,9 @@
 
 namespace tool {
 
+using pricefile::Encoding;
+using pricefile::Position;
+
 class InputFile {
 public:
     // "-" is standard input. Throws DataError.

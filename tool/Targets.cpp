@@ -1,7 +1,10 @@
 #include "Targets.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "Errors.h"
@@ -19,8 +22,8 @@ bool IsRegularFile(int descriptor) {
 
 }  // namespace
 
-Targets::Targets(const InputFile &input, const std::string &output, const std::string &chart) {
-    if (!output.empty() && output != "-") csv_ = std::make_unique<OutputFile>(output, "-o");
+Targets::Targets(const std::string &csv, const std::string &chart, const InputFile &input) {
+    if (!csv.empty() && csv != "-") csv_ = std::make_unique<OutputFile>(csv, "-o");
     if (!chart.empty()) chart_ = std::make_unique<OutputFile>(chart, "--chart");
     // Written through a descriptor, the input would be read while it grows
     // or after it was emptied; staged, it is read before it is replaced.
@@ -41,6 +44,25 @@ Targets::Targets(const InputFile &input, const std::string &output, const std::s
                          " name the same file; give each its own");
     for (OutputFile *target : {csv_.get(), chart_.get()})
         if (target && target->IsStaged()) target->Prepare();
+}
+
+void Targets::Write(const std::function<void(int descriptor, const std::string &what)> &writeCsv,
+                    const std::string &svg) {
+    OutputFile *const csv = csv_.get(), *const chart = chart_.get();
+    if (csv && csv->IsStaged()) writeCsv(csv->BeginStaging(), csv->Path());
+    if (chart && chart->IsStaged()) WriteAll(chart->BeginStaging(), svg.data(), svg.size(), chart->Path());
+    CommitStaged();
+    if (chart && !chart->IsStaged()) {
+        const int descriptor = chart->OpenStraightThrough();
+        WriteAll(descriptor, svg.data(), svg.size(), chart->Path());
+        if (close(descriptor) != 0) throw DataError("cannot write " + chart->Path() + ": " + std::strerror(errno));
+    }
+    if (csv && !csv->IsStaged()) {
+        const int descriptor = csv->OpenStraightThrough();
+        writeCsv(descriptor, csv->Path());
+        if (close(descriptor) != 0) throw DataError("cannot write " + csv->Path() + ": " + std::strerror(errno));
+    }
+    if (!csv) writeCsv(1, "the output");
 }
 
 void Targets::CommitStaged() {

@@ -1,8 +1,10 @@
-// The files a run writes, checked together before any work and put in place
-// together at the end: every staged file or none.
+// The outputs of a run, checked together before any work and written in
+// order: staged files first, all of them, then into place together - every
+// one or none; then straight-through targets; standard output last.
 #ifndef TAVREL_TOOL_TARGETS_H
 #define TAVREL_TOOL_TARGETS_H
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,19 +15,20 @@ namespace tool {
 
 class Targets {
 public:
-    // `output` empty or "-" is standard output; `chart` empty is none.
-    // Throws UsageError for outputs that would overwrite each other or the
+    // Empty paths are not asked for; "-" as the CSV is standard output.
+    // Throws UsageError for targets that would overwrite each other or the
     // input, DataError for one that cannot be staged.
-    Targets(const InputFile &input, const std::string &output, const std::string &chart);
+    Targets(const std::string &csv, const std::string &chart, const InputFile &input);
 
-    OutputFile *Csv() const { return csv_.get(); }      // null: standard output
-    OutputFile *Chart() const { return chart_.get(); }  // null: none
-
-    // Puts every staged file in place, or, when one fails, puts back every
-    // one already replaced and throws DataError.
-    void CommitStaged();
+    bool HasChart() const { return chart_ != nullptr; }
+    // `writeCsv(descriptor, what)` writes the CSV; `svg` is the chart. When
+    // a staged file cannot be put in place, every one already replaced is
+    // put back before the DataError is thrown.
+    void Write(const std::function<void(int descriptor, const std::string &what)> &writeCsv, const std::string &svg);
 
 private:
+    void CommitStaged();
+
     std::unique_ptr<OutputFile> csv_, chart_;
 };
 
