@@ -91,14 +91,6 @@ void SyncDirectory(const std::string &directory) {
     close(descriptor);
 }
 
-// Whether a sticky directory forbids us to rename over a file owned by `owner`.
-bool StickyForbidsReplacing(const std::string &directory, uid_t owner) {
-    struct stat status;
-    if (stat(directory.c_str(), &status) != 0 || !(status.st_mode & S_ISVTX)) return false;
-    const uid_t us = geteuid();
-    return us != 0 && owner != us && status.st_uid != us;
-}
-
 // Claims the blocks for `size` bytes without changing the file, so that
 // writing them later cannot run out of space.
 bool Reserve(int descriptor, uint64_t size) {
@@ -229,9 +221,11 @@ void OutputFile::Prepare() {
         fchmod(descriptor_, 0666 & ~mask);
         return;
     }
+    // Giving the new file the old one's owner takes the right to rename over
+    // it in a sticky directory too; without that right, it is written in place.
     const bool keepsOwner = fchown(descriptor_, owner_, group_) == 0;
     fchmod(descriptor_, mode_);
-    inPlace_ = hardLinked_ || !keepsOwner || StickyForbidsReplacing(directory, owner_);
+    inPlace_ = hardLinked_ || !keepsOwner;
     if (!inPlace_) return;
     targetDescriptor_ = open(resolved_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     if (targetDescriptor_ < 0) {

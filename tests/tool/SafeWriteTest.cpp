@@ -108,10 +108,13 @@ TEST_F(SafeWrite, AFullDiskChangesNoTarget) {
     struct Case {
         const char *name, *arguments, *onSmall;  // the target on the small file system
         size_t newSize;
+        std::string error;
     };
     const Case cases[] = {
-        {"one hard-linked CSV", "-o small/out.csv in.csv", "out.csv", csv.size()},
-        {"a chart after a CSV already in place", "-o out.csv --chart small/out.svg in.csv", "out.svg", svg.size()},
+        {"one hard-linked CSV", "-o small/out.csv in.csv", "out.csv", csv.size(),
+         "tavrel: cannot replace small/out.csv: No space left on device\n"},
+        {"a chart after a CSV already in place", "-o out.csv --chart small/out.svg in.csv", "out.svg", svg.size(),
+         "tavrel: cannot replace small/out.svg: No space left on device; out.csv is as it was\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,11 +126,10 @@ TEST_F(SafeWrite, AFullDiskChangesNoTarget) {
         const unsigned long grows = Pages(c.newSize) - Pages(old.size());
         LeaveFree(dir_ / "small", Pages(c.newSize) + 1 + Pages(old.size()) + grows / 2);
         EXPECT_EQ(Shell("$T " + std::string(c.arguments) + " 2> err.txt"), 1);
-        EXPECT_NE(ReadFile(dir_ / "err.txt").find("No space left on device"), std::string::npos)
-            << ReadFile(dir_ / "err.txt");
+        EXPECT_EQ(ReadFile(dir_ / "err.txt"), c.error);
         EXPECT_TRUE(ReadFile(target) == old);  // not printed: kilobytes
         EXPECT_TRUE(ReadFile(dir_ / "small" / "twin") == old);
-        EXPECT_EQ(ReadFile(dir_ / "out.csv"), "old csv\n");
+        EXPECT_TRUE(ReadFile(dir_ / "out.csv") == "old csv\n");
         EXPECT_EQ(Names(dir_ / "small"), (std::vector<std::string>{"filler", c.onSmall, "twin"}));
         EXPECT_EQ(Names(dir_), (std::vector<std::string>{"err.txt", "in.csv", "out.csv", "small"}));
         for (const std::string &name : {std::string(c.onSmall), std::string("filler"), std::string("twin")})
