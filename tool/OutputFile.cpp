@@ -221,8 +221,9 @@ void OutputFile::Prepare() {
         fchmod(descriptor_, 0666 & ~mask);
         return;
     }
-    // Giving the new file the old one's owner takes the right to rename over
-    // it in a sticky directory too; without that right, it is written in place.
+    // Only a privileged process can give a new file another user's ownership;
+    // anyone else writes such a file in place, which also spares the rename a
+    // sticky directory would refuse.
     const bool keepsOwner = fchown(descriptor_, owner_, group_) == 0;
     fchmod(descriptor_, mode_);
     inPlace_ = hardLinked_ || !keepsOwner;

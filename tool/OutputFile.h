@@ -5,7 +5,8 @@
 // when every output is ready. It is renamed over the old file, which stays
 // linked under a second name until the run has succeeded. A file that renaming
 // would harm - one with other hard links, one whose owner we cannot give the
-// new file (so also one we may not rename over in a sticky directory) - is updated in place
+// new file (so also one we may not rename over in a sticky directory) - is
+// updated in place
 // instead: its old bytes are copied aside, the space for the new ones reserved,
 // then the staged bytes copied over it. Anything else (a device, a FIFO,
 // /dev/stdout, /proc/self/fd/N) is written straight through, after every
