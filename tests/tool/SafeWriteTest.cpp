@@ -244,7 +244,9 @@ TEST_F(SafeWrite, AnInputThatChangesWhileItIsReadWritesNothing) {
 TEST_F(SafeWrite, AStagedFileIsSyncedBeforeItIsRenamed) {
     if (!kLauncher.empty() || Shell("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
     WriteFile(dir_ / "in.csv", PriceCsv(100));
-    ASSERT_EQ(Shell("strace -f -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2 "
+    // A leak checker cannot run under a tracer.
+    ASSERT_EQ(Shell("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                    "strace -f -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2 "
                     "$T -o out.csv --chart out.svg in.csv 2>/dev/null"), 0);
     std::ifstream trace(dir_ / "trace.txt");
     const std::regex created("openat\\(.*\"\\./(\\.out\\.(csv|svg)\\.tmp-[A-Za-z0-9]+)\".*O_CREAT.* = ([0-9]+)");
