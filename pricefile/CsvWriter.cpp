@@ -61,7 +61,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
               const ReportProgress &progress) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
@@ -83,6 +83,7 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
     Record record;
     size_t row = 0;
     while (reader.Next(record)) {
+        if (!record.text.empty() && row == values.filter.size()) return row + 1;
         out.append(record.text);
         if (!record.text.empty()) {
             const size_t at = values.IndexOfRow(row);
@@ -101,6 +102,7 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
         sink.EndRecord();
     }
     sink.Flush();
+    return row;
 }
 
 }  // namespace pricefile
