@@ -51,13 +51,18 @@ class SafeWrite : public ScratchDirectoryTest {
 protected:
     void TearDown() override {
         for (const fs::path &mount : mounts_) umount2(mount.c_str(), MNT_DETACH);
+        fs::remove(Noise());
         ScratchDirectoryTest::TearDown();
     }
 
-    // Runs a script in the test's directory with $T the tool; returns its exit status.
+    // Beside the test's directory, so that what a script discards is no file of the run's.
+    fs::path Noise() const { return dir_.string() + ".noise"; }
+
+    // Runs a script in the test's directory with $T the tool and $N a file for
+    // output nobody reads; returns its exit status.
     int Shell(const std::string &script) {
-        const std::string command =
-            "cd '" + dir_.string() + "' || exit 99; T='" + kLauncher + " " + kTool + "'; " + script;
+        const std::string command = "cd '" + dir_.string() + "' || exit 99; T='" + kLauncher + " " + kTool + "'; N='" +
+                                    Noise().string() + "'; " + script;
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
@@ -65,7 +70,7 @@ protected:
     // What the tool writes for `input`, produced in a directory of its own.
     std::string Expected(const std::string &arguments, const std::string &output) {
         fs::create_directory(dir_ / "expected");
-        EXPECT_EQ(Shell("cd expected && $T " + arguments + " 2>/dev/null"), 0);
+        EXPECT_EQ(Shell("cd expected && $T " + arguments + " 2>\"$N\""), 0);
         const std::string bytes = ReadFile(dir_ / "expected" / output);
         fs::remove_all(dir_ / "expected");
         return bytes;
@@ -142,7 +147,7 @@ TEST_F(SafeWrite, AFullDiskChangesNoTarget) {
 // work, in a sticky directory too; a directory we may not write is named.
 TEST_F(SafeWrite, AnotherUsersFileKeepsItsOwnerOrIsRefusedFirst) {
     if (geteuid() != 0 || !kLauncher.empty()) GTEST_SKIP() << "needs root, to run the tool as another user";
-    if (Shell("setpriv --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs setpriv";
+    if (Shell("setpriv --version > \"$N\" 2>&1") != 0) GTEST_SKIP() << "needs setpriv";
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
     WriteFile(dir_ / "in.csv", PriceCsv(50));
     const std::string expected = Expected("-o out.csv ../in.csv", "out.csv");
@@ -200,14 +205,14 @@ TEST_F(SafeWrite, EverySignalThatEndsTheRunRemovesTheStagedFiles) {
     for (const auto &signal : signals) {
         // Sent once the staged file exists, before the run can finish (a
         // command started with & would have SIGINT and SIGQUIT ignored).
-        const int status = Shell("env --default-signal $T -o out.csv --chart out.svg big.csv 2>/dev/null & pid=$!; "
-                                 "while kill -0 $pid 2>/dev/null && ! ls -A | grep -q '^\\.out\\.svg\\.tmp-'; do :; done; "
-                                 "kill -s " + std::string(signal.name) + " $pid; wait $pid 2>/dev/null");
+        const int status = Shell("env --default-signal $T -o out.csv --chart out.svg big.csv 2>\"$N\" & pid=$!; "
+                                 "while kill -0 $pid 2>\"$N\" && ! ls -A | grep -q '^\\.out\\.svg\\.tmp-'; do :; done; "
+                                 "kill -s " + std::string(signal.name) + " $pid; wait $pid 2>\"$N\"");
         EXPECT_EQ(status, 128 + signal.number) << "SIG" << signal.name;
         EXPECT_EQ(Names(dir_), std::vector<std::string>{"big.csv"}) << "SIG" << signal.name;
     }
     // The file size limit, met while writing the staged CSV.
-    EXPECT_EQ(Shell("ulimit -f 2000 && $T -o out.csv big.csv 2>/dev/null"), 128 + SIGXFSZ);
+    EXPECT_EQ(Shell("ulimit -f 2000 && $T -o out.csv big.csv 2>\"$N\""), 128 + SIGXFSZ);
     EXPECT_EQ(Names(dir_), std::vector<std::string>{"big.csv"});
 }
 
@@ -229,7 +234,7 @@ TEST_F(SafeWrite, AnInputThatChangesWhileItIsReadWritesNothing) {
         SCOPED_TRACE(c.name);
         WriteFile(dir_ / "in.csv", input);
         const int status = Shell("$T -o out.csv in.csv 2> err.txt & pid=$!; "
-                                 "while kill -0 $pid 2>/dev/null && ! [ " + std::string(c.when) + " ]; do :; done; " +
+                                 "while kill -0 $pid 2>\"$N\" && ! [ " + std::string(c.when) + " ]; do :; done; " +
                                  c.change + "; wait $pid");
         EXPECT_EQ(status, 1);
         EXPECT_EQ(ReadFile(dir_ / "err.txt"),
@@ -242,12 +247,12 @@ TEST_F(SafeWrite, AnInputThatChangesWhileItIsReadWritesNothing) {
 // Each staged file reaches the disk before it is renamed over the target:
 // seen in the system calls the tool makes.
 TEST_F(SafeWrite, AStagedFileIsSyncedBeforeItIsRenamed) {
-    if (!kLauncher.empty() || Shell("strace -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace";
+    if (!kLauncher.empty() || Shell("strace -V > \"$N\" 2>&1") != 0) GTEST_SKIP() << "needs strace";
     WriteFile(dir_ / "in.csv", PriceCsv(100));
     // A leak checker cannot run under a tracer.
     ASSERT_EQ(Shell("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                     "strace -f -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2 "
-                    "$T -o out.csv --chart out.svg in.csv 2>/dev/null"), 0);
+                    "$T -o out.csv --chart out.svg in.csv 2>\"$N\""), 0);
     std::ifstream trace(dir_ / "trace.txt");
     const std::regex created("openat\\(.*\"\\./(\\.out\\.(csv|svg)\\.tmp-[A-Za-z0-9]+)\".*O_CREAT.* = ([0-9]+)");
     const std::regex synced("fsync\\(([0-9]+)\\) += 0");
