@@ -8,8 +8,8 @@ export { FIRST_WRITTEN, ready };
 
 const kLargestPeriod = 2 ** 31 - 1;
 const kSmallest = {
-  period: [4, "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths"],
-  hpPeriod: [3, "below 3 the high-pass coefficient leaves (0, 1] and the oscillator no longer smooths"],
+  period: { value: 4, why: "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths" },
+  hpPeriod: { value: 3, why: "below 3 the high-pass coefficient leaves (0, 1] and the oscillator no longer smooths" },
 };
 const kNanPolicies = ["trim", "propagate"];
 
@@ -23,8 +23,8 @@ function describe(value) {
 function checkPeriod(name, value) {
   if (typeof value !== "number" || !Number.isInteger(value))
     throw new TypeError(`${name} must be a whole number, not ${describe(value)}`);
-  const [smallest, why] = kSmallest[name];
-  if (value < smallest) throw new RangeError(`${name} must be at least ${smallest}, not ${value}: ${why}`);
+  const smallest = kSmallest[name];
+  if (value < smallest.value) throw new RangeError(`${name} must be at least ${smallest.value}, not ${value}: ${smallest.why}`);
   if (value > kLargestPeriod) throw new RangeError(`${name} must be at most ${kLargestPeriod}, not ${value}`);
   return value;
 }
@@ -52,7 +52,7 @@ function readOptions(options, length) {
   if (options === undefined) return { out: undefined, nan: "trim" };
   if (typeof options !== "object" || options === null)
     throw new TypeError(`options must be an object, not ${describe(options)}`);
-  const { out, nan = "trim" } = options;
+  const out = options.out, nan = options.nan === undefined ? "trim" : options.nan;
   if (!kNanPolicies.includes(nan))
     throw new TypeError(`options.nan must be "trim" or "propagate", not ${describe(nan)}`);
   if (out !== undefined) {
@@ -75,17 +75,17 @@ function numberSpan(singles) {
       throw new RangeError(`prices[${i}] is NaN, between the first number (index ${first}) and the last ` +
                            `(index ${last}); pass { nan: "propagate" } to have it spoil every later value instead`);
   }
-  return [first, last + 1];
+  return { begin: first, end: last + 1 };
 }
 
 function run(prices, options, call) {
   const singles = toSingles(prices);
-  const { out, nan } = readOptions(options, singles.length);
-  if (nan === "propagate") return call(singles, out);
-  const [begin, end] = numberSpan(singles);
-  const result = out || new Float32Array(singles.length);
-  result.fill(NaN, 0, begin).fill(NaN, end);
-  call(singles.subarray(begin, end), result.subarray(begin, end));
+  const checked = readOptions(options, singles.length);
+  if (checked.nan === "propagate") return call(singles, checked.out);
+  const span = numberSpan(singles);
+  const result = checked.out || new Float32Array(singles.length);
+  result.fill(NaN, 0, span.begin).fill(NaN, span.end);
+  call(singles.subarray(span.begin, span.end), result.subarray(span.begin, span.end));
   return result;
 }
 

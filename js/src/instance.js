@@ -34,7 +34,7 @@ export function ready() {
   if (!loading) {
     loading = Promise.resolve()
       .then(() => WebAssembly.instantiate(moduleBytes(), imports))
-      .then(({ instance }) => { adopt(instance); })
+      .then((compiled) => { adopt(compiled.instance); })
       .catch((error) => {
         loadFailure = error;
         throw error;
