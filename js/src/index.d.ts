@@ -28,8 +28,8 @@ export const FIRST_WRITTEN: 4;
 
 /**
  * Resolves when the WebAssembly module is compiled. Only needed where the platform does not
- * compile synchronously (the main thread of older browsers, such as Chrome before 2024 for
- * modules over 4 KB); there a call made first throws an Error that says to await this.
+ * compile synchronously (the main thread of older Chrome, for modules over 4 KB); there a call
+ * made first throws an Error that says to await this. Always safe to call.
  */
 export function ready(): Promise<void>;
 
