@@ -14,6 +14,15 @@
 namespace tool {
 namespace {
 
+using pricefile::FixedPoint;
+using pricefile::MostlyWithoutBars;
+using pricefile::NumberTicks;
+using pricefile::Padded;
+using pricefile::Range;
+using pricefile::SessionTicks;
+using pricefile::Tick;
+using pricefile::TimeTicks;
+
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;

@@ -10,12 +10,11 @@
 #include <string>
 
 #include "DecimatedLine.h"
+#include "TimeOrderPlan.h"
 
 namespace tool {
 
-// What x is: seconds since 1970 on the file's clock (TimestampColumn's Seconds()
-// plus WrittenOffset()), the first column's numbers, or row numbers.
-enum class AxisKind { Time, Numbers, Rows };
+using pricefile::AxisKind;
 
 // Header text, decoded to UTF-8 by the caller; anything else is replaced when drawn.
 struct ChartLabels {

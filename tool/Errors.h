@@ -4,12 +4,12 @@
 
 #include <stdexcept>
 
+#include "DataError.h"
+
 namespace tool {
 
 // Bad input data, or output that cannot be written: exit status 1.
-struct DataError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+using pricefile::DataError;
 
 // Bad usage: exit status 2.
 struct UsageError : std::runtime_error {

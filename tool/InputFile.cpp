@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DescriptorStream.h"
 #include "Errors.h"
 
 namespace tool {
@@ -96,7 +97,9 @@ void InputFile::DetectEncoding() {
     const int text = AnonymousFile("the UTF-8 text of " + name_);
     if (lseek(descriptor_, static_cast<off_t>(start_ + 2), SEEK_SET) < 0)
         throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
-    TranscodeUtf16ToUtf8(descriptor_, text, encoding_ == Encoding::Utf16BigEndian, name_);
+    DescriptorSource from(descriptor_, name_);
+    DescriptorSink to(text, "a temporary file");
+    pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
     if (owned_) close(descriptor_);
     descriptor_ = text;
     owned_ = true;

@@ -14,6 +14,9 @@
 
 namespace tool {
 
+using pricefile::Encoding;
+using pricefile::Position;
+
 class InputFile {
 public:
     // "-" is standard input. Throws DataError.

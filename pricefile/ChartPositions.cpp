@@ -1,0 +1,42 @@
+#include "ChartPositions.h"
+
+#include <vector>
+
+#include "Numbers.h"
+
+namespace pricefile {
+
+void ForEachChartPosition(const TextInput &input, const Layout &layout, const PriceSeries &series,
+                          const TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
+                          const std::function<void(size_t blocksDone, size_t blocks)> &progress) {
+    const size_t n = series.prices.size();
+    constexpr size_t kBlock = PriceSeries::kCheckpointRows;
+    if (plan.axis == AxisKind::Rows) {
+        for (size_t row = 0; row < n; ++row) at(static_cast<double>(row + 1), row);
+        return;
+    }
+    std::vector<double> block;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    const size_t blocks = series.checkpoints.size();
+    for (size_t k = 0; k < blocks; ++k) {
+        const size_t b = plan.timeRunsBackwards ? blocks - 1 - k : k;
+        RecordReader reader(input.bytes, input.name, series.checkpoints[b], layout.delimiter);
+        Record record;
+        block.clear();
+        while (block.size() < kBlock && b * kBlock + block.size() < n && reader.Next(record)) {
+            if (record.text.empty()) continue;
+            SplitFields(record, layout.delimiter, input.name, fields, scratch);
+            block.push_back(plan.axis == AxisKind::Time
+                                ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
+                                : *ParseNumber(fields[0], layout.notation));
+        }
+        for (size_t i = 0; i < block.size(); ++i) {
+            const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
+            at(block[j], b * kBlock + j);
+        }
+        progress(k + 1, blocks);
+    }
+}
+
+}  // namespace pricefile

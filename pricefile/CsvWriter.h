@@ -1,0 +1,20 @@
+// Writing the input back: every line as it was, the header and each row with
+// the two values in the input's own delimiter, decimal mark, quoting, line
+// ends and encoding.
+#ifndef TAVREL_PRICEFILE_CSV_WRITER_H
+#define TAVREL_PRICEFILE_CSV_WRITER_H
+
+#include "ByteStream.h"
+#include "Indicators.h"
+#include "Layout.h"
+#include "TextInput.h"
+
+namespace pricefile {
+
+// Into `output`, in the input's encoding. Throws DataError.
+void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+              const ReportProgress &progress);
+
+}  // namespace pricefile
+
+#endif

@@ -1,0 +1,58 @@
+#include "Run.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ChartPass.h"
+#include "CsvWriter.h"
+#include "DescriptorStream.h"
+#include "Errors.h"
+#include "Indicators.h"
+#include "InputFile.h"
+#include "Layout.h"
+#include "PriceSeries.h"
+#include "Progress.h"
+#include "Targets.h"
+#include "TimeOrderPlan.h"
+
+namespace tool {
+
+int Run(const Settings &settings) {
+    if (settings.input.empty() && isatty(0) == 1)
+        throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
+    const InputFile file(settings.input.empty() ? "-" : settings.input);
+    Targets targets(settings.output, settings.chart, file);
+    DescriptorSource bytes(file.Descriptor(), file.Name());
+    const pricefile::TextInput input{bytes, file.Name(), file.Start(), file.TextEncoding(), file.ByteOrderMark()};
+
+    Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
+    auto report = [&](uint64_t done, uint64_t rows) { progress.Update(done, rows); };
+    progress.StartPass("reading");
+    const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column);
+    if (!layout.columnNote.empty()) std::fprintf(stderr, "tavrel: %s\n", layout.columnNote.c_str());
+    pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, report);
+    progress.Clear();  // before any note
+    const pricefile::TimeOrderPlan plan = pricefile::PlanTimeOrder(series, layout, settings.order);
+    if (!plan.note.empty()) std::fprintf(stderr, "tavrel: %s: %s\n", file.Name().c_str(), plan.note.c_str());
+    const pricefile::Indicators values =
+        pricefile::Compute(series.prices, settings.period, settings.highPassPeriod, plan.reversed);
+    if (plan.reversed) std::reverse(series.prices.begin(), series.prices.end());  // back in file order for the chart
+
+    std::string svg;
+    if (targets.HasChart()) {
+        progress.StartPass("charting");
+        svg = DrawChart(input, file.Size(), layout, series, values, plan, settings, progress);
+    }
+    targets.Write(
+        [&](int descriptor, const std::string &what) {
+            progress.StartPass("writing");
+            DescriptorSink sink(descriptor, what);
+            pricefile::WriteCsv(input, layout, values, sink, report);
+        },
+        svg);
+    return 0;
+}
+
+}  // namespace tool
