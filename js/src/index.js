@@ -83,6 +83,7 @@ function run(prices, options, call) {
   const checked = readOptions(options, singles.length);
   if (checked.nan === "propagate") return call(singles, checked.out);
   const span = numberSpan(singles);
+  if (span.begin === 0 && span.end === singles.length) return call(singles, checked.out);
   const result = checked.out || new Float32Array(singles.length);
   result.fill(NaN, 0, span.begin).fill(NaN, span.end);
   call(singles.subarray(span.begin, span.end), result.subarray(span.begin, span.end));
