@@ -8,8 +8,7 @@ export const FIRST_WRITTEN = 4;
 
 function withHeapBuffers(singles, out, call) {
   const n = singles.length;
-  const result = out || new Float32Array(n);
-  if (n <= FIRST_WRITTEN) return result.fill(NaN);
+  if (n <= FIRST_WRITTEN) return (out || new Float32Array(n)).fill(NaN);
   const module = wasm();
   const bytes = n * Float32Array.BYTES_PER_ELEMENT;
   const input = module.malloc(bytes);
@@ -18,7 +17,8 @@ function withHeapBuffers(singles, out, call) {
     if (!output) throw new RangeError(`not enough WebAssembly memory for ${n} samples`);
     new Float32Array(module.memory.buffer, input, n).set(singles);
     call(module, input, n, output);
-    result.set(new Float32Array(module.memory.buffer, output, n));
+    const written = new Float32Array(module.memory.buffer, output, n);
+    const result = out ? (out.set(written), out) : written.slice();
     return result.fill(NaN, 0, FIRST_WRITTEN);
   } finally {
     if (output) module.free(output);

@@ -71,7 +71,8 @@ function numberSpan(singles) {
   while (first <= last && Number.isNaN(singles[first])) first++;
   while (last > first && Number.isNaN(singles[last])) last--;
   for (let i = first + 1; i < last; i++) {
-    if (Number.isNaN(singles[i]))
+    const value = singles[i];
+    if (value !== value)
       throw new RangeError(`prices[${i}] is NaN, between the first number (index ${first}) and the last ` +
                            `(index ${last}); pass { nan: "propagate" } to have it spoil every later value instead`);
   }
