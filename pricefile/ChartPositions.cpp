@@ -1,5 +1,6 @@
 #include "ChartPositions.h"
 
+#include <limits>
 #include <vector>
 
 #include "BlankRow.h"
@@ -13,6 +14,9 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
                           const SymbolGroups *groups) {
     const size_t rows = series.prices.size(), n = groups ? groups->symbols[0].count : rows;
     constexpr size_t kBlock = PriceSeries::kCheckpointRows;
+    // A cell that no longer reads as a number: the file has changed since
+    // the first pass, which the caller finds when this pass ends.
+    constexpr double kChanged = std::numeric_limits<double>::quiet_NaN();
     if (plan.axis == AxisKind::Rows) {
         for (size_t k = 0; k < n; ++k) at(static_cast<double>(k + 1), plan.timeRunsBackwards ? n - 1 - k : k);
         return;
@@ -33,12 +37,14 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
             if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
             ++read;
             SplitFields(record, layout.delimiter, input.name, fields, scratch);
-            if (groups && fields[groups->column] != groups->symbols[0].name) continue;
+            const bool fits = fields.size() == layout.names.size();
+            if (groups && (!fits || fields[groups->column] != groups->symbols[0].name || counted == n)) continue;
             blockRows.push_back(counted++);
-            block.push_back(plan.axis == AxisKind::Time
+            block.push_back(!fits ? kChanged
+                            : plan.axis == AxisKind::Time
                                 ? series.times.Seconds(fields[layout.dateColumn], fields[layout.timeColumn]) +
                                       series.times.WrittenOffset()
-                                : *ParseNumber(fields[layout.dateColumn], layout.notation));
+                                : ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;

@@ -64,8 +64,8 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress, const SymbolGroups *groups) {
+size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+                const ReportProgress &progress, const SymbolGroups *groups) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
@@ -90,13 +90,16 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
     std::string scratch;
     if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
+        const bool blank = IsBlankRowQuick(record.text, layout.delimiter);
+        if (!blank && row == values.filter.size()) return row + 1;
         out.append(record.text);
-        if (!IsBlankRowQuick(record.text, layout.delimiter)) {
+        if (!blank) {
             size_t at = values.IndexOfRow(row);
             bool written = Indicators::IsWritten(at);
             if (slots) {
                 SplitFields(record, layout.delimiter, input.name, fields, scratch);
-                at = slots->Next(fields[groups->column], written);
+                if (fields.size() <= groups->column || !slots->Next(fields[groups->column], at, written))
+                    return values.filter.size() + 1;  // not the rows the values were computed for
             }
             if (written) {
                 char cells[80];
@@ -113,6 +116,7 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
         sink.EndRecord();
     }
     sink.Flush();
+    return row;
 }
 
 }  // namespace pricefile

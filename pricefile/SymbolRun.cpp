@@ -46,7 +46,7 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
     const bool dated = series.times.IsTime() || series.times.DayMonthUndecided();
     if (unordered > 0 && dated)
         chart.note += "; " + std::to_string(unordered) + " not in time order, computed in file order";
-    else if (unordered > 0 && (series.times.AnyRead() || layout.datesByName))
+    else if (unordered > 0 && (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)))
         chart.note += "; the dates in " + Quoted(layout.names[layout.dateColumn]) +
                       " cannot be read: " + series.times.Problem() + ", so each is computed in file order";
     chart.note += " (--by none computes one series)";

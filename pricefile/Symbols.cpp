@@ -43,12 +43,14 @@ uint32_t SymbolIds::IdOf(std::string_view symbol) {
     return last_ = at->second;
 }
 
-size_t SymbolSlots::Next(std::string_view symbol, bool &written) {
+bool SymbolSlots::Next(std::string_view symbol, size_t &index, bool &written) {
     const uint32_t id = ids_.IdOf(symbol);
+    if (id >= groups_.symbols.size() || seen_[id] == groups_.symbols[id].count) return false;
     const SymbolSeries &series = groups_.symbols[id];
     const size_t k = seen_[id]++;
     written = Indicators::IsWritten(series.TimeIndex(k));
-    return series.IndexOf(k);
+    index = series.IndexOf(k);
+    return true;
 }
 
 }  // namespace pricefile

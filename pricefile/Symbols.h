@@ -57,8 +57,9 @@ struct SymbolGroups {
 class SymbolSlots {
 public:
     explicit SymbolSlots(const SymbolGroups &groups) : groups_(groups), seen_(groups.symbols.size()) {}
-    // The index of the row's values, and whether they were written.
-    size_t Next(std::string_view symbol, bool &written);
+    // The index of the row's values, and whether they were written; false
+    // for a row the groups have no place for (the file has changed).
+    bool Next(std::string_view symbol, size_t &index, bool &written);
 
 private:
     const SymbolGroups &groups_;

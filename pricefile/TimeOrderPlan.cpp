@@ -31,7 +31,7 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
             plan.note += "; read with the day or the month first they are in the same order, but their days are "
                          "not known, so the chart is drawn by row number";
         }
-    } else if (series.times.AnyRead() || layout.datesByName) {
+    } else if (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)) {
         plan.note = dates + " cannot be read: " + series.times.Problem() +
                     "; computed in file order, charted by row number";
     } else if (series.numbersRise) {

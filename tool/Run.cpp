@@ -35,6 +35,7 @@ int Run(const Settings &settings) {
     for (const std::string *note : {&layout.columnNote, &layout.decimalNote})
         if (!note->empty()) std::fprintf(stderr, "tavrel: %s\n", note->c_str());
     pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, report);
+    file.CheckUnchanged();
     progress.Clear();  // before any note
     std::optional<pricefile::SymbolRun> bySymbol;
     if (!series.symbolIds.empty())
@@ -55,12 +56,15 @@ int Run(const Settings &settings) {
     if (targets.HasChart()) {
         progress.StartPass("charting");
         svg = DrawChart(input, file.Size(), layout, series, values, plan, settings, progress, groups);
+        file.CheckUnchanged();
     }
     targets.Write(
         [&](int descriptor, const std::string &what) {
             progress.StartPass("writing");
             DescriptorSink sink(descriptor, what);
-            pricefile::WriteCsv(input, layout, values, sink, report, groups);
+            if (pricefile::WriteCsv(input, layout, values, sink, report, groups) != values.filter.size())
+                throw file.Changed();
+            file.CheckUnchanged();
         },
         svg);
     return 0;
