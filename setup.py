@@ -69,7 +69,8 @@ class BuildWithLibrary(build_py):
         library_build = ROOT / BUILD_ROOT / "cmake"
         batch_build = ROOT / BUILD_ROOT / "batch"
         cmake_build(ROOT, library_build, "TavrelFilter", "-DTAVREL_BUILD_TESTS=OFF",
-                    "-DTAVREL_BUILD_BENCHMARKS=OFF", "-DTAVREL_BUILD_TOOL=OFF")
+                    "-DTAVREL_BUILD_BENCHMARKS=OFF", "-DTAVREL_BUILD_TOOL=OFF",
+                    "-DTAVREL_INSTALL=OFF")
         cmake_build(ROOT / "python" / "native", batch_build, "TavrelBatch")
         LIBRARY_DIR.mkdir(parents=True, exist_ok=True)
         # The SONAME link resolves to the versioned file; the copies are plain files.
