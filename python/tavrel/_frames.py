@@ -10,6 +10,7 @@ if TYPE_CHECKING:
     from numpy.typing import NDArray
 
 from ._batch import run_series
+from ._library import batch_group_order
 from ._series import (FIRST_WRITTEN, as_singles, checked_nan_policy, checked_period,
                       is_dask_frame, is_pandas_frame, position_name, warn_from_caller)
 from ._settling import settling_span
@@ -52,24 +53,39 @@ def checked_warmup(warmup: Any, period: int, hp_period: int) -> int:
 
 
 def _keys(frame: Any, by: List[Any]) -> List[Any]:
-    return [frame[name] if name in frame.columns else frame.index.get_level_values(name)
-            for name in by]
+    """Each key as an array, indexed by row position."""
+    return [frame[name].array if name in frame.columns
+            else frame.index.get_level_values(name).array for name in by]
+
+
+def group_codes(keys: List[Any]) -> Tuple[NDArray[Any], int]:
+    """Each row's group number, 0 up in order of first appearance (missing
+    keys are a group of their own), and the number of groups."""
+    import pandas as pd  # type: ignore[import]
+
+    codes, groups = np.zeros(len(keys[0]), dtype=np.int64), 1
+    for key in keys:
+        key_codes, uniques = pd.factorize(key, use_na_sentinel=False)
+        codes, combined = pd.factorize(codes * len(uniques) + key_codes, use_na_sentinel=False)
+        groups = len(combined)
+    return codes.astype(np.int64, copy=False), groups
 
 
 def group_layout(frame: Any, by: List[Any]) -> Tuple[NDArray[Any], NDArray[Any], List[Any]]:
     """The rows in group order (each group's rows in the frame's order), each
-    group's length, and its key."""
+    group's length, and the keys (columns or index levels) of the rows."""
     if not by:
-        return np.arange(len(frame)), np.array([len(frame)], dtype=np.int64), [None]
+        return np.arange(len(frame)), np.array([len(frame)], dtype=np.int64), []
     keys = _keys(frame, by)
-    groups = frame.groupby(keys if len(keys) > 1 else keys[0], sort=False,
-                           dropna=False).indices
-    if not groups:
-        return np.zeros(0, dtype=np.int64), np.zeros(0, dtype=np.int64), []
-    rows = np.concatenate(list(groups.values())).astype(np.int64, copy=False)
-    lengths = np.fromiter((len(group) for group in groups.values()), dtype=np.int64,
-                          count=len(groups))
-    return rows, lengths, list(groups.keys())
+    if len(frame) == 0:
+        return np.zeros(0, dtype=np.int64), np.zeros(0, dtype=np.int64), keys
+    codes, groups = group_codes(keys)
+    rows = np.empty(len(frame), dtype=np.int64)
+    lengths = np.empty(groups, dtype=np.int64)
+    starts = np.empty(groups, dtype=np.int64)
+    batch_group_order(codes.ctypes.data, len(frame), groups, rows.ctypes.data,
+                      lengths.ctypes.data, starts.ctypes.data)
+    return rows, lengths, keys
 
 
 def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: int,
@@ -85,7 +101,10 @@ def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: i
     def nan_error(group: int, position: int) -> str:
         row = int(rows[offsets[group] + position])
         where = position_name(frame.index, row, str(column))
-        return where if not by else f"{where}, row {position} of group {keys[group]!r},"
+        if not by:
+            return where
+        key = tuple(values[row] for values in keys)
+        return f"{where}, row {position} of group {key[0] if len(key) == 1 else key!r},"
 
     run_series(np.ascontiguousarray(grouped), offsets, lengths, period, hp_period, smoothed,
                swings, carry_nan=carry_nan, mask_rows=mask_rows, nan_error=nan_error)

@@ -63,6 +63,8 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchOne.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32, pointer,
                                      count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
     batch.TavrelBatchOne.restype = ctypes.c_int64
+    batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
+    batch.TavrelBatchGroupOrder.restype = None
     batch.TavrelBatchTranspose.argtypes = [pointer, count, count, pointer]
     batch.TavrelBatchTranspose.restype = None
     return batch
@@ -78,3 +80,4 @@ _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
 batch_one = _batch.TavrelBatchOne
 batch_transpose = _batch.TavrelBatchTranspose
+batch_group_order = _batch.TavrelBatchGroupOrder

@@ -104,3 +104,16 @@ def test_infinities_that_end_the_line_in_nan_are_no_nan_of_the_input(raw, routin
     for values in (prices, np.column_stack([np.full(40, 1.0), prices])):
         with pytest.raises(ValueError, match=r"prices\[30"):
             routine(values)
+
+
+def test_a_nan_inside_a_groups_span_names_the_row_and_the_group():
+    bars = pd.DataFrame({"Symbol": ["A", "B"] * 20, "Close": np.r_[ramp(), NAN][1:]},
+                        index=[f"day {number}" for number in range(40)])
+    bars.loc["day 21", "Close"] = NAN
+    with pytest.raises(ValueError, match=r"Close\[21\] \(label 'day 21'\), row 10 of group 'B'"):
+        tavrel.indicators(bars, by="Symbol")
+    by_two = bars.assign(Venue="X")
+    with pytest.raises(ValueError, match=r"row 10 of group \('B', 'X'\)"):
+        tavrel.indicators(by_two, by=["Symbol", "Venue"])
+    result = tavrel.indicators(bars, by="Symbol", nan_policy="propagate")
+    assert result["filter"].iloc[0::2].notna().sum() == 16  # A: its last NaN is outside its span
