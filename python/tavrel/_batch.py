@@ -7,7 +7,7 @@ last number; with fill, the entries the library does not write are NaN.
 """
 from __future__ import annotations
 
-from typing import Any, Callable, Optional, TYPE_CHECKING, Tuple
+from typing import TYPE_CHECKING, Any, Callable, Optional, Tuple
 
 import numpy as np
 
@@ -30,9 +30,8 @@ def run_series(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[An
                mask_rows: int = FIRST_WRITTEN) -> None:
     """Writes smoothed and swings (either may be None: not computed), of
     singles' layout. A NaN inside a span is a ValueError worded by
-    nan_error(series, position) before anything is written."""
-    if offsets.shape != lengths.shape:
-        raise ValueError("tavrel: internal error: offsets and lengths differ in shape")
+    nan_error(series, position); without fill, nothing has been written then."""
+    assert offsets.shape == lengths.shape
     position = np.zeros(1, dtype=np.int64)
     bad = batch_series(filter_address, oscillator_address, period, hp_period,
                        int(singles.ctypes.data), int(offsets.ctypes.data),

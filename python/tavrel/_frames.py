@@ -2,7 +2,7 @@
 all groups in one call of the batch entry."""
 from __future__ import annotations
 
-from typing import Any, Iterable, List, Sequence, TYPE_CHECKING, Tuple, Union
+from typing import TYPE_CHECKING, Any, Iterable, List, Sequence, Tuple, Union
 
 import numpy as np
 

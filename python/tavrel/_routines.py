@@ -14,6 +14,7 @@ from ._library import tavrel_filter, tavrel_oscillator
 from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, checked_period,
                       is_pandas_frame, panel_position_name, position_name, result_series)
 
+
 def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
     """The library's filter as it stands: no checks, no spans."""
     if singles.shape[0] > FIRST_WRITTEN:

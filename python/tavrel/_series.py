@@ -188,7 +188,8 @@ def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
     the pandas index when a Series came in (else None)."""
     _reject_lazy(prices)
     if is_pandas_frame(prices):
-        raise ValueError("tavrel: as_singles takes one series")  # callers send frames apart
+        raise ValueError("tavrel: one series expected, not a DataFrame (a column name that "
+                         "appears twice?)")
     numbers, missing, index = _numbers_and_missing(prices)
     if numbers.dtype.kind not in _REAL_KINDS:
         raise _not_real(numbers.dtype, numbers)
@@ -205,10 +206,16 @@ def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
 
 
 def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
-    """The frame's values as (rows, columns), and where they are missing."""
-    if all(isinstance(dtype, np.dtype) and dtype.kind in _REAL_KINDS for dtype in frame.dtypes):
+    """The frame's values as (rows, columns), and where they are missing.
+    Columns of one numpy dtype come as they are; otherwise each column is
+    rounded to singles from its own dtype (never through float64, which
+    would round large integers twice)."""
+    dtypes = list(frame.dtypes)
+    if dtypes and all(dtype == dtypes[0] for dtype in dtypes) \
+            and isinstance(dtypes[0], np.dtype) and dtypes[0].kind in _REAL_KINDS:
         return frame.to_numpy(), None
-    columns, missing_columns = [], []
+    singles = np.empty(frame.shape, dtype=np.float32, order="F")
+    missing_all = np.zeros(frame.shape, dtype=bool, order="F")
     for number in range(frame.shape[1]):
         column = frame.iloc[:, number]
         where = f"column {frame.columns[number]!r}"
@@ -218,14 +225,11 @@ def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
             raise _not_real(column.dtype, column.to_numpy(), where) from None
         if values.dtype.kind not in _REAL_KINDS:
             raise _not_real(values.dtype, values, where)
-        columns.append(values.astype(np.float64) if values.dtype.kind != "f" else values)
-        missing_columns.append(np.zeros(len(column), bool) if missing is None else missing)
-    if not columns:
-        return np.empty(frame.shape, dtype=np.float32), None
-    stacked = np.column_stack([np.asarray(values, dtype=np.result_type(*columns))
-                               for values in columns])
-    missing_all = np.column_stack(missing_columns)
-    return stacked, (missing_all if missing_all.any() else None)
+        singles[:, number] = _rounded_to_singles(
+            values, lambda row: panel_position_name(frame, frame.shape, 0, number, row))
+        if missing is not None:
+            missing_all[:, number] = missing
+    return singles, (missing_all if missing_all.any() else None)
 
 
 def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any]:

@@ -56,6 +56,16 @@ def test_a_dataframe_gives_a_dataframe_with_its_index_and_columns():
         assert (bits(result[name].to_numpy()) == bits(expected.to_numpy())).all(), name
 
 
+def test_mixed_columns_round_each_from_its_own_dtype():
+    large = 2**60 + 2**36 + 1  # float64 would round it down to 2**60 + 2**36, then to 2**60
+    frame = pd.DataFrame({"ints": np.full(8, large, dtype=np.int64), "floats": np.ones(8)})
+    result = tavrel.filter(frame, 4)
+    expected = tavrel.filter(np.full(8, 2.0**60 + 2.0**37, dtype=np.float32), 4)
+    ints = np.full(8, large, dtype=np.int64)
+    assert ints.astype(np.float32)[0] != ints.astype(np.float64).astype(np.float32)[0]
+    assert (bits(result["ints"].to_numpy()) == bits(expected)).all()
+
+
 @pytest.mark.parametrize("shape", [(0, 3), (3, 0), (4, 2), (5, 1)])
 def test_small_panels(shape):
     result = tavrel.filter(np.ones(shape))
