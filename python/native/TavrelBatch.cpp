@@ -149,6 +149,58 @@ TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
     return nanPosition;
 }
 
+// The columns of a rows x columns matrix as the series (each sample a row, as
+// a table of dates by symbols lies in memory): blocks of 16 columns, one
+// cache line a row, are gathered into scratch, computed as TavrelBatchSeries
+// computes them, with fill, and scattered into results of the same layout.
+// scratch holds 3 * 16 * rows singles. Returns -1, or the first column with
+// a NaN inside its span (its row in *nanPosition).
+TAVREL_BATCH_API int64_t TavrelBatchColumns(
+    TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
+    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int32_t carryNan,
+    int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
+    int64_t *nanPosition) {
+    constexpr int64_t block = 16;  // COLUMN_BLOCK in _batch.py
+    int64_t offsets[block];
+    int64_t lengths[block];
+    for (int64_t series = 0; series < block; ++series) {
+        offsets[series] = series * rows;
+        lengths[series] = rows;
+    }
+    float *samples = scratch;
+    float *smoothed = filterResult == nullptr ? nullptr : scratch + block * rows;
+    float *swings = oscillatorResult == nullptr ? nullptr : scratch + 2 * block * rows;
+    for (int64_t first = 0; first < columns; first += block) {
+        int64_t width = columns - first < block ? columns - first : block;
+        for (int64_t row = 0; row < rows; ++row) {
+            const float *line = input + row * columns + first;
+            for (int64_t series = 0; series < width; ++series) {
+                samples[series * rows + row] = line[series];
+            }
+        }
+        int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples,
+                                        offsets, lengths, width, carryNan, 1, maskRows, smoothed,
+                                        swings, nanPosition);
+        if (bad >= 0) {
+            return first + bad;
+        }
+        float *results[2] = {filterResult, oscillatorResult};
+        const float *computed[2] = {smoothed, swings};
+        for (int routine = 0; routine < 2; ++routine) {
+            if (results[routine] == nullptr) {
+                continue;
+            }
+            for (int64_t row = 0; row < rows; ++row) {
+                float *line = results[routine] + row * columns + first;
+                for (int64_t series = 0; series < width; ++series) {
+                    line[series] = computed[routine][series * rows + row];
+                }
+            }
+        }
+    }
+    return -1;
+}
+
 // The rows of each group, groups one after another and each group's rows in
 // their order (a stable counting sort of codes 0 .. groups - 1): lengths
 // receives each group's row count, starts is scratch of groups entries.
@@ -167,25 +219,6 @@ TAVREL_BATCH_API void TavrelBatchGroupOrder(const int64_t *codes, int64_t count,
     }
     for (int64_t row = 0; row < count; ++row) {
         rows[starts[codes[row]]++] = row;
-    }
-}
-
-// A rows x columns matrix of singles into its columns x rows transpose, in
-// tiles that stay in the cache (a panel of series in columns into one of
-// series in rows).
-TAVREL_BATCH_API void TavrelBatchTranspose(const float *input, int64_t rows, int64_t columns,
-                                           float *output) {
-    constexpr int64_t tile = 32;
-    for (int64_t rowBegin = 0; rowBegin < rows; rowBegin += tile) {
-        int64_t rowEnd = rows - rowBegin < tile ? rows : rowBegin + tile;
-        for (int64_t columnBegin = 0; columnBegin < columns; columnBegin += tile) {
-            int64_t columnEnd = columns - columnBegin < tile ? columns : columnBegin + tile;
-            for (int64_t row = rowBegin; row < rowEnd; ++row) {
-                for (int64_t column = columnBegin; column < columnEnd; ++column) {
-                    output[column * rows + row] = input[row * columns + column];
-                }
-            }
-        }
     }
 }
 

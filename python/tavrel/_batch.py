@@ -14,7 +14,8 @@ import numpy as np
 if TYPE_CHECKING:
     from numpy.typing import NDArray
 
-from ._library import batch_one, batch_series, filter_address, oscillator_address
+from ._library import (batch_columns, batch_one, batch_series, filter_address,
+                       oscillator_address)
 from ._series import FIRST_WRITTEN
 
 NanError = Callable[[int, int], str]
@@ -52,6 +53,25 @@ def run_one(singles: NDArray[Any], period: int, hp_period: int,
                          None if swings is None else swings.ctypes.data)
     if position >= 0:
         raise _nan_inside(nan_error(int(position)))
+
+
+COLUMN_BLOCK = 16  # the columns TavrelBatchColumns gathers at once
+
+
+def run_columns(singles: NDArray[Any], period: int, hp_period: int,
+                smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]], *,
+                carry_nan: bool, nan_error: NanError) -> None:
+    """run_series for a C-contiguous (samples, series) panel: each column a
+    series, results in the same layout."""
+    length, count = singles.shape
+    scratch = np.empty(3 * COLUMN_BLOCK * length, dtype=np.float32)
+    position = np.zeros(1, dtype=np.int64)
+    bad = batch_columns(filter_address, oscillator_address, period, hp_period,
+                        singles.ctypes.data, length, count, carry_nan, FIRST_WRITTEN,
+                        _address(smoothed), _address(swings), scratch.ctypes.data,
+                        position.ctypes.data)
+    if bad >= 0:
+        raise _nan_inside(nan_error(int(bad), int(position[0])))
 
 
 def _nan_inside(where: str) -> ValueError:

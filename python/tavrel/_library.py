@@ -63,10 +63,12 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchOne.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32, pointer,
                                      count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
     batch.TavrelBatchOne.restype = ctypes.c_int64
+    batch.TavrelBatchColumns.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
+                                         pointer, count, count, ctypes.c_int32, count,
+                                         pointer, pointer, pointer, pointer]
+    batch.TavrelBatchColumns.restype = ctypes.c_int64
     batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchGroupOrder.restype = None
-    batch.TavrelBatchTranspose.argtypes = [pointer, count, count, pointer]
-    batch.TavrelBatchTranspose.restype = None
     return batch
 
 
@@ -79,5 +81,5 @@ oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
 _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
 batch_one = _batch.TavrelBatchOne
-batch_transpose = _batch.TavrelBatchTranspose
+batch_columns = _batch.TavrelBatchColumns
 batch_group_order = _batch.TavrelBatchGroupOrder

@@ -9,7 +9,7 @@ import numpy as np
 if TYPE_CHECKING:
     from numpy.typing import NDArray
 
-from ._batch import panel_layout, run_one, run_series
+from ._batch import panel_layout, run_columns, run_one, run_series
 from ._library import tavrel_filter, tavrel_oscillator
 from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, checked_period,
                       is_pandas_frame, panel_position_name, position_name, result_series)
@@ -64,24 +64,27 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
 
 def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: int,
                    carry_nan: bool) -> Any:
-    panel, frame = as_panel(prices, axis)
-    shape = panel.shape[::-1] if axis % 2 == 0 else panel.shape
-    result = np.empty_like(panel)
+    singles, frame, in_columns = as_panel(prices, axis)
+    axis %= 2
+    result = np.empty_like(singles)
     targets = (result, None) if name == "filter" else (None, result)
-    run_series(panel, *panel_layout(*panel.shape), period, hp_period, *targets,
-               carry_nan=carry_nan,
-               nan_error=lambda series, sample: panel_position_name(frame, shape, axis % 2,
-                                                                    series, sample))
-    values = result.T if axis % 2 == 0 else result
+
+    def nan_error(series: int, sample: int) -> str:
+        return panel_position_name(frame, axis, series, sample)
+
+    if in_columns:
+        run_columns(singles, period, hp_period, *targets, carry_nan=carry_nan,
+                    nan_error=nan_error)
+        values = result if axis == 0 else result.T
+    else:
+        run_series(singles, *panel_layout(*singles.shape), period, hp_period, *targets,
+                   carry_nan=carry_nan, nan_error=nan_error)
+        values = result.T if axis == 0 else result
     if frame is None:
         return values
     import pandas as pd
 
     return pd.DataFrame(values, index=frame.index, columns=frame.columns, copy=False)
-
-
-
-
 
 
 def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "raise",

@@ -10,7 +10,6 @@ from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
 
-from ._library import batch_transpose
 
 if TYPE_CHECKING:
     from types import FrameType
@@ -226,15 +225,17 @@ def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
         if values.dtype.kind not in _REAL_KINDS:
             raise _not_real(values.dtype, values, where)
         singles[:, number] = _rounded_to_singles(
-            values, lambda row: panel_position_name(frame, frame.shape, 0, number, row))
+            values, lambda row: panel_position_name(frame, 0, number, row))
         if missing is not None:
             missing_all[:, number] = missing
     return singles, (missing_all if missing_all.any() else None)
 
 
-def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any]:
-    """A panel as C-contiguous float32 of (series, samples), and the frame
-    when a DataFrame came in (else None). axis is the axis of the samples."""
+def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any, bool]:
+    """A panel as C-contiguous float32, the frame when a DataFrame came in
+    (else None), and whether the series are its columns: (samples, series)
+    where the samples run across memory, else (series, samples). axis is
+    the axis of the samples in prices."""
     _reject_lazy(prices)
     if axis not in (0, 1, -1, -2):
         raise ValueError(f"tavrel: axis must be 0 (each column a series) or 1 (each row "
@@ -254,31 +255,27 @@ def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any]:
         raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one series, "
                          f"not {numbers.shape[axis]}")
     panel = numbers.T if axis == 0 else numbers
-    shape = numbers.shape
 
     def where(flat: int) -> str:
         series, sample = divmod(flat, panel.shape[1])
-        return panel_position_name(frame, shape, axis, series, sample)
+        return panel_position_name(frame, axis, series, sample)
 
     def where_transposed(flat: int) -> str:
         sample, series = divmod(flat, panel.shape[0])
-        return panel_position_name(frame, shape, axis, series, sample)
+        return panel_position_name(frame, axis, series, sample)
 
+    panel_missing = None if missing is None else (missing.T if axis == 0 else missing)
     if panel.flags.c_contiguous or not panel.T.flags.c_contiguous:
         singles = _rounded_to_singles(panel, where)
-    else:
-        # Samples run across memory: round them where they lie, then turn the
-        # panel round in tiles (numpy's strided copy is several times slower).
-        rounded = _rounded_to_singles(panel.T, where_transposed)
-        singles = np.empty(panel.shape, dtype=np.float32)
-        batch_transpose(rounded.ctypes.data, rounded.shape[0], rounded.shape[1],
-                        singles.ctypes.data)
-    return _with_missing(singles, panel, None if missing is None else
-                         (missing.T if axis == 0 else missing)), frame
+        return _with_missing(singles, panel, panel_missing), frame, False
+    # Samples run across memory (a table of dates by symbols): rounded where
+    # they lie, and computed so by the batch entry.
+    singles = _rounded_to_singles(panel.T, where_transposed)
+    return (_with_missing(singles, panel.T, None if panel_missing is None else panel_missing.T),
+            frame, True)
 
 
-def panel_position_name(frame: Any, shape: Tuple[int, ...], axis: int, series: int,
-                        sample: int) -> str:
+def panel_position_name(frame: Any, axis: int, series: int, sample: int) -> str:
     row, column = (sample, series) if axis == 0 else (series, sample)
     if frame is None:
         return f"prices[{row}, {column}]"
