@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { InputError, defaultColumn, indicatorCsv, priceColumn, readTable } from "../src/table.js";
+import { InputError, defaultColumn, indicatorCsv, priceColumn, readTable } from "../src/worker/table.js";
 
 test("dialects: delimiter, decimal mark, sep= line, quotes, byte-order mark and line ends", () => {
   const cases = [

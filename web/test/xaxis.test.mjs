@@ -2,8 +2,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { readTable } from "../src/table.js";
-import { xAxis } from "../src/xaxis.js";
+import { readTable } from "../src/worker/table.js";
+import { xAxis } from "../src/worker/xaxis.js";
 
 test("dates, date-times, numbers and row numbers; newest first turned into time order", () => {
   const day = 86400, jan2 = Date.UTC(2024, 0, 2) / 1000;
