@@ -13,7 +13,7 @@ import { shortestDecimal } from "./worker/numbers.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };
-const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: false };
+const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true };
 
 function showError(message) {
   $("error").textContent = message;
@@ -45,6 +45,11 @@ worker.addEventListener("error", (event) => {
 });
 
 const handlers = {
+  // Messages sent before the worker has loaded its WebAssembly would be lost.
+  ready() {
+    state.busy = false;
+    sendPending();
+  },
   progress: ({ text }) => showStatus(text),
   opened(message) {
     const data = {

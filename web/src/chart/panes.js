@@ -121,7 +121,8 @@ export class Panes {
       // Times are drawn as the file writes them: a naive 09:30 at 09:30 in every zone.
       ...(this.time ? { tzDate: (seconds) => uPlot.tzDate(new Date(seconds * 1e3), "Etc/UTC") } : {}),
       cursor: {
-        sync: { key: "tavrel", setSeries: false, scales: ["x", null] },
+        // The crosshair follows in the other pane, a drag does not: one drag is one zoom.
+        sync: { key: "tavrel", setSeries: false, scales: ["x", null], filters: { pub: (type) => type !== "mousedown" && type !== "mouseup" } },
         drag: { x: true, y: false, setScale: false },
         points: { show: false },
         bind: { dblclick: () => () => { this.reset(); return null; } },
@@ -267,7 +268,7 @@ export class Panes {
     };
     over.addEventListener("pointerdown", (event) => {
       if (event.pointerType !== "touch" || !this.data) return;
-      over.setPointerCapture(event.pointerId);
+      try { over.setPointerCapture(event.pointerId); } catch { /* a pointer the browser does not track */ }
       touches.set(event.pointerId, { x: event.clientX });
       start = snapshot();
     });

@@ -3,7 +3,7 @@
 // arrays (moved, not copied) to draw, and the bytes of the file to download.
 //   in:  open { name, bytes | sample, periods }, column { column, periods },
 //        compute { periods, seq }, download { periods }
-//   out: progress { text }, opened {...}, computed { seq, filter, oscillator },
+//   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
 //        file { name, bytes }, refused { message, during }, failed { message }
 import { filter, oscillator } from "tavrel";
 
@@ -124,3 +124,4 @@ onmessage = ({ data }) => {
     else postMessage({ type: "failed", message: `${error.name}: ${error.message}` });
   }
 };
+postMessage({ type: "ready" });
