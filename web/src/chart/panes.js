@@ -160,6 +160,9 @@ export class Panes {
     if (!labels) return;
     const overLeft = u.over.offsetLeft, overTop = u.over.offsetTop;
     labels.y.hidden = !(inside && this.hovered === u && top >= 0);
+    // The level line only in the pane under the pointer.
+    u.cursorLevel ??= u.root.querySelector(".u-cursor-y");
+    if (u.cursorLevel) u.cursorLevel.style.visibility = this.hovered === u ? "" : "hidden";
     if (!labels.y.hidden) {
       labels.y.textContent = valueLabel(u.posToVal(top, "y"), 6, this.data.mark);
       labels.y.style.top = `${overTop + top}px`;
