@@ -19,8 +19,9 @@ function showError(message) {
   $("error").textContent = message;
 }
 
+// The status line is a live region: it changes only when there is news.
 function showStatus(text) {
-  $("status").textContent = text;
+  if ($("status").textContent !== text) $("status").textContent = text;
 }
 
 function failed(message) {
@@ -68,7 +69,8 @@ const handlers = {
     $("column").value = String(message.column);
     panes.show(data, false);
     showLegend(null);
-    showStatus(`${message.source}: ${message.notes.join(", ")}`);
+    state.about = `${message.source}: ${message.notes.join(", ")}`;
+    showStatus(state.about);
     showError("");
     finish("load");
     state.busy = false;
@@ -81,6 +83,7 @@ const handlers = {
     state.drawnPeriods = message.periods;
     panes.show(data, true);
     showLegend(state.hoveredRow ?? null);
+    if (state.about) showStatus(state.about);
     finish("redraw");
     state.busy = false;
     sendPending();
@@ -91,6 +94,7 @@ const handlers = {
     link.download = message.name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    showStatus(`${state.about}; written to ${message.name}`);
     finish("download");
     state.busy = false;
     sendPending();

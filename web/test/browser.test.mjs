@@ -61,7 +61,8 @@ async function openPage({ width = 1280, height = 860, timezoneId = "UTC", javaSc
   page.on("console", (message) => message.type() === "error" && errors.push(`console: ${message.text()}`));
   if (init) await page.addInitScript(init);
   await page.goto(url);
-  if (wait) await page.waitForFunction(() => window.tavrelPage?.state.data && !window.tavrelPage.busy);
+  page.setDefaultTimeout(15000);
+  if (wait) await page.waitForFunction(() => window.tavrelPage && !window.tavrelPage.busy && document.querySelector("#top-pane canvas"));
   page.errors = errors;
   page.done = async () => {
     problems.push(...errors);

@@ -96,6 +96,7 @@ function inFileOrder(values) {
 
 function download({ periods }) {
   const { table, column, encoding } = state;
+  progress(`${table.source}: writing ${table.length} rows…`);
   const lines = computed(periods);
   const csv = indicatorCsv(table, column, inFileOrder(lines.filter), inFileOrder(lines.oscillator), state.axis.newestFirst);
   const bytes = encodeText(csv, encoding);
@@ -110,6 +111,7 @@ const handlers = {
     send(periods);
   },
   compute({ periods, seq }) {
+    if (state.table.length > 200000) progress(`${state.table.source}: computing…`);
     const lines = computed(periods);
     postMessage({ type: "computed", seq, periods, ...lines }, [lines.filter.buffer, lines.oscillator.buffer]);
   },
