@@ -174,8 +174,14 @@ async function runAxe(page) {
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
 }
 
+// TAVREL_WEB_ONLY=WORD runs only the parts whose names hold WORD.
+function part(t, name, body) {
+  const only = process.env.TAVREL_WEB_ONLY;
+  return t.test(name, { skip: only && !name.includes(only) ? `not ${only}` : false }, body);
+}
+
 test("the page", { skip }, async (t) => {
-  await t.test("opens with the sample drawn, panes that fill the window and a legend before any hover", async () => {
+  await part(t, "opens with the sample drawn, panes that fill the window and a legend before any hover", async () => {
     const page = await openPage({ width: 1920, height: 1080 });
     assert.match(await page.textContent("#status"), /eu-stock-markets\.csv: 1860 rows, comma-separated/);
     assert.equal(await page.$eval("#column", (s) => s.selectedOptions[0].textContent), "DAX");
@@ -203,7 +209,7 @@ test("the page", { skip }, async (t) => {
     await phone.done();
   });
 
-  await t.test("periods: the slider and the boxes give the tool's values; a box applies only a whole, valid number", async () => {
+  await part(t, "periods: the slider and the boxes give the tool's values; a box applies only a whole, valid number", async () => {
     const page = await openPage();
     await page.focus("#period-slider");
     for (let i = 0; i < 10; i++) await page.keyboard.press("ArrowRight");
@@ -239,7 +245,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("the downloaded CSV is the tool's output, byte for byte", async () => {
+  await part(t, "the downloaded CSV is the tool's output, byte for byte", async () => {
     const page = await openPage();
     for (const [box, value] of [["#period", "20"], ["#hp", "30"]]) {
       await page.fill(box, value);
@@ -254,7 +260,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("zoom: drag, wheel, swipe and keys move both panes inside the data; a double click resets both", async () => {
+  await part(t, "zoom: drag, wheel, swipe and keys move both panes inside the data; a double click resets both", async () => {
     const page = await openPage();
     await dragAcross(page, "#top-pane", 0.3, 0.4);
     let s = await chartState(page);
@@ -330,7 +336,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("the price scale holds the warm-up's prices too", async () => {
+  await part(t, "the price scale holds the warm-up's prices too", async () => {
     const page = await openPage();
     await page.fill("#hp", "365");
     await page.press("#hp", "Enter");
@@ -341,7 +347,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("axis labels are readable at any magnitude", async () => {
+  await part(t, "axis labels are readable at any magnitude", async () => {
     const page = await openPage();
     const cases = [
       ["tiny.csv", priceFile(300, { price: (i) => (1e-4 * (1.2 + 0.2 * Math.sin(i / 15))).toPrecision(6) })],
@@ -359,7 +365,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("times are drawn as the file writes them, in New York too", async () => {
+  await part(t, "times are drawn as the file writes them, in New York too", async () => {
     const page = await openPage({ timezoneId: "America/New_York" });
     const minute = (i) => `2024-03-01 ${String(9 + Math.floor((30 + i) / 60)).padStart(2, "0")}:${String((30 + i) % 60).padStart(2, "0")}`;
     await dropFile(page, "session.csv", priceFile(391, { date: minute }));
@@ -370,7 +376,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("a dropped semicolon file with decimal commas is drawn", async () => {
+  await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];
     for (let i = 0; i < 400; i++) {
@@ -392,7 +398,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("a newest-first file is computed in time order and written back in file order", async () => {
+  await part(t, "a newest-first file is computed in time order and written back in file order", async () => {
     const page = await openPage();
     const rows = readFileSync(sample, "utf8").trimEnd().split("\n");
     await dropFile(page, "newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
@@ -406,7 +412,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("a bad file says what is wrong and where, keeps the chart and the layout; the same file again is read again", async () => {
+  await part(t, "a bad file says what is wrong and where, keeps the chart and the layout; the same file again is read again", async () => {
     const page = await openPage();
     const bad = join(work, "bad.csv");
     writeFileSync(bad, "Date,Open,High,Low,Close,Volume\n" +
@@ -423,7 +429,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("no violation for axe-core, no chatty live region, names for every control", async () => {
+  await part(t, "no violation for axe-core, no chatty live region, names for every control", async () => {
     const page = await openPage({ width: 1920, height: 1080 });
     assert.deepEqual(await runAxe(page), []);
     await page.fill("#hp", "1");
@@ -438,7 +444,7 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await t.test("without WebAssembly, with a broken worker or a script error, and without JavaScript, the page says so", async () => {
+  await part(t, "without WebAssembly, with a broken worker or a script error, and without JavaScript, the page says so", async () => {
     const noWasm = await openPage({ wait: false, init: () => { delete globalThis.WebAssembly; } });
     await noWasm.waitForFunction(() => document.querySelector("#error")?.textContent.includes("WebAssembly"));
     noWasm.errors.length = 0;
@@ -458,7 +464,7 @@ test("the page", { skip }, async (t) => {
     await noScript.done();
   });
 
-  await t.test("a million rows: loaded, redrawn and downloaded in a worker, drawn as an envelope", async () => {
+  await part(t, "a million rows: loaded, redrawn and downloaded in a worker, drawn as an envelope", async () => {
     const lines = ["Date,Open,High,Low,Close,Volume"];
     let price = 1000, seed = 7;
     for (let i = 0; i < 1e6; i++) {
