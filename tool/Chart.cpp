@@ -14,6 +14,15 @@
 namespace tool {
 namespace {
 
+using pricefile::FixedPoint;
+using pricefile::MostlyWithoutBars;
+using pricefile::NumberTicks;
+using pricefile::Padded;
+using pricefile::Range;
+using pricefile::SessionTicks;
+using pricefile::Tick;
+using pricefile::TimeTicks;
+
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
@@ -22,7 +31,6 @@ constexpr size_t kLongestName = 40;   // characters of a column name in a legend
 constexpr size_t kLongestTitle = 110;
 constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 
-constexpr uint64_t kFirstValue = 4;  // each value needs a window of five samples
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
 std::string Fixed(double value) { return FixedPoint(value, 1); }
@@ -163,8 +171,7 @@ ChartBuilder::ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, i
       labels_(std::move(labels)),
       period_(period),
       highPassPeriod_(highPassPeriod),
-      // The start from zero fades within a few periods.
-      settled_(kFirstValue + 3 * static_cast<uint64_t>(std::max({period, highPassPeriod, int32_t{1}}))),
+      settled_(static_cast<uint64_t>(TavrelSettlingSpan(period, highPassPeriod))),
       x_{kNone, -kNone},
       price_(x_),
       filterSettled_(x_),

@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "LinePoint.h"
+
 namespace tool {
 
-struct LinePoint {
-    uint64_t row;
-    double x, y;
-};
+using pricefile::LinePoint;
 
 class DecimatedLine {
 public:

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "DescriptorStream.h"
 #include "Errors.h"
 
 namespace tool {
@@ -50,6 +51,9 @@ InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : 
         const off_t here = lseek(descriptor_, 0, SEEK_CUR);
         start_ = here > 0 ? static_cast<uint64_t>(here) : 0;
         size_ = static_cast<uint64_t>(status.st_size);
+        watched_ = true;
+        modified_ = status.st_mtim;
+        if (path != "-") path_ = path;
     } else {
         Spool(descriptor_, 0);
     }
@@ -78,8 +82,24 @@ void InputFile::Spool(int from, uint64_t offset) {
     if (owned_) close(descriptor_);
     descriptor_ = spool;
     owned_ = true;
+    watched_ = false;
     start_ = 0;
     size_ = total;
+}
+
+DataError InputFile::Changed() const {
+    return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
+}
+
+void InputFile::CheckUnchanged() const {
+    if (!watched_) return;
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0 || static_cast<uint64_t>(status.st_size) != size_ ||
+        status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec)
+        throw Changed();
+    if (!path_.empty() &&
+        (stat(path_.c_str(), &status) != 0 || status.st_dev != identity_.device || status.st_ino != identity_.inode))
+        throw Changed();
 }
 
 void InputFile::DetectEncoding() {
@@ -96,10 +116,13 @@ void InputFile::DetectEncoding() {
     const int text = AnonymousFile("the UTF-8 text of " + name_);
     if (lseek(descriptor_, static_cast<off_t>(start_ + 2), SEEK_SET) < 0)
         throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
-    TranscodeUtf16ToUtf8(descriptor_, text, encoding_ == Encoding::Utf16BigEndian, name_);
+    DescriptorSource from(descriptor_, name_);
+    DescriptorSink to(text, "a temporary file");
+    pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
     if (owned_) close(descriptor_);
     descriptor_ = text;
     owned_ = true;
+    watched_ = false;
     start_ = 0;
     struct stat status;
     size_ = fstat(text, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;

@@ -85,6 +85,6 @@ int main(int argc, char **argv) {
     for (const char *kind : {"walk", "ties", "outsiders", "bits"})
         WriteCases(out, std::string(kind) + "/" + std::to_string(kLength), golden::Series(kind, kLength, seed++));
     for (float value : ShortestDecimalInputs(golden::Series("walk", kLength, 31415u)))
-        std::fprintf(out, "shortest %08" PRIx32 " %s\n", Bits(value), tool::ShortestDecimal(value).c_str());
+        std::fprintf(out, "shortest %08" PRIx32 " %s\n", Bits(value), pricefile::ShortestDecimal(value).c_str());
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "ContractConstants.h"
 #include "ScratchDirectory.h"
 #include "TavrelFilter.h"
 #include "Ticks.h"
@@ -53,7 +54,7 @@ std::string Draw(const Series &series) {
     TavrelOscillator(series.prices.data(), series.period, series.highPassPeriod, n, oscillator.data());
     ChartBuilder chart(series.prices.size(), series.kind, series.labels, series.period, series.highPassPeriod);
     for (size_t i = 0; i < series.prices.size(); ++i) {
-        const bool written = i >= 4;
+        const bool written = i >= TAVREL_FIRST_WRITTEN;
         chart.Add(series.x(i), series.prices[i], written ? filter[i] : NAN, written ? oscillator[i] : NAN);
     }
     std::ostringstream svg;
@@ -190,7 +191,7 @@ TEST(ChartLabels, CompactForHugeAndTinyNumbers) {
         {-2e20, 1e20, "-2e20"},    {1e-30, 1e-31, "1.0e-30"},    {1.5e9, 5e8, "1.5e9"},
         {0, 1e20, "0"},            {999999999, 1, "999999999"},  {3e-9, 1e-9, "3e-9"},
     };
-    for (const Case &c : cases) EXPECT_EQ(tool::NumberLabel(c.value, c.step), c.label) << c.value << " by " << c.step;
+    for (const Case &c : cases) EXPECT_EQ(pricefile::NumberLabel(c.value, c.step), c.label) << c.value << " by " << c.step;
 }
 
 TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
@@ -220,7 +221,7 @@ TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
     };
     for (const Case &c : cases) {
         std::vector<std::string> labels, contexts;
-        for (const tool::Tick &tick : tool::TimeTicks({c.from, c.to}, 10)) {
+        for (const pricefile::Tick &tick : pricefile::TimeTicks({c.from, c.to}, 10)) {
             EXPECT_GE(tick.value, c.from) << c.name;
             EXPECT_LE(tick.value, c.to) << c.name;
             labels.push_back(tick.label);
@@ -244,15 +245,15 @@ std::vector<tool::LinePoint> Bars(int days, int open, int close, int minutes, bo
 }
 
 TEST(ChartTicks, IntradaySessionsAreDrawnEvenlyWithTheirOpensMarked) {
-    EXPECT_TRUE(tool::MostlyWithoutBars(Bars(5, 570, 960, 1)));           // 09:30 to 16:00
-    EXPECT_TRUE(tool::MostlyWithoutBars(Bars(60, 480, 1320, 15)));        // 08:00 to 22:00, weekends off
-    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(5, 0, 1440, 1, true)));     // around the clock
-    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(400, 0, 1, 1)));            // daily, weekends off
-    EXPECT_FALSE(tool::MostlyWithoutBars(Bars(1, 570, 960, 5)));          // one session
+    EXPECT_TRUE(pricefile::MostlyWithoutBars(Bars(5, 570, 960, 1)));           // 09:30 to 16:00
+    EXPECT_TRUE(pricefile::MostlyWithoutBars(Bars(60, 480, 1320, 15)));        // 08:00 to 22:00, weekends off
+    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(5, 0, 1440, 1, true)));     // around the clock
+    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(400, 0, 1, 1)));            // daily, weekends off
+    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(1, 570, 960, 5)));          // one session
 
     std::vector<std::string> labels, contexts;
     std::vector<double> rows;
-    for (const tool::Tick &tick : tool::SessionTicks(Bars(3, 570, 960, 5), 12)) {
+    for (const pricefile::Tick &tick : pricefile::SessionTicks(Bars(3, 570, 960, 5), 12)) {
         labels.push_back(tick.label);
         contexts.push_back(tick.context);
         rows.push_back(tick.value);
@@ -311,6 +312,22 @@ TEST_F(Chart, TheWarmUpIsShadedAndNamed) {
     const std::string short_ = Draw({Ramp(100, 200, 100)});  // all of it
     for (const auto &s : shades(short_)) EXPECT_NEAR(s[2], 1080, 0.06);
     EXPECT_TRUE(Contains(Texts(short_), "warm-up: all of it (the lines settle after 148 rows)"));
+}
+
+// The rows the chart needs and shades are the ones every binding reads from the shared data file.
+TEST_F(Chart, DrawsFromTheFirstWrittenRowAndShadesTheSharedSettlingSpan) {
+    const golden::ContractConstants constants = golden::ReadContractConstants(TAVREL_GOLDEN_CONSTANTS);
+    const auto first = static_cast<size_t>(constants.firstWritten);
+    EXPECT_FALSE(ChartBuilder::HasSomethingToDraw(first));
+    EXPECT_TRUE(ChartBuilder::HasSomethingToDraw(first + 1));
+    for (const golden::SettlingSpan &span : constants.settlingSpans) {
+        Series series{Ramp(100, 200, first + 1)};
+        series.period = span.period;
+        series.highPassPeriod = span.highPassPeriod;
+        EXPECT_TRUE(Contains(Texts(Draw(series)),
+                             "warm-up: all of it (the lines settle after " + std::to_string(span.rows) + " rows)"))
+            << "periods " << span.period << " and " << span.highPassPeriod;
+    }
 }
 
 TEST_F(Chart, LegendsSitAboveThePanelsClearOfTheLines) {

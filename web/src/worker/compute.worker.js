@@ -5,7 +5,7 @@
 //        compute { periods, seq }, download { periods }
 //   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
 //        file { name, bytes }, refused { message, during }, failed { message }
-import { filter, oscillator } from "tavrel";
+import { filter, oscillator, ready } from "tavrel";
 
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { delimiterName } from "./dialect.js";
@@ -126,4 +126,5 @@ onmessage = ({ data }) => {
     else postMessage({ type: "failed", message: `${error.name}: ${error.message}` });
   }
 };
-postMessage({ type: "ready" });
+ready().then(() => postMessage({ type: "ready" }),
+              (error) => postMessage({ type: "failed", message: `the WebAssembly module did not load (${error.message})` }));

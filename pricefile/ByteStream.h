@@ -1,0 +1,54 @@
+// Where the price-file code gets its bytes and puts them: small interfaces a
+// host implements over whatever it has (a file descriptor, a browser's
+// ArrayBuffer), with in-memory versions here.
+#ifndef TAVREL_PRICEFILE_BYTE_STREAM_H
+#define TAVREL_PRICEFILE_BYTE_STREAM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pricefile {
+
+// Bytes read in order, from any offset: a file is read once per pass.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Up to `most` bytes into `into`; 0 at the end. Throws DataError.
+    virtual size_t Read(char *into, size_t most) = 0;
+    // Reading starts again at `offset` from the start. Throws DataError.
+    virtual void Restart(uint64_t offset) = 0;
+};
+
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // All of it, or throws DataError.
+    virtual void Write(const char *data, size_t size) = 0;
+};
+
+// Bytes the caller keeps alive.
+class MemorySource : public ByteSource {
+public:
+    explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+    size_t Read(char *into, size_t most) override;
+    void Restart(uint64_t offset) override;
+
+private:
+    std::string_view bytes_;
+    size_t at_ = 0;
+};
+
+class MemorySink : public ByteSink {
+public:
+    void Write(const char *data, size_t size) override { bytes_.append(data, size); }
+    const std::string &Bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+}  // namespace pricefile
+
+#endif

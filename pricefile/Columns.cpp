@@ -1,0 +1,138 @@
+#include "Columns.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "DataError.h"
+#include "Location.h"
+
+namespace pricefile {
+namespace {
+
+std::string Lower(std::string text) {
+    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string WithoutStars(std::string text) {
+    while (!text.empty() && text.back() == '*') text.pop_back();
+    return text;
+}
+
+// The close as European exports name it.
+bool IsLocalClose(const std::string &lowered) {
+    for (const char *name : {"schluss", "schlusskurs", "clôture", "cierre", "chiusura", "slot"})
+        if (lowered == name) return true;
+    return false;
+}
+
+// <CLOSE> as MetaTrader and Stooq write it: the name without its brackets.
+std::string WithoutBrackets(std::string text) {
+    if (text.size() > 2 && text.front() == '<' && text.back() == '>') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// Names a last price goes by where no column is named Close.
+bool IsOtherClose(const std::string &lowered) {
+    for (const char *name : {"price", "last", "\xE6\x94\xB6\xE7\x9B\x98", "\xE6\x94\xB6\xE7\x9B\x98\xE4\xBB\xB7"})
+        if (lowered == name) return true;
+    return false;
+}
+
+std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
+
+std::string List(const std::vector<std::string> &names) {
+    std::string list;
+    for (const std::string &name : names) list += (list.empty() ? "" : ", ") + Quoted(name);
+    return list;
+}
+
+std::string Positions(const std::vector<size_t> &at) {
+    std::string out;
+    for (size_t i = 0; i < at.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == at.size() ? " and " : ", ") + std::to_string(at[i] + 1);
+    return out;
+}
+
+std::vector<size_t> Matching(const std::vector<std::string> &names, const std::string &wanted, bool anyCase) {
+    std::vector<size_t> at;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (anyCase ? Lower(names[i]) == Lower(wanted) : names[i] == wanted) at.push_back(i);
+    return at;
+}
+
+void RefuseDuplicates(const std::vector<std::string> &names, size_t chosen, const std::string &source) {
+    const std::vector<size_t> same = Matching(names, names[chosen], false);
+    if (same.size() > 1)
+        throw DataError(Location{source}.Prefix() + "the header names " + Quoted(names[chosen]) + " more than once (columns " +
+                        Positions(same) + "); rename one, or choose one by number with --column " +
+                        std::to_string(same.front() + 1));
+}
+
+ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::string &source) {
+    // Close beats Close* beats Adj Close beats Price or Last: Yahoo exports Close and Adj Close side by side.
+    std::vector<size_t> candidates;
+    std::vector<int> rank;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string name = Lower(names[i]);
+        const std::string bare = WithoutBrackets(WithoutStars(name));
+        int r = -1;
+        if (names[i] == "Close") r = 0;
+        else if (name == "close") r = 1;
+        else if (bare == "close" || bare == "close/last" || IsLocalClose(bare)) r = 2;
+        else if (bare == "adj close" || bare == "adj. close" || bare == "adjusted close") r = 3;
+        else if (IsOtherClose(bare)) r = 4;
+        if (r >= 0) {
+            candidates.push_back(i);
+            rank.push_back(r);
+        }
+    }
+    if (candidates.empty())
+        throw DataError(Location{source}.Prefix() + "no column \"Close\"; the columns are " + List(names) +
+                        " (choose one with --column NAME or --column NUMBER)");
+    const int best = *std::min_element(rank.begin(), rank.end());
+    std::vector<size_t> bestAt;
+    for (size_t k = 0; k < candidates.size(); ++k)
+        if (rank[k] == best) bestAt.push_back(candidates[k]);
+    if (bestAt.size() > 1)
+        throw DataError(Location{source}.Prefix() + "several columns could be the close: " + Quoted(names[bestAt[0]]) + " (columns " +
+                        Positions(bestAt) + "); choose one with --column NUMBER");
+    const size_t chosen = bestAt.front();
+    RefuseDuplicates(names, chosen, source);
+    std::string note;
+    if (candidates.size() > 1) {
+        std::vector<std::string> others;
+        for (size_t i : candidates)
+            if (i != chosen) others.push_back(names[i]);
+        note = "using column " + std::to_string(chosen + 1) + " " + Quoted(names[chosen]) + " (not " + List(others) +
+               "; choose with --column)";
+    }
+    return {chosen, note};
+}
+
+}  // namespace
+
+ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::string &wanted, const std::string &source) {
+    if (wanted.empty()) return ChooseDefault(names, source);
+    for (bool anyCase : {false, true}) {
+        const std::vector<size_t> at = Matching(names, wanted, anyCase);
+        if (at.size() == 1) {
+            RefuseDuplicates(names, at.front(), source);
+            return {at.front(), ""};
+        }
+        if (at.size() > 1)
+            throw DataError(Location{source}.Prefix() + "the header names " + Quoted(wanted) + " more than once" +
+                            (anyCase ? " (in different cases)" : "") + " (columns " + Positions(at) +
+                            "); rename one, or choose one by number with --column " + std::to_string(at.front() + 1));
+    }
+    if (!wanted.empty() && wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() < 9) {
+        const size_t number = std::stoul(wanted);
+        if (number >= 1 && number <= names.size()) return {number - 1, ""};
+        throw DataError(Location{source}.Prefix() + "--column " + wanted + ": the header has " + std::to_string(names.size()) +
+                        " columns; the columns are " + List(names));
+    }
+    throw DataError(Location{source}.Prefix() + "no column " + Quoted(wanted) + "; the columns are " + List(names) +
+                    " (choose one with --column NAME or --column NUMBER)");
+}
+
+}  // namespace pricefile

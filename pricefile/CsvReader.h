@@ -1,0 +1,71 @@
+// Streaming CSV: records one at a time from a byte source, each with its
+// raw bytes and its own line end, so that a row can be written back exactly
+// as it stood. Line ends may be LF, CRLF or CR alone, mixed; a quoted field
+// may hold any of them. Memory is one buffer of about a megabyte (or the
+// longest record).
+#ifndef TAVREL_PRICEFILE_CSV_READER_H
+#define TAVREL_PRICEFILE_CSV_READER_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ByteStream.h"
+
+namespace pricefile {
+
+struct Record {
+    std::string_view text;  // without its line end
+    std::string_view end;   // "\n", "\r\n", "\r", or "" at the end of the input
+    long line = 0;          // the line it starts on, counting from 1
+    uint64_t offset = 0;    // of its first byte in the input
+    bool hasQuote = false;
+};
+
+// Where reading may start again: a record's offset and line.
+struct Position {
+    uint64_t offset = 0;
+    long line = 1;
+};
+
+class RecordReader {
+public:
+    // `source` names the input in messages. A quote opens a field after the
+    // delimiter, or after any of , ; tab | while it is not known (0).
+    RecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
+
+    // The next record, valid until the next call; false at the end. Throws
+    // DataError for a quoted field that is never closed.
+    bool Next(Record &record);
+    // Offset just past the last record returned (from the start of the input).
+    uint64_t BytesRead() const { return consumedOffset_; }
+    Position Here() const { return {consumedOffset_, line_}; }
+
+private:
+    bool Fill();
+    bool IsDelimiter(char c) const;
+    bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
+
+    ByteSource &bytes_;
+    std::string source_;
+    char delimiter_;
+    std::vector<char> buffer_;
+    size_t begin_ = 0, end_ = 0;     // unread bytes in the buffer
+    bool eof_ = false;
+    uint64_t consumedOffset_;        // input offset of buffer_[begin_]
+    long line_;
+};
+
+// The fields of one record, unquoted; `scratch` holds unquoted text and is
+// reused. Throws DataError naming the line and column for a quote in the
+// wrong place.
+void SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
+                 std::string &scratch);
+
+// A cell as an error message quotes it: control bytes shown as \xNN.
+std::string Printable(std::string_view cell);
+
+}  // namespace pricefile
+
+#endif

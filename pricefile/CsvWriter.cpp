@@ -1,0 +1,122 @@
+#include "CsvWriter.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "BlankRow.h"
+#include "Encoding.h"
+#include "Symbols.h"
+#include "TavrelFilter.h"
+
+namespace pricefile {
+namespace {
+
+constexpr size_t kProgressEvery = 4096;
+
+// Buffered writes, in the input's encoding.
+class Sink {
+public:
+    Sink(ByteSink &output, Encoding encoding) : output_(output), encoding_(encoding) {
+        buffer_.reserve(kFlushAt + 4096);
+    }
+    std::string &Buffer() { return buffer_; }
+    void EndRecord() {
+        if (buffer_.size() >= kFlushAt) Flush();
+    }
+    void Flush() {
+        if (encoding_ == Encoding::Utf8) {
+            output_.Write(buffer_.data(), buffer_.size());
+        } else {
+            converted_.clear();
+            AppendAsUtf16(buffer_, encoding_ == Encoding::Utf16BigEndian, converted_);
+            output_.Write(converted_.data(), converted_.size());
+        }
+        buffer_.clear();
+    }
+
+private:
+    static constexpr size_t kFlushAt = 1 << 20;
+    ByteSink &output_;
+    Encoding encoding_;
+    std::string buffer_, converted_;
+};
+
+void AppendCell(std::string &out, const char *text, const Layout &layout) {
+    out += layout.delimiter;
+    const bool quote = layout.quoteNewCells && *text != '\0';
+    if (quote) out += '"';
+    out += text;
+    if (quote) out += '"';
+}
+
+// Writes the delimiter and one value at `at`, returns the end.
+char *PutValue(char *at, float value, const Layout &layout) {
+    *at++ = layout.delimiter;
+    const bool quote = layout.quoteNewCells || layout.notation.decimal == layout.delimiter;
+    if (quote) *at++ = '"';
+    char *const start = at;
+    at = PutShortestDecimal(value, at);
+    if (layout.notation.decimal != '.') std::replace(start, at, '.', layout.notation.decimal);
+    if (quote) *at++ = '"';
+    return at;
+}
+
+}  // namespace
+
+// Every line of the input as it was, the header and the rows with two more cells.
+size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+                const ReportProgress &progress, const SymbolGroups *groups) {
+    Sink sink(output, input.encoding);
+    std::string &out = sink.Buffer();
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
+    // The lines before the rows: the sep= line, blank lines, the header.
+    {
+        RecordReader reader(input.bytes, input.name, input.start);
+        Record record;
+        while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
+            out.append(record.text);
+            if (reader.BytesRead() == layout.rows.offset) {
+                AppendCell(out, "filter", layout);
+                AppendCell(out, "oscillator", layout);
+            }
+            out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        }
+    }
+    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
+    Record record;
+    size_t row = 0;
+    std::optional<SymbolSlots> slots;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    if (groups) slots.emplace(*groups);
+    while (reader.Next(record)) {
+        const bool blank = IsBlankRowQuick(record.text, layout.delimiter);
+        if (!blank && row == values.filter.size()) return row + 1;
+        out.append(record.text);
+        if (!blank) {
+            size_t at = values.IndexOfRow(row);
+            bool written = Indicators::IsWritten(at);
+            if (slots) {
+                SplitFields(record, layout.delimiter, input.name, fields, scratch);
+                if (fields.size() <= groups->column || !slots->Next(fields[groups->column], at, written))
+                    return values.filter.size() + 1;  // not the rows the values were computed for
+            }
+            if (written) {
+                char cells[80];
+                char *end = PutValue(cells, values.filter[at], layout);
+                end = PutValue(end, values.oscillator[at], layout);
+                out.append(cells, static_cast<size_t>(end - cells));
+            } else {
+                AppendCell(out, "", layout);
+                AppendCell(out, "", layout);
+            }
+            if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
+        }
+        out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        sink.EndRecord();
+    }
+    sink.Flush();
+    return row;
+}
+
+}  // namespace pricefile

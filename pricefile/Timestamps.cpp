@@ -1,0 +1,398 @@
+#include "Timestamps.h"
+
+#include <cmath>
+#include <limits>
+
+#include "CivilTime.h"
+
+namespace pricefile {
+namespace {
+
+constexpr double kNotATime = std::numeric_limits<double>::quiet_NaN();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a cell from left to right.
+struct Cursor {
+    std::string_view text;
+    size_t at = 0;
+
+    bool AtEnd() const { return at == text.size(); }
+    char Peek() const { return AtEnd() ? '\0' : text[at]; }
+    bool Take(char c) {
+        if (Peek() != c) return false;
+        ++at;
+        return true;
+    }
+    bool TakeWord(std::string_view word) {
+        if (text.substr(at, word.size()) != word) return false;
+        at += word.size();
+        return true;
+    }
+    void SkipSpaces() {
+        while (Peek() == ' ') ++at;
+    }
+    // A run of digits, its length and value; no more than `most` of them.
+    size_t Digits(long long &value, size_t most = 18) {
+        const size_t start = at;
+        value = 0;
+        while (IsDigit(Peek()) && at - start < most) value = value * 10 + (text[at++] - '0');
+        return at - start;
+    }
+};
+
+// A cell as written: the date's fields in writing order and the time of day.
+struct WrittenTime {
+    DateShape shape = DateShape::None;
+    char separator = 0;
+    int yearDigits = 4;
+    long long year = 0, first = 0, second = 0;  // first and second as they stand, before the column decides
+    double secondsOfDay = 0;                     // as written
+    double zoneOffset = 0;                       // seconds east of UTC
+    double epoch = 0;                            // EpochSeconds and EpochMillis
+};
+
+// The digits after a decimal point as a fraction; false if there are none.
+bool ReadFraction(Cursor &cell, double &fraction) {
+    long long digits;
+    const size_t count = cell.Digits(digits);
+    while (IsDigit(cell.Peek())) ++cell.at;  // beyond what a double holds
+    fraction = static_cast<double>(digits) / std::pow(10.0, static_cast<double>(count));
+    return count > 0;
+}
+
+// Z, +HH, +HHMM or +HH:MM; seconds east of UTC.
+bool ReadZone(Cursor &cell, double &offset) {
+    if (cell.Take('Z') || cell.TakeWord("UTC") || cell.TakeWord("GMT")) return true;
+    const char sign = cell.Peek();
+    if (sign != '+' && sign != '-') return false;
+    ++cell.at;
+    long long hours, minutes = 0;
+    if (cell.Digits(hours, 2) != 2) return false;
+    const bool colon = cell.Take(':');
+    if ((colon || IsDigit(cell.Peek())) && cell.Digits(minutes, 2) != 2) return false;
+    if (hours > 18 || minutes > 59) return false;
+    offset = (sign == '-' ? -1 : 1) * static_cast<double>(hours * 3600 + minutes * 60);
+    return true;
+}
+
+// An optional time of day after the date: ` ` or `T`, H:MM or HH:MM, :SS,
+// .fraction, AM/PM, zone. False if something else follows the date.
+bool ReadTimeOfDay(Cursor &cell, double &seconds, double &offset) {
+    seconds = offset = 0;
+    if (cell.AtEnd()) return true;
+    if (!cell.Take('T')) {
+        if (cell.Peek() != ' ') return false;
+        cell.SkipSpaces();
+    }
+    long long hours, minutes, wholeSeconds = 0;
+    const size_t hourDigits = cell.Digits(hours);
+    if (hourDigits < 1 || hourDigits > 2 || !cell.Take(':') || cell.Digits(minutes) != 2) return false;
+    double fraction = 0;
+    if (cell.Take(':')) {
+        if (cell.Digits(wholeSeconds) != 2) return false;
+        if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    }
+    cell.SkipSpaces();
+    if (cell.TakeWord("AM") || cell.TakeWord("am")) {
+        if (hours < 1 || hours > 12) return false;
+        hours %= 12;
+    } else if (cell.TakeWord("PM") || cell.TakeWord("pm")) {
+        if (hours < 1 || hours > 12) return false;
+        hours = hours % 12 + 12;
+    }
+    if (hours > 23 || minutes > 59 || wholeSeconds > 60) return false;
+    cell.SkipSpaces();
+    if (!cell.AtEnd() && !ReadZone(cell, offset)) return false;
+    seconds = static_cast<double>(hours * 3600 + minutes * 60 + wholeSeconds) + fraction;
+    return cell.AtEnd();
+}
+
+// Whole seconds since 1970, with an optional fraction (9 or 10 digits, from
+// 1973 to 2286), or whole milliseconds (12 or 13 digits), once the cell's
+// first digits are read.
+bool ReadEpoch(Cursor &cell, long long whole, size_t digits, WrittenTime &time) {
+    const bool seconds = digits >= 9 && digits <= 10;
+    if (!seconds && !(digits >= 12 && digits <= 13)) return false;
+    double fraction = 0;
+    if (seconds && cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    if (!cell.AtEnd()) return false;
+    time.shape = seconds ? DateShape::EpochSeconds : DateShape::EpochMillis;
+    time.epoch = seconds ? static_cast<double>(whole) + fraction : static_cast<double>(whole) / 1000;
+    return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// An English month name, abbreviated (Apr, Sept) or in full, any case: 1 to 12, or 0.
+long long ReadMonthName(Cursor &cell) {
+    static const char *const kNames[] = {"january", "february", "march",     "april",   "may",      "june",
+                                         "july",    "august",   "september", "october", "november", "december"};
+    const size_t start = cell.at;
+    std::string word;
+    while (IsLetter(cell.Peek())) word += static_cast<char>(cell.text[cell.at++] | 0x20);
+    if (word.size() >= 3)
+        for (long long m = 0; m < 12; ++m) {
+            const std::string_view name = kNames[m];
+            if (word == name || word == name.substr(0, 3) || (m == 8 && word == "sept")) return m + 1;
+        }
+    cell.at = start;
+    return 0;
+}
+
+// A year of four digits, or of two read with the pivot.
+bool ReadYear(Cursor &cell, long long &year, int &digits) {
+    const size_t count = cell.Digits(year, 4);
+    if (IsDigit(cell.Peek()) || (count != 4 && count != 2)) return false;
+    digits = static_cast<int>(count);
+    if (count == 2) year += year < kTwoDigitYearPivot ? 2000 : 1900;
+    return true;
+}
+
+// Apr 19, 2024 or April 19 2024, with an optional time of day.
+bool ReadMonthNameFirst(Cursor &cell, WrittenTime &time) {
+    const long long month = ReadMonthName(cell);
+    if (month == 0 || (!cell.Take('.') && cell.Peek() != ' ')) return false;
+    cell.SkipSpaces();
+    long long day;
+    const size_t dayDigits = cell.Digits(day);
+    if (dayDigits < 1 || dayDigits > 2) return false;
+    cell.Take(',');
+    if (cell.Peek() != ' ') return false;
+    cell.SkipSpaces();
+    if (!ReadYear(cell, time.year, time.yearDigits)) return false;
+    cell.Take(',');
+    if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
+    time.shape = DateShape::MonthNameFirst;
+    time.first = month, time.second = day, time.separator = ' ';
+    return true;
+}
+
+// Whole days since 1899-12-30 with an optional fraction of a day, as Excel
+// stores a date: five digits, from 1927 to 2173.
+bool ReadExcelSerial(Cursor &cell, long long whole, WrittenTime &time) {
+    double fraction = 0;
+    if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    if (!cell.AtEnd()) return false;
+    time.shape = DateShape::ExcelSerial;
+    time.epoch = (static_cast<double>(whole - 25569) + fraction) * kSecondsPerDay;
+    return true;
+}
+
+// The cell's shape and fields; false if it is no date. Dates are checked
+// only as far as they can be without knowing the column's reading.
+bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
+    text = Trimmed(text);
+    Cursor cell{text};
+    if (IsLetter(cell.Peek())) return ReadMonthNameFirst(cell, time);
+    long long a, b, c;
+    const size_t aDigits = cell.Digits(a);
+    if (aDigits >= 9) return ReadEpoch(cell, a, aDigits, time);
+    if (aDigits == 5 && excelSerial) return ReadExcelSerial(cell, a, time);
+    if (aDigits == 8) {  // YYYYMMDD
+        if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
+        time.shape = DateShape::Compact;
+        time.year = a / 10000, time.first = a / 100 % 100, time.second = a % 100;
+        if (time.year < 1800 || time.year > 2199) return false;
+        return true;
+    }
+    const char separator = cell.Peek();
+    if (separator != '-' && separator != '/' && separator != '.' && separator != ' ') return false;
+    ++cell.at;
+    if (aDigits >= 1 && aDigits <= 2 && IsLetter(cell.Peek())) {  // 03-Apr-2024
+        const long long month = ReadMonthName(cell);
+        if (month == 0 || !cell.Take(separator) || !ReadYear(cell, time.year, time.yearDigits) ||
+            !ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset))
+            return false;
+        time.shape = DateShape::DayMonthName;
+        time.first = a, time.second = month, time.separator = separator;
+        return true;
+    }
+    if (separator == ' ') return false;
+    const size_t bDigits = cell.Digits(b);
+    if (!cell.Take(separator)) return false;
+    const size_t cStart = cell.at;
+    const size_t cDigits = cell.Digits(c);
+    if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
+    const bool shortFields = aDigits >= 1 && aDigits <= 2 && bDigits >= 1 && bDigits <= 2;
+    if (aDigits == 4 && bDigits >= 1 && bDigits <= 2 && cDigits >= 1 && cDigits <= 2) {
+        time.shape = DateShape::YearFirst;
+        time.year = a, time.first = b, time.second = c;
+    } else if (shortFields && (cDigits == 4 || (cDigits == 2 && separator != '-'))) {  // 24-03-15 may be year first
+        time.shape = separator == '.' ? DateShape::DayFirst : DateShape::YearLast;
+        Cursor year{text, cStart};
+        if (!ReadYear(year, time.year, time.yearDigits)) return false;
+        time.first = a, time.second = b;
+    } else {
+        return false;
+    }
+    time.separator = separator;
+    return true;
+}
+
+// Seconds since 1970 of a written date read with the month first or second;
+// NaN if there is no such day.
+double ToSeconds(const WrittenTime &time, bool monthFirst) {
+    if (time.shape == DateShape::EpochSeconds || time.shape == DateShape::EpochMillis ||
+        time.shape == DateShape::ExcelSerial)
+        return time.epoch;
+    const long long month = monthFirst ? time.first : time.second, day = monthFirst ? time.second : time.first;
+    if (time.year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(time.year, static_cast<unsigned>(month)))
+        return kNotATime;
+    return static_cast<double>(DaysFromCivil(time.year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
+               kSecondsPerDay +
+           time.secondsOfDay - time.zoneOffset;
+}
+
+// Which of a shape's fields comes first: the month for YearFirst, Compact
+// and MonthNameFirst, the day for DayFirst and DayMonthName.
+bool MonthFirst(DateShape shape) { return shape != DateShape::DayFirst && shape != DateShape::DayMonthName; }
+
+}  // namespace
+
+double SecondsOfDay(std::string_view text) {
+    text = Trimmed(text);
+    Cursor cell{text};
+    long long digits;
+    if (cell.Digits(digits) == 6 && cell.AtEnd()) {  // HHMMSS
+        const long long hours = digits / 10000, minutes = digits / 100 % 100, seconds = digits % 100;
+        if (hours > 23 || minutes > 59 || seconds > 60) return kNotATime;
+        return static_cast<double>(hours * 3600 + minutes * 60 + seconds);
+    }
+    std::string withSpace = " " + std::string(text);
+    Cursor time{withSpace};
+    double seconds, offset;
+    if (!ReadTimeOfDay(time, seconds, offset) || offset != 0 || withSpace.find_first_not_of(' ') == std::string::npos)
+        return kNotATime;
+    return seconds;
+}
+
+void TimestampColumn::Reading::See(double seconds) {
+    if (std::isnan(seconds)) return;
+    if (started) {
+        ascending = ascending && seconds >= last;
+        descending = descending && seconds <= last;
+    }
+    started = true;
+    last = seconds;
+}
+
+namespace {
+
+// A date cell and the time-of-day cell beside it (when the column has one) as one written time.
+bool ReadWithTime(std::string_view cell, std::string_view timeCell, bool timeColumn, bool excelSerial,
+                  WrittenTime &time) {
+    if (!Read(cell, time, excelSerial)) return false;
+    if (!timeColumn) return true;
+    const double seconds = SecondsOfDay(timeCell);
+    if (std::isnan(seconds) || time.secondsOfDay != 0) return false;
+    time.secondsOfDay = seconds;
+    return true;
+}
+
+}  // namespace
+
+void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
+    if (!consistent_) return;
+    WrittenTime time;
+    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) ||
+        (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
+        consistent_ = false;
+        badCell_ = std::string(text.substr(0, 64));
+        if (options_.timeColumn) badCell_ += " " + std::string(timeCell.substr(0, 32));
+        badLine_ = line;
+        return;
+    }
+    if (count_++ == 0) shape_ = time.shape, separator_ = time.separator, yearDigits_ = time.yearDigits,
+                       zoneOffset_ = time.zoneOffset;
+    if (series >= series_.size()) series_.resize(series + 1);
+    SeriesOrder &order = series_[series];
+    const double monthFirst = ToSeconds(time, MonthFirst(shape_));
+    monthFirstPossible_ = monthFirstPossible_ && !std::isnan(monthFirst);
+    order.monthFirst.See(monthFirst);
+    if (shape_ == DateShape::YearLast) {
+        const double dayFirst = ToSeconds(time, false);
+        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(dayFirst);
+        order.dayFirst.See(dayFirst);
+    } else {
+        dayFirstPossible_ = false;
+    }
+}
+
+bool TimestampColumn::Possible(int reading) const {
+    return consistent_ && count_ > 0 && (reading == 0 ? monthFirstPossible_ : dayFirstPossible_);
+}
+
+bool TimestampColumn::Ascending(int reading, size_t series) const {
+    const SeriesOrder &order = series_[series];
+    return (reading == 0 ? order.monthFirst : order.dayFirst).ascending;
+}
+
+bool TimestampColumn::Descending(int reading, size_t series) const {
+    const SeriesOrder &order = series_[series];
+    return (reading == 0 ? order.monthFirst : order.dayFirst).descending;
+}
+
+// Every series in order one way or the other under the reading.
+bool TimestampColumn::Ordered(int reading) const {
+    for (size_t s = 0; s < series_.size(); ++s)
+        if (!Ascending(reading, s) && !Descending(reading, s)) return false;
+    return true;
+}
+
+// The reading of the column: the only possible one, or for a/b/YYYY where
+// both are possible, the only one that is in order.
+int TimestampColumn::ChosenReading() const {
+    const bool month = Possible(0), day = Possible(1);
+    if (month && day) {
+        if (Ordered(0) == Ordered(1)) return -1;  // the column does not say
+        return Ordered(0) ? 0 : 1;
+    }
+    return month ? 0 : day ? 1 : -1;
+}
+
+bool TimestampColumn::Readable() const { return Possible(0) || Possible(1); }
+
+bool TimestampColumn::IsTime() const { return ChosenReading() >= 0; }
+
+bool TimestampColumn::DayMonthUndecided() const { return Possible(0) && Possible(1) && ChosenReading() < 0; }
+
+TimeOrder TimestampColumn::Order(size_t series) const {
+    if (series >= series_.size()) return TimeOrder::Neither;
+    auto order = [&](int reading) {
+        if (Ascending(reading, series)) return TimeOrder::Ascending;
+        return Descending(reading, series) ? TimeOrder::Descending : TimeOrder::Neither;
+    };
+    const int reading = ChosenReading();
+    if (reading >= 0) return order(reading);
+    if (DayMonthUndecided() && order(0) == order(1)) return order(0);
+    return TimeOrder::Neither;
+}
+
+std::string TimestampColumn::Problem() const {
+    if (consistent_ && count_ > 0 && !Possible(0) && !Possible(1)) return "a date in it is no day of the calendar";
+    if (DayMonthUndecided())
+        return "its dates read with the day first or the month first, and the readings disagree on the order";
+    if (badLine_ == 0) return "";
+    return "\"" + badCell_ + "\" on line " + std::to_string(badLine_) +
+           (count_ > 0 ? " is not written as the rows before it" : " is not a date tavrel reads");
+}
+
+double TimestampColumn::Seconds(std::string_view text, std::string_view timeCell) const {
+    const int reading = ChosenReading();
+    if (reading < 0) return kNotATime;
+    WrittenTime time;
+    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) || time.shape != shape_ ||
+        time.separator != separator_ || time.yearDigits != yearDigits_)
+        return kNotATime;
+    return ToSeconds(time, reading == 0 ? MonthFirst(shape_) : false);
+}
+
+}  // namespace pricefile

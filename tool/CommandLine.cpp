@@ -1,0 +1,136 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "Errors.h"
+#include "Numbers.h"
+
+namespace tool {
+namespace {
+
+constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
+constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
+
+// The options as typed.
+struct Options {
+    std::string input;
+    std::string column;
+    std::string period = "10", highPassPeriod = "48";
+    std::string output, chart;
+    std::string delimiter, decimal;
+    std::string order = "time";
+    bool noHeader = false;
+    std::string by;
+};
+
+int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
+    int32_t value = 0;
+    switch (pricefile::ParseWholeNumber(text, value)) {
+        case pricefile::WholeNumberProblem::NotWhole:
+            throw UsageError(name + " " + text + ": not a whole number (write it in decimal digits, for example " +
+                             name + " 10)");
+        case pricefile::WholeNumberProblem::TooLarge:
+            throw UsageError(name + " " + text + ": too large (at most " +
+                             std::to_string(std::numeric_limits<int32_t>::max()) + ")");
+        case pricefile::WholeNumberProblem::None: break;
+    }
+    if (value < smallest)
+        throw UsageError(name + " " + text + ": too small; " + why + ", so the smallest useful value is " +
+                         std::to_string(smallest));
+    return value;
+}
+
+std::optional<char> DelimiterOption(const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    if (text == "tab" || text == "\\t") return '\t';
+    if (text.size() == 1 && text != "\"" && text != "\r" && text != "\n") return text[0];
+    throw UsageError("--delimiter " + text + ": give one character (, ; | or tab)");
+}
+
+std::optional<char> DecimalOption(const std::string &text) {
+    if (text.empty()) return std::nullopt;
+    if (text == "." || text == ",") return text[0];
+    throw UsageError("--decimal " + text + ": give . or ,");
+}
+
+void Describe(CLI::App &app, Options &options) {
+    app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
+    app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
+    app.add_option("--column", options.column,
+                   "price column, by name or number from 1 (default: the column named Close, any case)")
+        ->type_name("NAME|N");
+    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)")->type_name("N");
+    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)")
+        ->type_name("N");
+    app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
+    app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
+        ->type_name("FILE.svg");
+    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | or tab (default: from the header line)")
+        ->type_name("CHAR");
+    app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)")
+        ->type_name("MARK");
+    app.add_option("--order", options.order,
+                   "time: compute oldest row first when the dates run newest first (default); file: in file order")
+        ->check(CLI::IsMember({"time", "file"}));
+    app.add_option("--by", options.by,
+                   "symbol column: each symbol a series of its own (default: a column named Symbol, Ticker, Code "
+                   "or Instrument); none: one series")
+        ->type_name("NAME|none");
+    app.add_flag("--no-header", options.noHeader,
+                 "the first line is data, not column names (then choose the price column with --column N)");
+    app.footer("Examples:\n"
+               "  tavrel prices.csv > indicators.csv\n"
+               "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
+               "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
+               "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
+               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage (and for a file that needs\n"
+               "an option to be read right, such as --decimal or --no-header). With -o or --chart,\n"
+               "nothing is written unless the whole run succeeds; standard output comes last.\n");
+}
+
+Settings Checked(const CLI::App &app, const Options &options) {
+    if (app.count("--column") > 0 && options.column.empty())
+        throw UsageError("--column needs a name or a number (for example --column Close or --column 5)");
+    Settings settings;
+    settings.input = options.input;
+    settings.column = options.column;
+    settings.period = PeriodOption("--period", options.period, kSmallestPeriod,
+                                   "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths");
+    settings.highPassPeriod = PeriodOption("--hp-period", options.highPassPeriod, kSmallestHighPassPeriod,
+                                           "below 3 the high-pass coefficient leaves (0, 1] and the oscillator "
+                                           "no longer smooths");
+    settings.output = options.output;
+    settings.chart = options.chart;
+    settings.delimiter = DelimiterOption(options.delimiter);
+    settings.decimal = DecimalOption(options.decimal);
+    settings.order = options.order == "file" ? pricefile::ComputeOrder::File : pricefile::ComputeOrder::Time;
+    settings.layout.noHeader = options.noHeader;
+    settings.layout.by = options.by;
+    return settings;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char **argv) {
+    Options options;
+    CLI::App app{"Runs the smoothed median filter and the median high-pass oscillator over one column of a\n"
+                 "CSV price series and writes the series back with two more columns, filter and oscillator.\n"
+                 "The first four rows have those cells empty: each value needs a window of five samples.",
+                 "tavrel"};
+    Describe(app, options);
+    try {
+        app.parse(argc, argv);
+        return {Checked(app, options), 0};
+    } catch (const CLI::ParseError &error) {
+        return {std::nullopt, app.exit(error) == 0 ? 0 : 2};
+    } catch (const UsageError &error) {
+        std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
+        return {std::nullopt, 2};
+    }
+}
+
+}  // namespace tool

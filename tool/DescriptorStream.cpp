@@ -1,0 +1,29 @@
+#include "DescriptorStream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Errors.h"
+#include "OutputFile.h"
+
+namespace tool {
+
+size_t DescriptorSource::Read(char *into, size_t most) {
+    ssize_t got;
+    do {
+        got = read(descriptor_, into, most);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
+    return static_cast<size_t>(got);
+}
+
+void DescriptorSource::Restart(uint64_t offset) {
+    if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0 && !(errno == ESPIPE && offset == 0))
+        throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
+}
+
+void DescriptorSink::Write(const char *data, size_t size) { WriteAll(descriptor_, data, size, what_); }
+
+}  // namespace tool

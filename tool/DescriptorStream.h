@@ -1,0 +1,37 @@
+// The price-file code's byte streams over file descriptors.
+#ifndef TAVREL_TOOL_DESCRIPTOR_STREAM_H
+#define TAVREL_TOOL_DESCRIPTOR_STREAM_H
+
+#include <string>
+
+#include "ByteStream.h"
+
+namespace tool {
+
+// Reads a descriptor, `name` in messages. One that cannot seek (a pipe) can
+// only be read from where it stands.
+class DescriptorSource : public pricefile::ByteSource {
+public:
+    DescriptorSource(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+    size_t Read(char *into, size_t most) override;
+    void Restart(uint64_t offset) override;
+
+private:
+    int descriptor_;
+    std::string name_;
+};
+
+// Writes a descriptor, `what` in messages.
+class DescriptorSink : public pricefile::ByteSink {
+public:
+    DescriptorSink(int descriptor, std::string what) : descriptor_(descriptor), what_(std::move(what)) {}
+    void Write(const char *data, size_t size) override;
+
+private:
+    int descriptor_;
+    std::string what_;
+};
+
+}  // namespace tool
+
+#endif
