@@ -192,6 +192,17 @@ test("the page", { skip }, async (t) => {
     const last = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n").at(-1).split(",");
     const shown = await legend(page);
     assert.deepEqual([shown.date, shown.price, shown.filter, shown.oscillator], [last[0], last[1], last[5], last[6]]);
+    const digits = await page.evaluate(() => [...document.querySelectorAll("#readout .value")].map((v) => v.textContent));
+    assert.deepEqual(digits.slice(1), ["5473.72", Number(last[5]).toFixed(2)], "the legend's digits are the price's");
+    // The bar between the panes, from the keyboard.
+    const topHeight = () => page.$eval("#top-pane", (pane) => pane.clientHeight);
+    const before = await topHeight();
+    await page.focus("#separator");
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowDown");
+    await page.waitForTimeout(100);
+    assert.ok(await topHeight() > before + 100, "the separator moved");
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowUp");
+    await page.waitForTimeout(100);
     await page.screenshot({ path: join(shots, "desktop-1920x1080.png") });
     const readout = await legendAt(page, 1000);
     assert.equal(readout.date, "1000");
@@ -483,8 +494,15 @@ test("the page", { skip }, async (t) => {
       const tick = (now) => { window.frameGap = Math.max(window.frameGap, now - last); last = now; window.frames_ = requestAnimationFrame(tick); };
       requestAnimationFrame(tick);
     });
+    await page.evaluate(() => {
+      window.statusLines = [];
+      new MutationObserver(() => window.statusLines.push(document.querySelector("#status").textContent))
+        .observe(document.querySelector("#status"), { childList: true, characterData: true, subtree: true });
+    });
     await page.setInputFiles("#file", big);
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
+    const progress = await page.evaluate(() => window.statusLines);
+    assert.ok(progress.some((line) => /minutes\.csv: reading rows…/.test(line)), `progress lines: ${progress.join(" | ")}`);
     const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
     const s = await chartState(page);
     assert.equal(s.n, 1e6);
