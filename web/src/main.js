@@ -142,7 +142,11 @@ function settled(periods, rows) {
 
 function rowLabel(labels, kind) {
   if (!labels || kind === "row") return (row) => String(row + 1);
-  const { text, offsets } = labels;
+  const { text, bytes, offsets } = labels;
+  if (bytes) {
+    const decoder = new TextDecoder();
+    return (row) => decoder.decode(bytes.subarray(offsets[row], offsets[row + 1]));
+  }
   return (row) => text.slice(offsets[row], offsets[row + 1]);
 }
 

@@ -58,7 +58,8 @@ function rowLabels() {
   for (let i = 0; i < cells.length; i++) offsets[i + 1] = offsets[i] + cells[i].length;
   const text = cells.join("");
   if (axis.newestFirst) cells.reverse();
-  return { text, offsets };
+  // Plain ASCII goes as bytes, which move to the page without a copy.
+  return /^[\x00-\x7f]*$/.test(text) ? { bytes: new TextEncoder().encode(text), offsets } : { text, offsets };
 }
 
 // The most decimals the price column is written with, for the legend.
@@ -86,7 +87,7 @@ function send(periods) {
   };
   state = { ...state, prices: prices.slice() };
   postMessage(message, [axis.values.buffer, prices.buffer, lines.filter.buffer, lines.oscillator.buffer,
-                        ...(labels ? [labels.offsets.buffer] : [])]);
+                        ...(labels ? [labels.offsets.buffer] : []), ...(labels?.bytes ? [labels.bytes.buffer] : [])]);
   state.axis = { ...axis, values: null };
 }
 
