@@ -25,6 +25,7 @@ export function bindSeparator(separator, container, onChange) {
     const step = { ArrowUp: -5, ArrowDown: 5, PageUp: -15, PageDown: 15 }[event.key];
     if (step === undefined) return;
     event.preventDefault();
+    event.stopPropagation();
     set(now + step);
   });
 }
