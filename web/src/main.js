@@ -100,9 +100,9 @@ const handlers = {
     sendPending();
   },
   refused({ message, during }) {
-    showError(during === "open" ? `${message}\nThe chart still shows the previous file.` : message);
+    showError(message);
     if (during === "column") $("column").value = String(state.column);
-    if (state.data) showStatus(`${state.data.source}: the chart still shows the previous file`);
+    if (state.data) showStatus(`${state.data.source} is still drawn: the file just opened could not be read`);
     finish(null);
     state.busy = false;
     sendPending();

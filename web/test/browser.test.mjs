@@ -247,6 +247,7 @@ test("the page", { skip }, async (t) => {
       assert.match(described, message);
       assert.equal(await page.isDisabled("#download"), true, "a download from an invalid period");
       assert.equal(await applied(), 120);
+      if (text === "2147483648") await page.screenshot({ path: join(shots, "invalid-period.png") });
     }
     // A pause applies too.
     await page.fill("#period", "30");
@@ -343,6 +344,8 @@ test("the page", { skip }, async (t) => {
     }, { x: box.x, y: box.y + box.height / 2, w: box.width });
     s = await chartState(page);
     assert.ok(Math.abs(s.rows - pinched.rows) <= 1);
+    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.4);
+    await page.screenshot({ path: join(shots, "zoomed.png") });
     assert.ok(s.first > pinched.first, "a finger moved left shows later rows");
     await page.done();
   });
