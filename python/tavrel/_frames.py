@@ -154,8 +154,9 @@ def indicators(frame: Any, column: Any = "Close", *, period: int = 10, hp_period
     and the result keeps that layout (rows of a group in the frame's order);
     no shuffle at all when each group already lies in one partition: ``by``
     names the index and its divisions are known, or ``partitioned=True``
-    says so. ``keep_partitions=True`` brings each value back to its row's
-    own partition, at the price of a second shuffle. Without ``by`` the
+    says so; each group's rows are then taken in their partition's order.
+    ``keep_partitions=True`` brings each value back to its row's own
+    partition, at the price of a second shuffle. Without ``by`` the
     column is one series across all partitions, in order.
 
     >>> import pandas as pd, tavrel
