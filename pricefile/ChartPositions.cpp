@@ -26,7 +26,7 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         block.clear();
         while (block.size() < kBlock && b * kBlock + block.size() < n && reader.Next(record)) {
             if (record.text.empty()) continue;
-            SplitFields(record, layout.delimiter, input.name, fields, scratch);
+            SplitFields(record, layout.delimiter, input.name, fields, scratch, 1);
             block.push_back(plan.axis == AxisKind::Time
                                 ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
                                 : *ParseNumber(fields[0], layout.notation));

@@ -38,6 +38,23 @@ private:
     std::string buffer_, converted_;
 };
 
+// The length of the first `fields` fields of a record, without the delimiter
+// after them. The record is well formed: the first pass split it.
+size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (text[i] == delimiter && !quoted && --fields == 0) return i;
+    }
+    return text.size();
+}
+
+// A record without the results of an earlier run, which new ones replace.
+std::string_view Kept(std::string_view text, const Layout &layout) {
+    if (!layout.replacesResults) return text;
+    return text.substr(0, LengthOfFields(text, layout.delimiter, layout.names.size() - 2));
+}
+
 void AppendCell(std::string &out, const char *text, const Layout &layout) {
     out += layout.delimiter;
     const bool quote = layout.quoteNewCells && *text != '\0';
@@ -71,20 +88,26 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
         RecordReader reader(input.bytes, input.name, input.start);
         Record record;
         while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            out.append(record.text);
             if (reader.BytesRead() == layout.rows.offset) {
+                out.append(Kept(record.text, layout));
                 AppendCell(out, "filter", layout);
                 AppendCell(out, "oscillator", layout);
+            } else {
+                out.append(record.text);
             }
-            out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+            out.append(record.end);
         }
     }
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
     while (reader.Next(record)) {
-        out.append(record.text);
-        if (!record.text.empty()) {
+        if (record.text.empty()) {
+            out.append(record.end);
+            continue;
+        }
+        out.append(Kept(record.text, layout));
+        {
             const size_t at = values.IndexOfRow(row);
             if (Indicators::IsWritten(at)) {
                 char cells[80];
@@ -97,7 +120,7 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
             }
             if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         }
-        out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        out.append(record.end);
         sink.EndRecord();
     }
     sink.Flush();

@@ -19,10 +19,10 @@ struct Layout {
     char delimiter = ',';
     Notation notation;
     bool quoteNewCells = false;      // every header field is quoted: so are the new ones
-    std::string lineEnd = "\n";      // for a last line that has none
     std::vector<std::string> names;  // trimmed, in UTF-8
     Position rows;                   // the record after the header
     size_t column = 0;               // of the prices
+    bool replacesResults = false;    // the header ends in filter,oscillator: the results of an earlier run
     std::string columnNote;          // which column was used, when several could be
 };
 

@@ -1,8 +1,10 @@
 #include "Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace pricefile {
 namespace {
@@ -76,16 +78,49 @@ bool Normalised(std::string_view text, Notation notation, char *out, size_t capa
     return at == text.size();
 }
 
+// Whether a number in plain notation, which is not zero, is below 1 in
+// magnitude: where from_chars finds it out of range, it rounds to zero.
+bool BelowOne(std::string_view plain) {
+    const size_t exponentAt = plain.find('e');
+    const std::string_view mantissa = plain.substr(0, exponentAt);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t firstDigit = mantissa.find_first_of("123456789");
+    // The power of ten of the leading digit, from the mantissa alone.
+    const long long lead = firstDigit < point ? static_cast<long long>(point - firstDigit) - 1
+                                              : -static_cast<long long>(firstDigit - point);
+    long long exponent = 0;
+    if (exponentAt != std::string_view::npos) {
+        size_t at = exponentAt + 1;
+        const bool negative = at < plain.size() && plain[at] == '-';
+        if (at < plain.size() && (plain[at] == '-' || plain[at] == '+')) ++at;
+        for (; at < plain.size() && exponent < 1000000000; ++at) exponent = exponent * 10 + (plain[at] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent < 0;
+}
+
+// Rounded to the nearest Number: zero (of the number's sign) when it is too
+// small for a subnormal; finite but too large is OutOfRange.
 template <class Number>
 NumberProblem ParseFinite(std::string_view cell, Notation notation, Number &value) {
     const std::string_view text = Trimmed(cell);
     if (text.empty()) return NumberProblem::Empty;
-    char plain[128];
+    char small[128];
+    std::string large;
+    char *plain = small;
+    if (text.size() > sizeof small) {
+        large.resize(text.size());
+        plain = large.data();
+    }
     size_t length = 0;
-    if (!Normalised(text, notation, plain, sizeof plain, length)) return NumberProblem::NotANumber;
+    if (!Normalised(text, notation, plain, std::max(text.size(), sizeof small), length)) return NumberProblem::NotANumber;
     Number parsed{};
     const auto [end, error] = std::from_chars(plain, plain + length, parsed);
     if (end != plain + length) return NumberProblem::NotANumber;
+    if (error == std::errc::result_out_of_range && BelowOne(std::string_view(plain, length))) {
+        value = plain[0] == '-' ? -Number(0) : Number(0);
+        return NumberProblem::None;
+    }
     if (error != std::errc() || !std::isfinite(parsed)) return NumberProblem::OutOfRange;
     value = parsed;
     return NumberProblem::None;

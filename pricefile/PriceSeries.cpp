@@ -45,9 +45,8 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
             series.checkpoints.push_back({record.offset, record.line});
             progress(reader.BytesRead() - layout.rows.offset, row);
         }
-        SplitFields(record, layout.delimiter, input.name, fields, scratch);
-        if (fields.size() != layout.names.size())
-            throw DataError(RaggedRow(file.AtLine(record.line), fields.size(), layout));
+        const size_t count = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size());
+        if (count != layout.names.size()) throw DataError(RaggedRow(file.AtLine(record.line), count, layout));
         float price = 0;
         const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, price);
         if (problem != NumberProblem::None)

@@ -11,7 +11,8 @@ namespace tool {
 
 Targets::Targets(const std::string &csv, const std::string &chart, const InputFile &input) {
     if (!csv.empty() && csv != "-") csv_ = std::make_unique<OutputFile>(csv, "-o");
-    if (!chart.empty()) chart_ = std::make_unique<OutputFile>(chart, "--chart");
+    chartToStandardOutput_ = chart == "-";
+    if (!chart.empty() && !chartToStandardOutput_) chart_ = std::make_unique<OutputFile>(chart, "--chart");
     if (chart_ && chart_->Identity() == input.Identity())
         throw UsageError("--chart " + chart_->Path() + " is the input file; the chart needs a file of its own");
     if (csv_ && chart_ && csv_->Identity() == chart_->Identity())
@@ -36,7 +37,8 @@ void Targets::Write(const std::function<void(int descriptor, const std::string &
         writeCsv(descriptor, csv->Path());
         if (close(descriptor) != 0) throw DataError("cannot write " + csv->Path() + ": " + std::strerror(errno));
     }
-    if (!csv) writeCsv(1, "the output");
+    if (!csv && !chartToStandardOutput_) writeCsv(1, "the output");
+    if (chartToStandardOutput_) WriteAll(1, svg.data(), svg.size(), "the output");
 }
 
 }  // namespace tool

@@ -15,16 +15,17 @@ namespace tool {
 
 class Targets {
 public:
-    // Empty paths are not asked for; "-" as the CSV is standard output.
+    // Empty paths are not asked for; "-" is standard output (for one of them).
     // Throws UsageError for targets that would overwrite each other or the input.
     Targets(const std::string &csv, const std::string &chart, const InputFile &input);
 
-    bool HasChart() const { return chart_ != nullptr; }
+    bool HasChart() const { return chart_ != nullptr || chartToStandardOutput_; }
     // `writeCsv(descriptor, what)` writes the CSV; `svg` is the chart.
     void Write(const std::function<void(int descriptor, const std::string &what)> &writeCsv, const std::string &svg);
 
 private:
     std::unique_ptr<OutputFile> csv_, chart_;
+    bool chartToStandardOutput_ = false;
 };
 
 }  // namespace tool
