@@ -28,7 +28,7 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
             if (record.text.empty()) continue;
             SplitFields(record, layout.delimiter, input.name, fields, scratch, 1);
             block.push_back(plan.axis == AxisKind::Time
-                                ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
+                                ? series.times.ClockSeconds(fields[0])
                                 : *ParseNumber(fields[0], layout.notation));
         }
         for (size_t i = 0; i < block.size(); ++i) {

@@ -75,4 +75,15 @@ std::vector<Tick> NumberTicks(Range range, int count, double smallestStep) {
     return ticks;
 }
 
+std::vector<Tick> NumberTicksThatFit(Range range, int most, double room, double smallestStep) {
+    for (int count = most;; --count) {
+        std::vector<Tick> ticks = NumberTicks(range, count, smallestStep);
+        if (count <= 2 || ticks.size() < 2) return ticks;
+        size_t longest = 0;
+        for (const Tick &tick : ticks) longest = std::max(longest, tick.label.size());
+        const double apart = (ticks[1].value - ticks[0].value) / (range.high * 0.5 - range.low * 0.5) * 0.5 * room;
+        if (apart >= static_cast<double>(longest) + 2) return ticks;
+    }
+}
+
 }  // namespace pricefile

@@ -240,12 +240,16 @@ TimeOrder TimestampColumn::Order() const {
     return reading->descending ? TimeOrder::Descending : TimeOrder::Neither;
 }
 
-double TimestampColumn::Seconds(std::string_view text) const {
+double TimestampColumn::Seconds(std::string_view text, bool onOwnClock) const {
     const Reading *reading = Chosen();
     if (!reading) return kNotATime;
     WrittenTime time;
     if (!Read(text, time) || time.shape != shape_ || time.separator != separator_) return kNotATime;
-    return ToSeconds(time, reading == &monthFirst_ ? MonthFirst(shape_) : false);
+    return ToSeconds(time, reading == &monthFirst_ ? MonthFirst(shape_) : false) + (onOwnClock ? time.zoneOffset : 0);
 }
+
+double TimestampColumn::Seconds(std::string_view cell) const { return Seconds(cell, false); }
+
+double TimestampColumn::ClockSeconds(std::string_view cell) const { return Seconds(cell, true); }
 
 }  // namespace pricefile
