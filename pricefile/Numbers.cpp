@@ -1,10 +1,11 @@
 #include "Numbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "FloatText.h"
 
 namespace pricefile {
 namespace {
@@ -78,8 +79,11 @@ bool Normalised(std::string_view text, Notation notation, char *out, size_t capa
     return at == text.size();
 }
 
+FloatParse Parse(const char *first, const char *last, float &value) { return ParseFloat(first, last, value); }
+FloatParse Parse(const char *first, const char *last, double &value) { return ParseDouble(first, last, value); }
+
 // Whether a number in plain notation, which is not zero, is below 1 in
-// magnitude: where from_chars finds it out of range, it rounds to zero.
+// magnitude: where it is out of range, it rounds to zero.
 bool BelowOne(std::string_view plain) {
     const size_t exponentAt = plain.find('e');
     const std::string_view mantissa = plain.substr(0, exponentAt);
@@ -115,13 +119,13 @@ NumberProblem ParseFinite(std::string_view cell, Notation notation, Number &valu
     size_t length = 0;
     if (!Normalised(text, notation, plain, std::max(text.size(), sizeof small), length)) return NumberProblem::NotANumber;
     Number parsed{};
-    const auto [end, error] = std::from_chars(plain, plain + length, parsed);
-    if (end != plain + length) return NumberProblem::NotANumber;
-    if (error == std::errc::result_out_of_range && BelowOne(std::string_view(plain, length))) {
+    const FloatParse result = Parse(plain, plain + length, parsed);
+    if (result == FloatParse::Invalid) return NumberProblem::NotANumber;
+    if (result == FloatParse::OutOfRange && BelowOne(std::string_view(plain, length))) {
         value = plain[0] == '-' ? -Number(0) : Number(0);
         return NumberProblem::None;
     }
-    if (error != std::errc() || !std::isfinite(parsed)) return NumberProblem::OutOfRange;
+    if (result != FloatParse::Ok || !std::isfinite(parsed)) return NumberProblem::OutOfRange;
     value = parsed;
     return NumberProblem::None;
 }
@@ -138,7 +142,7 @@ std::optional<double> ParseNumber(std::string_view cell, Notation notation) {
     return value;
 }
 
-char *PutShortestDecimal(float value, char *at) { return std::to_chars(at, at + 32, value).ptr; }
+char *PutShortestDecimal(float value, char *at) { return PutShortestFloat(value, at); }
 
 std::string ShortestDecimal(float value) {
     char buffer[32];

@@ -1,10 +1,11 @@
 #include "Ticks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+
+#include "FloatText.h"
 
 namespace pricefile {
 namespace {
@@ -38,8 +39,7 @@ StepSpan StepsWithin(Range range, double step, double most) {
 
 std::string FixedPoint(double value, int decimals) {
     char buffer[400];  // the largest double has 309 digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, PutFixedPoint(value, decimals, buffer, sizeof buffer));
 }
 
 Range Padded(double low, double high) {
