@@ -17,7 +17,7 @@
 
 #include "Floor.h"
 #include "TavrelFilter.h"
-#include "WindowFrame.h"
+#include "RunOverMedians.h"
 
 namespace {
 

@@ -22,5 +22,8 @@ install(FILES ${PROJECT_BINARY_DIR}/TavrelFilterConfig.cmake
               ${PROJECT_BINARY_DIR}/TavrelFilterConfigVersion.cmake
         DESTINATION ${package_dir})
 
+# Relative to the file's own folder, so that the prefix can move.
+file(RELATIVE_PATH pkgconfig_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pkgconfig_to_prefix "${pkgconfig_to_prefix}")
 configure_file(cmake/TavrelFilter.pc.in ${PROJECT_BINARY_DIR}/TavrelFilter.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/TavrelFilter.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,6 +1,6 @@
 #include "Filters.h"
 #include "Recursions.h"
-#include "WindowFrame.h"
+#include "RunOverMedians.h"
 
 namespace tavrel {
 namespace {

@@ -1,4 +1,5 @@
-// The median network in SSE2: four windows to a vector.
+// The median network in SSE2, four windows to a vector, and the products of
+// its medians with a recursion's gain, two to a vector.
 #ifndef TAVREL_MEDIAN_NETWORK_SSE2_H
 #define TAVREL_MEDIAN_NETWORK_SSE2_H
 
@@ -25,6 +26,18 @@ inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, Me
 // is a NaN: none at all when every input is a number and no median a zero.
 inline int FlaggedLanes(MedianLanes oldest, MedianLanes newest, MedianLanes median) {
     return _mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(oldest, newest), _mm_cmpeq_ps(median, _mm_setzero_ps())));
+}
+
+// gainedMedians[k] = medians[k] * gain, widened and multiplied two at a time.
+template <int N>
+inline void GainInPairs(const float (&medians)[N], double gain, double (&gainedMedians)[N]) {
+    static_assert(N % 4 == 0, "whole vectors of four medians");
+    const __m128d gains = _mm_set1_pd(gain);
+    for (int k = 0; k < N; k += 4) {
+        const __m128 four = _mm_loadu_ps(medians + k);
+        _mm_storeu_pd(gainedMedians + k, _mm_mul_pd(_mm_cvtps_pd(four), gains));
+        _mm_storeu_pd(gainedMedians + k + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), gains));
+    }
 }
 
 }  // namespace tavrel

@@ -15,7 +15,8 @@ constexpr double kLargestAngle = 1048576.0;
 
 // Taylor coefficients (-1)^j / (2j+1)! and (-1)^j / (2j)!, each the nearest
 // double-double. With |r| <= pi/4 the first omitted term is below 2^-110 of
-// the result, so the series error stays far under half an ulp.
+// the result, far under the 2^-104 that the double-double arithmetic's own
+// rounding leaves.
 constexpr DoubleDouble kSineSeries[] = {
     {1.0, 0.0},
     {-0.16666666666666666, -9.25185853854297e-18},
@@ -56,13 +57,25 @@ constexpr DoubleDouble kCosineSeries[] = {
 constexpr int kPlainTerms = 5;
 
 template <int Count>
-DoubleDouble EvaluateInSquare(const DoubleDouble (&series)[Count], DoubleDouble square) {
+double PlainTail(const DoubleDouble (&series)[Count], double square) {
     double tail = series[Count - 1].hi;
-    for (int j = Count - 2; j >= Count - kPlainTerms; --j) tail = tail * square.hi + series[j].hi;
-    DoubleDouble sum = {tail, 0.0};
+    for (int j = Count - 2; j >= Count - kPlainTerms; --j) tail = tail * square + series[j].hi;
+    return tail;
+}
+
+template <int Count>
+DoubleDouble EvaluateInSquare(const DoubleDouble (&series)[Count], DoubleDouble square) {
+    DoubleDouble sum = {PlainTail(series, square.hi), 0.0};
     for (int j = Count - kPlainTerms - 1; j >= 0; --j) sum = Add(Multiply(sum, square), series[j]);
     return sum;
 }
+
+template <int Count>
+SeriesTail TailOf(const DoubleDouble (&series)[Count], double square) {
+    return {PlainTail(series, square), Count - kPlainTerms, Count};
+}
+
+DoubleDouble Negated(DoubleDouble x) { return {-x.hi, -x.lo}; }
 
 struct Reduced {
     DoubleDouble remainder;  // radians - quadrant * pi/2, |remainder| <= pi/4
@@ -86,22 +99,31 @@ Reduced ReduceByHalfPi(double radians) {
 
 }  // namespace
 
-SineCosine SineAndCosine(double radians) {
+SineCosineDoubleDouble SineAndCosineDoubleDouble(double radians) {
     if (!(radians >= -kLargestAngle && radians <= kLargestAngle)) {
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        return {nan, nan};
+        return {{nan, nan}, {nan, nan}};
     }
     const Reduced reduced = ReduceByHalfPi(radians);
     const DoubleDouble square = Multiply(reduced.remainder, reduced.remainder);
     const DoubleDouble sine = Multiply(EvaluateInSquare(kSineSeries, square), reduced.remainder);
     const DoubleDouble cosine = EvaluateInSquare(kCosineSeries, square);
-    // Each result is normalised, so its high part is the nearest double.
     switch (reduced.quadrant) {
-        case 0: return {sine.hi, cosine.hi};
-        case 1: return {cosine.hi, -sine.hi};
-        case 2: return {-sine.hi, -cosine.hi};
-        default: return {-cosine.hi, sine.hi};
+        case 0: return {sine, cosine};
+        case 1: return {cosine, Negated(sine)};
+        case 2: return {Negated(sine), Negated(cosine)};
+        default: return {Negated(cosine), sine};
     }
 }
+
+SineCosine SineAndCosine(double radians) {
+    // Each result is normalised, so its high part is the nearest double.
+    const SineCosineDoubleDouble unrounded = SineAndCosineDoubleDouble(radians);
+    return {unrounded.sine.hi, unrounded.cosine.hi};
+}
+
+SeriesTail SineSeriesTail(double square) { return TailOf(kSineSeries, square); }
+
+SeriesTail CosineSeriesTail(double square) { return TailOf(kCosineSeries, square); }
 
 }  // namespace tavrel

@@ -5,6 +5,8 @@
 #ifndef TAVREL_SINE_COSINE_H
 #define TAVREL_SINE_COSINE_H
 
+#include "DoubleDouble.h"
+
 namespace tavrel {
 
 struct SineCosine {
@@ -16,6 +18,27 @@ struct SineCosine {
 // |radians| up to 2^20 (the coefficients only ever need |radians| <= 2 pi).
 // NaN for NaN, infinities and angles beyond that range.
 SineCosine SineAndCosine(double radians);
+
+// The same two values before rounding, as normalised double-double sums
+// within 2^-104 of the true sine and cosine, relatively: the rounding of the
+// double-double arithmetic itself. Their high parts are SineAndCosine's.
+struct SineCosineDoubleDouble {
+    DoubleDouble sine;
+    DoubleDouble cosine;
+};
+SineCosineDoubleDouble SineAndCosineDoubleDouble(double radians);
+
+// Where each series hands over from plain doubles to double-doubles, at the
+// square of a reduced angle (|r| <= pi/4): value is the sum of its terms
+// first .. end - 1 over square^first, by Horner's rule in plain doubles as
+// the series evaluation forms it. Terms from end on are left out.
+struct SeriesTail {
+    double value;
+    int first;
+    int end;
+};
+SeriesTail SineSeriesTail(double square);
+SeriesTail CosineSeriesTail(double square);
 
 }  // namespace tavrel
 

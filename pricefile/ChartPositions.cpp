@@ -1,5 +1,6 @@
 #include "ChartPositions.h"
 
+#include <limits>
 #include <vector>
 
 #include "Numbers.h"
@@ -11,6 +12,9 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
                           const std::function<void(size_t blocksDone, size_t blocks)> &progress) {
     const size_t n = series.prices.size();
     constexpr size_t kBlock = PriceSeries::kCheckpointRows;
+    // A cell that no longer reads as a number: the file has changed since
+    // the first pass, which the caller finds when this pass ends.
+    constexpr double kChanged = std::numeric_limits<double>::quiet_NaN();
     if (plan.axis == AxisKind::Rows) {
         for (size_t row = 0; row < n; ++row) at(static_cast<double>(row + 1), row);
         return;
@@ -29,7 +33,7 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
             SplitFields(record, layout.delimiter, input.name, fields, scratch, 1);
             block.push_back(plan.axis == AxisKind::Time
                                 ? series.times.ClockSeconds(fields[0])
-                                : *ParseNumber(fields[0], layout.notation));
+                                : ParseNumber(fields[0], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;

@@ -78,7 +78,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 }  // namespace
 
 // Every line of the input as it was, the header and the rows with two more cells.
-void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
               const ReportProgress &progress) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
@@ -106,24 +106,24 @@ void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &va
             out.append(record.end);
             continue;
         }
+        if (row == values.filter.size()) return row + 1;
         out.append(Kept(record.text, layout));
-        {
-            const size_t at = values.IndexOfRow(row);
-            if (Indicators::IsWritten(at)) {
-                char cells[80];
-                char *end = PutValue(cells, values.filter[at], layout);
-                end = PutValue(end, values.oscillator[at], layout);
-                out.append(cells, static_cast<size_t>(end - cells));
-            } else {
-                AppendCell(out, "", layout);
-                AppendCell(out, "", layout);
-            }
-            if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
+        const size_t at = values.IndexOfRow(row);
+        if (Indicators::IsWritten(at)) {
+            char cells[80];
+            char *end = PutValue(cells, values.filter[at], layout);
+            end = PutValue(end, values.oscillator[at], layout);
+            out.append(cells, static_cast<size_t>(end - cells));
+        } else {
+            AppendCell(out, "", layout);
+            AppendCell(out, "", layout);
         }
+        if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         out.append(record.end);
         sink.EndRecord();
     }
     sink.Flush();
+    return row;
 }
 
 }  // namespace pricefile

@@ -11,8 +11,10 @@
 
 namespace pricefile {
 
-// Into `output`, in the input's encoding. Throws DataError.
-void WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
+// Into `output`, in the input's encoding; returns the number of rows, which
+// is one more than the values when the input has grown since they were
+// computed (the rest of it is not written). Throws DataError.
+size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
               const ReportProgress &progress);
 
 }  // namespace pricefile

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The library in the browser:
-#   scripts/web.sh build   the WebAssembly module (build/wasm), the npm package (js/dist)
+#   scripts/web.sh build   the WebAssembly module (build/wasm), the npm package (js/dist, with its
+#                          devDependencies in js/node_modules)
 #                          and the page (build/web)
 #   scripts/web.sh serve   serves build/web on 127.0.0.1 (PORT, default 8080) and prints the address
 #   scripts/web.sh bench   the package in Node beside the native library, in one run
@@ -12,17 +13,20 @@ source scripts/lib/packages.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:${NODE_PATH}}
 
 npm_packages() {
-    if [ ! -f web/node_modules/.package-lock.json ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
-        (cd web && npm ci --no-audit --no-fund)
-    fi
+    local dir
+    for dir in js web; do
+        if [ ! -f "${dir}/node_modules/.package-lock.json" ] || [ "${dir}/package-lock.json" -nt "${dir}/node_modules/.package-lock.json" ]; then
+            (cd "${dir}" && npm ci --no-audit --no-fund)
+        fi
+    done
 }
 
 build() {
     tavrel_require web
     cmake --preset wasm >/dev/null
     cmake --build --preset wasm
-    node js/scripts/build.mjs build/wasm/tavrel.wasm
     npm_packages
+    node js/scripts/build.mjs build/wasm/tavrel.wasm
     node web/build.mjs build/web
 }
 

@@ -33,7 +33,6 @@ constexpr size_t kLongestTitle = 110;
 constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 constexpr double kDigitWidth = 7.5;      // a digit or a mark of a tick label, generously
 
-constexpr uint64_t kFirstValue = 4;  // each value needs a window of five samples
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
 std::string Fixed(double value) { return FixedPoint(value, 1); }
@@ -174,8 +173,7 @@ ChartBuilder::ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, i
       labels_(std::move(labels)),
       period_(period),
       highPassPeriod_(highPassPeriod),
-      // The start from zero fades within a few periods.
-      settled_(kFirstValue + 3 * static_cast<uint64_t>(std::max({period, highPassPeriod, int32_t{1}}))),
+      settled_(static_cast<uint64_t>(TavrelSettlingSpan(period, highPassPeriod))),
       x_{kNone, -kNone},
       price_(x_),
       filterSettled_(x_),

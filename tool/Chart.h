@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DecimatedLine.h"
+#include "TavrelFilter.h"
 #include "TimeOrderPlan.h"
 
 namespace tool {
@@ -24,9 +25,9 @@ struct ChartLabels {
 
 class ChartBuilder {
 public:
-    // A chart needs a full window of five rows: with fewer, there is nothing to
-    // draw (Write then draws a chart that says so).
-    static constexpr size_t kFewestRows = 5;
+    // A chart needs the first written value: with fewer rows, there is nothing
+    // to draw (Write then draws a chart that says so).
+    static constexpr size_t kFewestRows = TAVREL_FIRST_WRITTEN + 1;
     static bool HasSomethingToDraw(size_t rowCount) { return rowCount >= kFewestRows; }
 
     ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, int32_t period, int32_t highPassPeriod);
@@ -44,7 +45,7 @@ private:
     AxisKind kind_;
     ChartLabels labels_;
     int32_t period_, highPassPeriod_;
-    uint64_t settled_;  // from this row on, both lines no longer show their start from zero
+    uint64_t settled_;  // TavrelSettlingSpan: from this row on, the lines no longer show their start from zero
     uint64_t rows_ = 0;
     double settledX_ = 0;
     Extent x_, price_, filterSettled_, oscillatorAll_, oscillatorSettled_;

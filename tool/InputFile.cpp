@@ -53,6 +53,9 @@ InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : 
         const off_t here = lseek(descriptor_, 0, SEEK_CUR);
         start_ = here > 0 ? static_cast<uint64_t>(here) : 0;
         size_ = static_cast<uint64_t>(status.st_size);
+        watched_ = true;
+        modified_ = status.st_mtim;
+        if (path != "-") path_ = path;
     } else {
         Spool(descriptor_, 0);
     }
@@ -82,6 +85,7 @@ void InputFile::Spool(int from, uint64_t offset) {
     if (owned_) close(descriptor_);
     descriptor_ = spool;
     owned_ = true;
+    watched_ = false;
     start_ = 0;
     size_ = total;
 }
@@ -102,9 +106,25 @@ void InputFile::Unpack() {
     if (owned_) close(descriptor_);
     descriptor_ = text;
     owned_ = true;
+    watched_ = false;  // read to its end already
     start_ = 0;
     struct stat status;
     size_ = fstat(text, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+DataError InputFile::Changed() const {
+    return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
+}
+
+void InputFile::CheckUnchanged() const {
+    if (!watched_) return;
+    struct stat status;
+    if (fstat(descriptor_, &status) != 0 || static_cast<uint64_t>(status.st_size) != size_ ||
+        status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec)
+        throw Changed();
+    if (!path_.empty() &&
+        (stat(path_.c_str(), &status) != 0 || status.st_dev != identity_.device || status.st_ino != identity_.inode))
+        throw Changed();
 }
 
 void InputFile::DetectEncoding() {
@@ -127,6 +147,7 @@ void InputFile::DetectEncoding() {
     if (owned_) close(descriptor_);
     descriptor_ = text;
     owned_ = true;
+    watched_ = false;
     start_ = 0;
     struct stat status;
     size_ = fstat(text, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;

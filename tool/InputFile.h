@@ -1,15 +1,20 @@
 // The input as a file the tool can read twice: a named file as it is, standard
 // input spooled to a temporary file first, gzip unpacked and UTF-16
-// transcoded to UTF-8 into one. Temporary files are unlinked as soon as they are created, so no exit
-// leaves one behind.
+// transcoded to UTF-8 into one. Temporary files are unlinked as soon as they
+// are created, so no exit leaves one behind. A named file is read where it
+// lies, so the tool checks between its passes that nothing has written to it
+// meanwhile.
 #ifndef TAVREL_TOOL_INPUT_FILE_H
 #define TAVREL_TOOL_INPUT_FILE_H
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 
 #include "CsvReader.h"
 #include "Encoding.h"
+#include "Errors.h"
 #include "OutputFile.h"
 
 namespace tool {
@@ -33,6 +38,12 @@ public:
     bool ByteOrderMark() const { return byteOrderMark_; }
     const FileIdentity &Identity() const { return identity_; }
 
+    // Throws DataError when the file read is no longer the one opened: another
+    // file under its name, another size or modification time.
+    void CheckUnchanged() const;
+    // The error for a file that changed while it was read.
+    DataError Changed() const;
+
 private:
     void Spool(int from, uint64_t offset);
     void Unpack();
@@ -45,6 +56,9 @@ private:
     Encoding encoding_ = Encoding::Utf8;
     bool byteOrderMark_ = false;
     FileIdentity identity_;
+    std::string path_;           // the name it was opened by, when it is read where it lies
+    struct timespec modified_ = {};
+    bool watched_ = false;       // false: a private copy, which nothing else can change
 };
 
 }  // namespace tool

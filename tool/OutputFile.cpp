@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "Signals.h"
 
 namespace tool {
 namespace {
@@ -38,9 +38,13 @@ std::string Canonical(const std::string &path) {
     return realpath(path.c_str(), buffer) ? std::string(buffer) : path;
 }
 
-// Follows symbolic links to the file they finally name, which may not exist yet.
+int OwnDescriptor(const std::string &path);
+
+// Follows symbolic links to the file they finally name, which may not exist
+// yet; a name for one of our descriptors is where it stops.
 std::string FollowLinks(std::string path, const std::string &option) {
     for (int hops = 0; hops < 40; ++hops) {
+        if (OwnDescriptor(path) >= 0) return path;
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
         std::vector<char> target(PATH_MAX + 1);
@@ -68,36 +72,16 @@ int OwnDescriptor(const std::string &path) {
     return -1;
 }
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-// The staged files the signal handlers remove: fixed storage, no allocation.
-constexpr int kSlots = 4;
-char stagedPaths[kSlots][PATH_MAX];
-volatile sig_atomic_t slotInUse[kSlots];
-
-int TakeSlot(const std::string &path) {
-    if (path.size() >= PATH_MAX) return -1;
-    for (int i = 0; i < kSlots; ++i) {
-        if (slotInUse[i]) continue;
-        std::memcpy(stagedPaths[i], path.c_str(), path.size() + 1);
-        slotInUse[i] = 1;
-        return i;
-    }
-    return -1;
-}
-
-void ReleaseSlot(int slot) {
-    if (slot >= 0) slotInUse[slot] = 0;
-}
-
-extern "C" void RemoveStagedAndReraise(int signal) {
-    for (int i = 0; i < kSlots; ++i)
-        if (slotInUse[i]) unlink(stagedPaths[i]);
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    raise(signal);
+// A new file from a mkstemp pattern, registered for removal in the same breath.
+int CreateRegistered(std::string &pattern, int &slot) {
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const SignalsHeld held;
+    const int descriptor = mkostemp(buffer.data(), O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    pattern = buffer.data();
+    slot = RegisterStaged(pattern);
+    return descriptor;
 }
 
 void SyncDirectory(const std::string &directory) {
@@ -105,6 +89,46 @@ void SyncDirectory(const std::string &directory) {
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
+}
+
+// Claims the blocks for `size` bytes without changing the file, so that
+// writing them later cannot run out of space.
+bool Reserve(int descriptor, uint64_t size) {
+    if (size == 0) return true;
+    int result;
+    do {
+        result = fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// Copies the first `size` bytes of one file over the start of another.
+bool CopyBytes(int from, int to, uint64_t size) {
+    std::vector<char> chunk(1 << 20);
+    uint64_t done = 0;
+    while (done < size) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), size - done));
+        const ssize_t got = pread(from, chunk.data(), want, static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (got == 0) errno = EIO;  // shorter than it was a moment ago
+            return false;
+        }
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t wrote = pwrite(to, chunk.data() + put, static_cast<size_t>(got - put),
+                                         static_cast<off_t>(done + static_cast<uint64_t>(put)));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) return false;
+            put += wrote;
+        }
+        done += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+uint64_t SizeOf(int descriptor) {
+    struct stat status;
+    return fstat(descriptor, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
 }  // namespace
@@ -169,70 +193,135 @@ OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(p
 }
 
 OutputFile::~OutputFile() {
-    if (descriptor_ >= 0) close(descriptor_);
+    for (int descriptor : {descriptor_, targetDescriptor_, backupDescriptor_})
+        if (descriptor >= 0) close(descriptor);
     if (!temporary_.empty()) unlink(temporary_.c_str());
-    ReleaseSlot(slot_);
+    if (!backup_.empty() && !keepBackup_) unlink(backup_.c_str());
+    ReleaseStaged(slot_);
+    ReleaseStaged(backupSlot_);
 }
 
-int OutputFile::BeginStaging() {
-    std::string pattern = DirectoryOf(resolved_) + "/." + NameOf(resolved_) + ".tmp-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    // No signal may come between the file's creation and its registration.
-    sigset_t cleanupSignals, previous;
-    sigemptyset(&cleanupSignals);
-    for (int signal : kCleanupSignals) sigaddset(&cleanupSignals, signal);
-    sigprocmask(SIG_BLOCK, &cleanupSignals, &previous);
-    const int descriptor = mkostemp(buffer.data(), O_CLOEXEC);
-    const int error = errno;
-    if (descriptor >= 0) {
-        temporary_ = buffer.data();
-        slot_ = TakeSlot(temporary_);
+void OutputFile::Prepare() {
+    const std::string directory = DirectoryOf(resolved_);
+    auto cannotCreate = [&] {
+        return DataError("cannot create a temporary file in " + directory + " for " + option_ + " " + path_ + ": " +
+                         Reason());
+    };
+    temporary_ = directory + "/." + NameOf(resolved_) + ".tmp-XXXXXX";
+    descriptor_ = CreateRegistered(temporary_, slot_);
+    if (descriptor_ < 0) {
+        temporary_.clear();
+        throw cannotCreate();
     }
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    if (descriptor < 0) throw Failure("write", path_);
-    descriptor_ = descriptor;
-    if (existed_) {
-        if (fchown(descriptor, owner_, group_) != 0) { /* not ours to give away: keep our own */ }
-        fchmod(descriptor, mode_);
-    } else {
+    struct stat status;
+    if (fstat(descriptor_, &status) == 0) stagedInode_ = status.st_ino;
+    if (!existed_) {
         const mode_t mask = umask(0);
         umask(mask);
-        fchmod(descriptor, 0666 & ~mask);
+        fchmod(descriptor_, 0666 & ~mask);
+        return;
     }
-    return descriptor;
+    // Only a privileged process can give a new file another user's ownership;
+    // anyone else writes such a file in place, which also spares the rename a
+    // sticky directory would refuse.
+    const bool keepsOwner = fchown(descriptor_, owner_, group_) == 0;
+    fchmod(descriptor_, mode_);
+    inPlace_ = hardLinked_ || !keepsOwner;
+    if (!inPlace_) return;
+    targetDescriptor_ = open(resolved_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (targetDescriptor_ < 0) {
+        if (keepsOwner) throw Failure("write", path_);
+        throw DataError("cannot replace " + path_ + ": it belongs to user " + std::to_string(owner_) +
+                        ", a new file would not, and it cannot be written in place: " + Reason());
+    }
+    backup_ = directory + "/." + NameOf(resolved_) + ".old-XXXXXX";
+    backupDescriptor_ = CreateRegistered(backup_, backupSlot_);
+    if (backupDescriptor_ < 0) {
+        backup_.clear();
+        throw cannotCreate();
+    }
+    if (!Reserve(backupDescriptor_, 1))
+        throw DataError("cannot update " + path_ + " in place (" +
+                        (hardLinked_ ? std::string("it has other hard links") : std::string("its owner is kept")) +
+                        "): the file system of " + directory + " cannot reserve space first: " + Reason());
 }
 
-void OutputFile::Commit() {
+void OutputFile::Finish() {
     if (fsync(descriptor_) != 0) throw Failure("write", path_);
-    if (close(descriptor_) != 0) {
-        descriptor_ = -1;
-        throw Failure("write", path_);
-    }
+    if (inPlace_) return;  // read again when copied into place
+    const int descriptor = descriptor_;
     descriptor_ = -1;
-    if (hardLinked_) {
-        // Renaming would split the links: copy the finished file into place instead.
-        const int from = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-        const int to = open(resolved_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (from < 0 || to < 0) {
-            if (from >= 0) close(from);
-            if (to >= 0) close(to);
-            throw Failure("replace", path_);
+    if (close(descriptor) != 0) throw Failure("write", path_);
+}
+
+void OutputFile::PutInPlace(bool alone) {
+    if (!inPlace_) {
+        if (existed_) {
+            backup_ = temporary_;
+            backup_.replace(backup_.rfind(".tmp-"), 5, ".old-");
+            if (link(resolved_.c_str(), backup_.c_str()) != 0) {
+                const bool noLinks = errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK;
+                backup_.clear();
+                if (!alone || !noLinks) throw Failure("keep the old content of", path_);
+            }
         }
-        std::vector<char> chunk(1 << 20);
-        ssize_t got;
-        while ((got = read(from, chunk.data(), chunk.size())) > 0) WriteAll(to, chunk.data(), static_cast<size_t>(got), path_);
-        const bool synced = got == 0 && fsync(to) == 0;
-        close(from);
-        if (close(to) != 0 || !synced) throw Failure("replace", path_);
-        unlink(temporary_.c_str());
-    } else if (rename(temporary_.c_str(), resolved_.c_str()) != 0) {
-        throw Failure("replace", path_);
+        if (rename(temporary_.c_str(), resolved_.c_str()) != 0) throw Failure("replace", path_);
+        ReleaseStaged(slot_);
+        slot_ = -1;
+        temporary_.clear();
+        put_ = true;
+        return;
     }
-    temporary_.clear();
-    ReleaseSlot(slot_);
-    slot_ = -1;
+    // Nothing in the target changes until its old bytes are safe and the
+    // space for the new ones is claimed.
+    const uint64_t size = SizeOf(descriptor_);
+    oldSize_ = SizeOf(targetDescriptor_);
+    if (!Reserve(backupDescriptor_, oldSize_) || !CopyBytes(targetDescriptor_, backupDescriptor_, oldSize_) ||
+        fsync(backupDescriptor_) != 0)
+        throw Failure("keep the old content of", path_);
+    if (!Reserve(targetDescriptor_, size)) throw Failure("replace", path_);
+    put_ = true;
+    if (!CopyBytes(descriptor_, targetDescriptor_, size) || ftruncate(targetDescriptor_, static_cast<off_t>(size)) != 0 ||
+        fsync(targetDescriptor_) != 0)
+        throw Failure("replace", path_);
+}
+
+bool OutputFile::Restore(std::string &why) noexcept {
+    if (!put_) return true;
+    put_ = false;
+    bool restored;
+    if (inPlace_) {
+        restored = CopyBytes(backupDescriptor_, targetDescriptor_, oldSize_) &&
+                   ftruncate(targetDescriptor_, static_cast<off_t>(oldSize_)) == 0 && fsync(targetDescriptor_) == 0;
+    } else if (!backup_.empty()) {
+        restored = rename(backup_.c_str(), resolved_.c_str()) == 0;
+        if (restored) backup_.clear();
+    } else if (existed_) {
+        errno = ENOTSUP;  // no second link could be made to keep it
+        restored = false;
+    } else {
+        // It did not exist: take away what we put there, if it is still ours.
+        struct stat status;
+        restored = lstat(resolved_.c_str(), &status) != 0 || status.st_ino != stagedInode_ ||
+                   unlink(resolved_.c_str()) == 0;
+    }
+    if (!restored) {
+        why = "could not put " + path_ + " back as it was: " + Reason();
+        if (!backup_.empty()) {
+            why += "; its old content is in " + backup_;
+            keepBackup_ = true;
+            ReleaseStaged(backupSlot_);
+            backupSlot_ = -1;
+        }
+    }
+    SyncDirectory(DirectoryOf(resolved_));
+    return restored;
+}
+
+void OutputFile::Discard() noexcept {
+    if (!backup_.empty()) unlink(backup_.c_str());
+    backup_.clear();
+    put_ = false;
     SyncDirectory(DirectoryOf(resolved_));
 }
 
@@ -241,18 +330,6 @@ int OutputFile::OpenStraightThrough() const {
                                                : open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) throw Failure("write", path_);
     return descriptor;
-}
-
-void RemoveStagedFilesOnSignals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = RemoveStagedAndReraise;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kCleanupSignals) {
-        struct sigaction previous;
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
-    }
 }
 
 }  // namespace tool

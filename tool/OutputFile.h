@@ -1,11 +1,16 @@
 // Where an output goes, and how it gets there without damaging anything.
 //
 // A regular file (or a missing one) is staged: written to a temporary file
-// beside it, flushed, and put in place only on Commit, keeping the old file's
-// mode, owner and hard links. Anything else (a device, a FIFO, /dev/stdout,
-// /proc/self/fd/N) is written straight through, after every staged file is in
-// place. Symbolic links are followed. A staged file is removed however the
-// run ends, signals included.
+// beside it, created before any work is done, flushed, and put in place only
+// when every output is ready. It is renamed over the old file, which stays
+// linked under a second name until the run has succeeded. A file that renaming
+// would harm - one with other hard links, one whose owner we cannot give the
+// new file (so also one we may not rename over in a sticky directory) - is
+// updated in place
+// instead: its old bytes are copied aside, the space for the new ones reserved,
+// then the staged bytes copied over it. Anything else (a device, a FIFO,
+// /dev/stdout, /proc/self/fd/N) is written straight through, after every
+// staged file is in place. Symbolic links are followed.
 #ifndef TAVREL_TOOL_OUTPUT_FILE_H
 #define TAVREL_TOOL_OUTPUT_FILE_H
 
@@ -40,12 +45,24 @@ public:
     const std::string &Option() const { return option_; }
     const FileIdentity &Identity() const { return identity_; }
     bool IsStaged() const { return staged_; }
+    bool UpdatesInPlace() const { return inPlace_; }
 
-    // Staged targets: creates the temporary file and returns its descriptor,
-    // which Commit flushes and closes. Throws DataError.
-    int BeginStaging();
-    // Puts the staged file in place. Throws DataError.
-    void Commit();
+    // Staged targets, before any work: creates the staged file and decides
+    // how it will be put in place, or throws DataError saying why it cannot be.
+    void Prepare();
+    // The staged file's descriptor, to write the new content to.
+    int BeginStaging() const { return descriptor_; }
+    // Flushes the staged file. Throws DataError; the target is untouched.
+    void Finish();
+    // Puts the new content in place, keeping the old until Discard or
+    // Restore. `alone`: no other target depends on getting the old back.
+    // Throws DataError.
+    void PutInPlace(bool alone);
+    // Puts the old content back; false (with `why`) when it could not be.
+    bool Restore(std::string &why) noexcept;
+    // Forgets the old content, once every target is in place.
+    void Discard() noexcept;
+
     // Straight-through targets: opens the target for writing now; the
     // caller writes and closes. Throws DataError.
     int OpenStraightThrough() const;
@@ -61,14 +78,21 @@ private:
     gid_t group_ = 0;
     bool hardLinked_ = false;
     int ownDescriptor_ = -1;     // /dev/stdout, /proc/self/fd/N: that descriptor of ours
-    std::string temporary_;
+
+    std::string temporary_;      // the staged file
     int descriptor_ = -1;
     int slot_ = -1;              // in the list the signal handlers clear
-};
+    ino_t stagedInode_ = 0;
 
-// Removes staged files on SIGINT, SIGTERM, SIGHUP and SIGPIPE, then lets the
-// signal do what it would have done.
-void RemoveStagedFilesOnSignals();
+    bool inPlace_ = false;
+    int targetDescriptor_ = -1;  // in place: the target, opened when prepared
+    std::string backup_;         // the old content: a second link, or (in place) a copy
+    int backupDescriptor_ = -1;
+    int backupSlot_ = -1;
+    bool keepBackup_ = false;    // it could not be put back: it is all that is left
+    uint64_t oldSize_ = 0;
+    bool put_ = false;           // the new content is (at least partly) in place
+};
 
 // Writes everything or throws DataError naming `what`.
 void WriteAll(int descriptor, const char *data, size_t size, const std::string &what);

@@ -33,6 +33,7 @@ int Run(const Settings &settings) {
     const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column);
     if (!layout.columnNote.empty()) std::fprintf(stderr, "tavrel: %s\n", layout.columnNote.c_str());
     pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, report);
+    file.CheckUnchanged();
     progress.Clear();  // before any note
     const pricefile::TimeOrderPlan plan = pricefile::PlanTimeOrder(series, layout, settings.order);
     if (!plan.note.empty()) std::fprintf(stderr, "tavrel: %s: %s\n", file.Name().c_str(), plan.note.c_str());
@@ -44,12 +45,14 @@ int Run(const Settings &settings) {
     if (targets.HasChart()) {
         progress.StartPass("charting");
         svg = DrawChart(input, file.Size(), layout, series, values, plan, settings, progress);
+        file.CheckUnchanged();
     }
     targets.Write(
         [&](int descriptor, const std::string &what) {
             progress.StartPass("writing");
             DescriptorSink sink(descriptor, what);
-            pricefile::WriteCsv(input, layout, values, sink, report);
+            if (pricefile::WriteCsv(input, layout, values, sink, report) != values.filter.size()) throw file.Changed();
+            file.CheckUnchanged();
         },
         svg);
     return 0;

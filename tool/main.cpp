@@ -13,6 +13,7 @@
 #include "Errors.h"
 #include "OutputFile.h"
 #include "Run.h"
+#include "Signals.h"
 
 int main(int argc, char **argv) {
     const tool::CommandLine command = tool::ParseCommandLine(argc, argv);

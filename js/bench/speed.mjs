@@ -1,5 +1,6 @@
 // Speed of the package in Node beside the native library, in one run:
-// nanoseconds per sample at 1e6 samples and per call at 10 samples.
+// nanoseconds per sample at 1e6 samples and per call at 10 samples, with new
+// results and with { out } arrays.
 //   node bench/speed.mjs NATIVE.json [OTHER.wasm...]
 // NATIVE.json is Google Benchmark's JSON output of tavrel_benchmarks for
 // Filter/1000000, Oscillator/1000000, Filter/call/10 and Oscillator/call/10;
@@ -72,17 +73,20 @@ function nativeNs(name) {
 
 const long = walk(1_000_000), short = walk(10);
 const rows = [];
-for (const [name, call] of [["filter", (p) => filter(p)], ["oscillator", (p) => oscillator(p)]]) {
-  const routine = name === "filter" ? "Filter" : "Oscillator";
+const out = { long: new Float32Array(long.length), short: new Float32Array(short.length) };
+const into = (p) => ({ out: p.length === long.length ? out.long : out.short });
+for (const [name, call] of [["filter", (p) => filter(p)], ["oscillator", (p) => oscillator(p)],
+                            ["filter out", (p) => filter(p, 10, into(p))], ["oscillator out", (p) => oscillator(p, 10, 48, into(p))]]) {
+  const routine = name.startsWith("filter") ? "Filter" : "Oscillator";
   const perSample = time(() => call(long)) / long.length, perCall = time(() => call(short));
   const nativePerSample = nativeNs(`${routine}/1000000`) / long.length, nativePerCall = nativeNs(`${routine}/call/10`);
   rows.push([name, perSample, nativePerSample, perCall, nativePerCall]);
 }
 
 const f = (x, digits = 2) => x.toFixed(digits).padStart(9);
-console.log("routine      Node ns/sample  native ns/sample  ratio   Node ns/call(10)  native ns/call(10)  ratio");
+console.log("routine         Node ns/sample  native ns/sample  ratio   Node ns/call(10)  native ns/call(10)  ratio");
 for (const [name, js, c, jsCall, cCall] of rows)
-  console.log(`${name.padEnd(12)} ${f(js)}       ${f(c)}         ${f(js / c)}  ${f(jsCall, 0)}         ${f(cCall, 0)}           ${f(jsCall / cCall, 1)}`);
+  console.log(`${name.padEnd(15)} ${f(js)}       ${f(c)}         ${f(js / c)}  ${f(jsCall, 0)}         ${f(cCall, 0)}           ${f(jsCall / cCall, 1)}`);
 
 for (const path of otherModules) {
   const prepare = await rawModule(path);

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
 
-import { filterSingles, oscillatorSingles } from "../dist/core.js";
+import { filterSingles, oscillatorSingles } from "../dist/heap.js";
 import { filter, oscillator } from "../dist/index.js";
 import { digestsOf, readCases } from "./support/cases-file.mjs";
 
@@ -27,11 +27,18 @@ test("golden cases, bit for bit", () => {
   assertAllMatch(digestsOf(golden, runAnyPeriod));
 });
 
-test("golden cases through the checked API, where the periods are valid", () => {
-  const valid = { ...golden, cases: golden.cases.filter((c) => c.period >= 1 && (c.routine === "filter" || c.highPassPeriod >= 1)) };
+// The library's behaviour is { nan: "propagate" }; where a series holds no
+// NaN the default gives the same bits.
+test("golden cases through the checked API, where the periods are at or above the floors", () => {
+  const valid = { ...golden, cases: golden.cases.filter((c) => c.period >= 4 && (c.routine === "filter" || c.highPassPeriod >= 3)) };
   assert.ok(valid.cases.length > 100);
-  assertAllMatch(digestsOf(valid, (c, input) =>
-    c.routine === "filter" ? filter(input, c.period) : oscillator(input, c.period, c.highPassPeriod)));
+  const withNaN = new Set([...golden.series].filter(([, input]) => input.some(Number.isNaN)).map(([name]) => name));
+  assert.ok(withNaN.size > 0 && withNaN.size < golden.series.size);
+  for (const options of [{ nan: "propagate" }, undefined]) {
+    const cases = valid.cases.filter((c) => options || !withNaN.has(c.series));
+    assertAllMatch(digestsOf({ ...valid, cases }, (c, input) =>
+      c.routine === "filter" ? filter(input, c.period, options) : oscillator(input, c.period, c.highPassPeriod, options)));
+  }
 });
 
 test("long series against the native build's digests", { skip: nativeSeries ? false : "TAVREL_BINDING_SERIES is not set" }, () => {

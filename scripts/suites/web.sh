@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The WebAssembly package and the web page: the package's tests in Node (the
 # golden file, long series against the native build's digests, conversions,
-# errors, memory), the package's TypeScript declarations, the page's reading
+# errors, memory, loading through bundlers and in Chromium, the declarations
+# under two TypeScripts, the packed tarball installed and run), the page's
+# TypeScript check of the package's declarations, the page's reading
 # and writing of CSV against the tool's, and the page in Chromium against the
 # tool's values and bytes.
 set -euo pipefail
@@ -17,8 +19,8 @@ if ! command -v npm >/dev/null && ! tavrel_offer web-npm; then
     echo "web: SKIPPED - no npm beside node, and Debian's npm could not be installed"
     exit 77
 fi
-if ! (cd web && npm ci --no-audit --no-fund >/dev/null); then
-    echo "web: SKIPPED - npm ci could not install the page's npm packages (is the npm registry reachable?)"
+if ! (cd js && npm ci --no-audit --no-fund >/dev/null) || ! (cd web && npm ci --no-audit --no-fund >/dev/null); then
+    echo "web: SKIPPED - npm ci could not install the package's and the page's npm packages (is the npm registry reachable?)"
     exit 77
 fi
 
@@ -33,7 +35,8 @@ export TAVREL_BINDING_SERIES="${work}/binding-series.txt"
 export TAVREL_TOOL="${PWD}/build/default/tavrel"
 export TAVREL_CHROMIUM="${TAVREL_CHROMIUM:-$(command -v chromium)}"
 
-(cd js && node --test test/*.test.mjs)
+# TAVREL_JS_RUNTIMES (paths, ":" between) adds runtimes for the installed tarball to run in.
+(cd js && npm test)
 # playwright-core drives the browser from Node.js 20 on; Debian 12's own
 # nodejs is 18, where everything but the browser test still runs.
 page_tests=$(cd web && ls test/*.test.mjs)

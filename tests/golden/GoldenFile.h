@@ -43,7 +43,10 @@ inline std::string CaseName(Routine routine, const std::string &series, int32_t 
 }
 
 // FNV-1a over the bits of every entry, with all NaNs counted as one, since
-// the sign and payload of a NaN result are free.
+// the sign and payload of a NaN result are free. The offset basis is
+// 1469598103934665603, not FNV's published 14695981039346656037 (a digit
+// short): cases.txt was written with this one, so every reader of it, in
+// any language, must start from it too; a stock FNV-1a disagrees.
 inline uint64_t Digest(const std::vector<float> &values) {
     uint64_t hash = 1469598103934665603ull;
     for (float value : values) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Chart.h"
+#include "ContractConstants.h"
 #include "ScratchDirectory.h"
 #include "TavrelFilter.h"
 #include "Ticks.h"
@@ -53,7 +54,7 @@ std::string Draw(const Series &series) {
     TavrelOscillator(series.prices.data(), series.period, series.highPassPeriod, n, oscillator.data());
     ChartBuilder chart(series.prices.size(), series.kind, series.labels, series.period, series.highPassPeriod);
     for (size_t i = 0; i < series.prices.size(); ++i) {
-        const bool written = i >= 4;
+        const bool written = i >= TAVREL_FIRST_WRITTEN;
         chart.Add(series.x(i), series.prices[i], written ? filter[i] : NAN, written ? oscillator[i] : NAN);
     }
     std::ostringstream svg;
@@ -311,6 +312,22 @@ TEST_F(Chart, TheWarmUpIsShadedAndNamed) {
     const std::string short_ = Draw({Ramp(100, 200, 100)});  // all of it
     for (const auto &s : shades(short_)) EXPECT_NEAR(s[2], 1080, 0.06);
     EXPECT_TRUE(Contains(Texts(short_), "warm-up: all of it (the lines settle after 148 rows)"));
+}
+
+// The rows the chart needs and shades are the ones every binding reads from the shared data file.
+TEST_F(Chart, DrawsFromTheFirstWrittenRowAndShadesTheSharedSettlingSpan) {
+    const golden::ContractConstants constants = golden::ReadContractConstants(TAVREL_GOLDEN_CONSTANTS);
+    const auto first = static_cast<size_t>(constants.firstWritten);
+    EXPECT_FALSE(ChartBuilder::HasSomethingToDraw(first));
+    EXPECT_TRUE(ChartBuilder::HasSomethingToDraw(first + 1));
+    for (const golden::SettlingSpan &span : constants.settlingSpans) {
+        Series series{Ramp(100, 200, first + 1)};
+        series.period = span.period;
+        series.highPassPeriod = span.highPassPeriod;
+        EXPECT_TRUE(Contains(Texts(Draw(series)),
+                             "warm-up: all of it (the lines settle after " + std::to_string(span.rows) + " rows)"))
+            << "periods " << span.period << " and " << span.highPassPeriod;
+    }
 }
 
 TEST_F(Chart, LegendsSitAboveThePanelsClearOfTheLines) {

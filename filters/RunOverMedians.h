@@ -1,8 +1,8 @@
 // The loop both routines share: one step per index from TAVREL_FIRST_WRITTEN
 // on, each feeding the median of the five samples ending there to the
 // routine's recursion.
-#ifndef TAVREL_WINDOW_FRAME_H
-#define TAVREL_WINDOW_FRAME_H
+#ifndef TAVREL_RUN_OVER_MEDIANS_H
+#define TAVREL_RUN_OVER_MEDIANS_H
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@
 #include "MedianBlock.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "MedianNetworkSse2.h"
 #endif
 
 namespace tavrel {
@@ -41,12 +41,7 @@ template <bool kInPairs>
 void GainBlock(const float (&medians)[kMedianBlock], double gain, double (&gainedMedians)[kMedianBlock]) {
 #if defined(__SSE2__)
     if constexpr (kInPairs) {
-        const __m128d gains = _mm_set1_pd(gain);
-        for (int32_t k = 0; k < kMedianBlock; k += 4) {
-            const __m128 four = _mm_loadu_ps(medians + k);
-            _mm_storeu_pd(gainedMedians + k, _mm_mul_pd(_mm_cvtps_pd(four), gains));
-            _mm_storeu_pd(gainedMedians + k + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), gains));
-        }
+        GainInPairs(medians, gain, gainedMedians);
         return;
     }
 #endif

@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# The release packages as a user gets them, built by scripts/release.sh from
+# the commit: the Windows zip unpacked, its DLLs under Wine against the golden
+# cases and linked through both import libraries; the .deb installed with
+# apt-get into a fresh Debian root (debootstrap), used and removed; the
+# tarball moved and run; the wheel and the sdist in fresh venvs and the npm
+# tarball in a fresh project, each against the golden cases.
+set -euo pipefail
+shopt -s inherit_errexit
+cd "$(dirname "$0")/../.."
+source scripts/lib/packages.sh
+tavrel_require build
+if ! tavrel_offer release; then
+    echo "release: SKIPPED - needs the Debian packages $(tavrel_packages release | sort -u | tr '\n' ' ')(scripts/packages/release.txt)"
+    exit 77
+fi
+
+root=$(pwd)
+golden="${root}/tests/golden/cases.txt"
+work=$(mktemp -d)
+# The Debian root's files belong to root.
+trap 'tavrel_as_root rm -rf "${work}"' EXIT
+failures=()
+fail() { echo "release: FAILED: $*"; failures+=("$*"); }
+# passed WHAT: says whether WHAT passed, from the failures since mark.
+mark() { marked=${#failures[@]}; }
+passed() { if [ ${#failures[@]} -eq "${marked}" ]; then echo "$*: passed"; else echo "$*: FAILED"; fi; }
+
+# A package release.sh could not build (it names them) is not tested: the
+# suite then ends as skipped, after testing the rest.
+release_status=0
+scripts/release.sh --out "${work}/dist" | tee "${work}/release.out" || release_status=$?
+not_built=$(sed -n 's/^NOT BUILT: \([a-z ]*\) (see above)$/\1/p' "${work}/release.out")
+if [ "${release_status}" -ne 0 ] && [ -z "${not_built}" ]; then
+    fail "scripts/release.sh"
+fi
+built() { [[ " ${not_built} " != *" $1 "* ]]; }
+dist="${work}/dist"
+version=$(sed -n 's/^tavrel_\(.*\)_amd64\.deb$/\1/p' <(ls "${dist}"))
+(cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
+
+echo "--- Windows zip"
+kit="${work}/windows kit"
+mkdir -p "${kit}"
+unzip -q "${dist}/TavrelFilter-${version}-windows.zip" -d "${kit}"
+diff <(cd "${kit}" && find . -type f | sort) - <<'LIST' || fail "the zip's files"
+./LICENSE
+./README-Windows.txt
+./include/TavrelFilter.h
+./x64/TavrelFilter.def
+./x64/TavrelFilter.dll
+./x64/TavrelFilter.lib
+./x64/libTavrelFilter.dll.a
+./x86/TavrelFilter.def
+./x86/TavrelFilter.dll
+./x86/TavrelFilter.lib
+./x86/libTavrelFilter.dll.a
+LIST
+for text in README-Windows.txt LICENSE; do
+    # Every line ends in CR LF.
+    if grep -q $'[^\r]$\|^$' "${kit}/${text}"; then fail "${text} has lines without CRLF"; fi
+done
+cmp -s <(tr -d '\r' <"${kit}/LICENSE") LICENSE || fail "the zip's LICENSE"
+
+export TAVREL_WINEPREFIX="${root}/build/release/wineprefix"
+wine_run() { "${root}/tests/windows/run-under-wine.sh" "$@"; }
+if [ ! -d "${TAVREL_WINEPREFIX}" ]; then
+    mkdir -p "$(dirname "${TAVREL_WINEPREFIX}")"
+    wine_run wineboot --init
+fi
+for pair in x86:win32:i686 x64:win64:x86_64; do
+    IFS=: read -r folder preset triple <<<"${pair}"
+    mark
+    dll="${kit}/${folder}/TavrelFilter.dll"
+    cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
+          -P tests/windows/CheckPeTables.cmake >/dev/null || fail "${folder}: PE tables"
+    # The test host of the Windows presets, beside the zip's DLL.
+    cmake --preset "${preset}" >/dev/null
+    cmake --build --preset "${preset}" --target WindowsHost >/dev/null
+    host="${work}/${folder}-host"
+    mkdir -p "${host}"
+    cp "build/${preset}/WindowsHost.exe" "${dll}" "${host}/"
+    commands=(exports results version)
+    [ "${folder}" = x86 ] && commands+=(stack x87)
+    for command in "${commands[@]}"; do
+        if ! output=$(cd "${host}" && wine_run WindowsHost.exe "${command}" "Z:${golden}" 2>&1) ||
+           grep -q FAILED <<<"${output}"; then
+            echo "${output}"
+            fail "${folder}: WindowsHost ${command}"
+        fi
+    done
+    # Linked as Visual C++ links, through TavrelFilter.lib; as MinGW links, through the .dll.a.
+    clang --target="${triple}-pc-windows-msvc" -ffreestanding -O1 -I"${kit}/include" \
+          -c tests/release/MsvcLinkedHost.c -o "${host}/msvc.obj"
+    lld-link /nologo /entry:entry /subsystem:console /nodefaultlib "${host}/msvc.obj" \
+             "${kit}/${folder}/TavrelFilter.lib" "/out:${host}/msvc.exe" || fail "${folder}: lld-link"
+    "${triple}-w64-mingw32-gcc" -O1 -I"${kit}/include" tests/install/consumer/consumer.c \
+          -L"${kit}/${folder}" -lTavrelFilter -o "${host}/mingw.exe" || fail "${folder}: MinGW link"
+    for program in msvc mingw; do
+        (cd "${host}" && wine_run "${program}.exe" >/dev/null) ||
+            fail "${folder}: the program linked through the ${program} import library"
+    done
+    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links"
+done
+
+echo "--- Debian package"
+mark
+deb="${dist}/tavrel_${version}_amd64.deb"
+depends=$(dpkg-deb -f "${deb}" Depends)
+[[ "${depends}" == *libc6* && "${depends}" == *libstdc++6* ]] || fail "Depends: ${depends}"
+dpkg-deb --fsys-tarfile "${deb}" | tar -xOf - ./usr/share/doc/tavrel/copyright | head -1 |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the Debian copyright file"
+debian="${work}/debian-root"
+mirror="${TAVREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+if tavrel_as_root debootstrap --variant=minbase "$(. /etc/os-release && echo "${VERSION_CODENAME}")" \
+       "${debian}" "${mirror}" >"${work}/debootstrap.log" 2>&1; then
+    echo "installing into a fresh Debian root made by debootstrap (${mirror})"
+    in_root() { tavrel_as_root chroot "${debian}" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
+    tavrel_as_root cp "${deb}" tests/tool/fixtures/sep-line.csv "${debian}/tmp/"
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/${deb##*/}" \
+        >"${work}/apt.log" 2>&1 ||
+        fail "apt-get install ./${deb##*/}"
+    installed=1
+    run_installed() { in_root "$@"; }
+else
+    echo "no debootstrap root ($(tail -n 1 "${work}/debootstrap.log")):" \
+         "checking the .deb unpacked by dpkg-deb into a temporary folder, not installed"
+    debian="${work}/debian-unpacked"
+    mkdir -p "${debian}/tmp"
+    dpkg-deb -x "${deb}" "${debian}"
+    cp tests/tool/fixtures/sep-line.csv "${debian}/tmp/"
+    apt-get install -s -q "${deb}" >/dev/null || fail "apt-get install -s ./${deb##*/}"
+    installed=0
+    run_installed() { LD_LIBRARY_PATH="${debian}/usr/lib/x86_64-linux-gnu" "${debian}$1" "${@:2}"; }
+fi
+prefix="${debian}/usr"
+[ "$(run_installed /usr/bin/tavrel --version)" = "tavrel ${version}" ] || fail "tavrel --version"
+run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
+    fail "the installed tavrel's output"
+zcat "${prefix}/share/man/man1/tavrel.1.gz" | grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" ||
+    fail "the man page"
+libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter)
+cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter)
+echo "pkg-config --libs TavrelFilter: ${libs}"
+# shellcheck disable=SC2086
+cc tests/install/consumer/consumer.c ${cflags} ${libs} -lm -o "${work}/consumer" || fail "pkg-config build"
+cmake -S tests/install/consumer -B "${work}/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="${prefix}" >/dev/null &&
+    cmake --build "${work}/cmake-consumer" >/dev/null || fail "find_package build"
+tavrel_as_root cp "${work}/consumer" "${debian}/tmp/pkg-config-consumer"
+tavrel_as_root cp "${work}/cmake-consumer/consumer" "${debian}/tmp/cmake-consumer"
+for consumer in pkg-config-consumer cmake-consumer; do
+    run_installed "/tmp/${consumer}" >/dev/null || fail "the C host built with ${consumer%-consumer}"
+done
+if [ "${installed}" -eq 1 ]; then
+    files=$(in_root dpkg -L tavrel)
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q tavrel >>"${work}/apt.log" 2>&1 || fail "apt-get purge tavrel"
+    left=$(while read -r path; do
+        if [ -e "${debian}${path}" ] && [ ! -d "${debian}${path}" ]; then echo "${path}"; fi
+    done <<<"${files}")
+    [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
+    in_root dpkg -s tavrel >/dev/null 2>&1 && fail "tavrel still known to dpkg after purge"
+fi
+passed "the .deb: Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
+
+echo "--- relocatable tarball"
+mark
+moved="${work}/a folder/moved"
+mkdir -p "${moved}"
+tar -xzf "${dist}/TavrelFilter-${version}-Linux-x86_64.tar.gz" -C "${work}/a folder"
+mv "${work}/a folder/TavrelFilter-${version}-Linux-x86_64" "${moved}/"
+unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
+[ "$("${unpacked}/bin/tavrel" --version)" = "tavrel ${version}" ] || fail "the tarball's tavrel --version"
+"${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
+    fail "the tarball's tavrel output"
+[ -f "${unpacked}/share/doc/TavrelFilter/LICENSE" ] || fail "the tarball's LICENSE"
+passed "the tarball, moved into a path with spaces"
+
+echo "--- Python wheel and sdist"
+if ! built python; then
+    echo "not built, not tested"
+else
+for package in "${dist}"/tavrel-*.whl "${dist}/tavrel-${version}.tar.gz"; do
+    if [ ! -e "${package}" ]; then
+        fail "no Python package ${package##*/}"
+        continue
+    fi
+    venv="${work}/venv-${package##*.}"
+    /usr/bin/python3 -m venv --system-site-packages "${venv}"
+    if ! "${venv}/bin/pip" install --quiet --no-build-isolation --no-index "${package}"; then
+        fail "pip install ${package##*/}"
+        continue
+    fi
+    (cd "${work}" && "${venv}/bin/python" -m pytest -q -p no:cacheprovider \
+        "${root}/python/tests/test_golden.py") || fail "golden cases through ${package##*/}"
+done
+fi
+
+echo "--- npm tarball"
+if ! built npm; then
+    echo "not built, not tested"
+else
+project="${work}/npm-project"
+mkdir -p "${project}"
+(cd "${project}" && npm init -y >/dev/null &&
+    npm install --offline --no-audit --no-fund "${dist}/tavrel-${version}.tgz" >/dev/null) ||
+    fail "npm install tavrel-${version}.tgz"
+cat >"${project}/golden.mjs" <<'JS'
+import { filter, oscillator } from "tavrel";
+const { digestsOf, readCases } = await import(process.argv[3]);
+const golden = readCases(process.argv[2]);
+const valid = { ...golden, cases: golden.cases.filter((c) =>
+  c.period >= 1 && (c.routine === "filter" || c.highPassPeriod >= 1)) };
+const digests = digestsOf(valid, (c, input) =>
+  c.routine === "filter" ? filter(input, c.period) : oscillator(input, c.period, c.highPassPeriod));
+const wrong = digests.filter((d) => d.expected !== d.actual);
+console.log(`${digests.length - wrong.length} of ${digests.length} golden cases`);
+process.exit(digests.length > 100 && wrong.length === 0 ? 0 : 1);
+JS
+(cd "${project}" && node golden.mjs "${golden}" "${root}/js/test/support/cases-file.mjs") ||
+    fail "golden cases through the npm tarball"
+fi
+
+if [ ${#failures[@]} -gt 0 ]; then
+    printf 'release: FAILED: %s\n' "${failures[@]}"
+    exit 1
+fi
+if [ -n "${not_built}" ]; then
+    echo "release: SKIPPED in part - scripts/release.sh could not build: ${not_built}; every other package passed"
+    exit 77
+fi
+echo "release: every package passed"
