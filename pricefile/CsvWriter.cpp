@@ -1,8 +1,11 @@
 #include "CsvWriter.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "BlankRow.h"
 #include "Encoding.h"
+#include "Symbols.h"
 #include "TavrelFilter.h"
 
 namespace pricefile {
@@ -79,7 +82,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 // Every line of the input as it was, the header and the rows with two more cells.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress) {
+                const ReportProgress &progress, const SymbolGroups *groups) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
@@ -101,15 +104,27 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
+    std::optional<SymbolSlots> slots;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
-        if (record.text.empty()) {
+        if (IsBlankRowQuick(record.text, layout.delimiter)) {  // written back as it is, without values
+            out.append(record.text);
             out.append(record.end);
+            sink.EndRecord();
             continue;
         }
         if (row == values.filter.size()) return row + 1;
+        size_t at = values.IndexOfRow(row);
+        bool written = Indicators::IsWritten(at);
+        if (slots) {
+            const size_t count = SplitFields(record, layout.delimiter, input.name, fields, scratch, groups->column + 1);
+            if (count <= groups->column || !slots->Next(fields[groups->column], at, written))
+                return values.filter.size() + 1;  // not the rows the values were computed for
+        }
         out.append(Kept(record.text, layout));
-        const size_t at = values.IndexOfRow(row);
-        if (Indicators::IsWritten(at)) {
+        if (written) {
             char cells[80];
             char *end = PutValue(cells, values.filter[at], layout);
             end = PutValue(end, values.oscillator[at], layout);
