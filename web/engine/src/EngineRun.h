@@ -1,0 +1,34 @@
+// One run of the tool over a file's bytes in memory: the same passes as
+// tavrel's, with the CSV, the chart's series and the SVG kept for the caller.
+// Notes and errors go to standard error word for word as the tool prints them.
+#ifndef TAVREL_ENGINE_ENGINE_RUN_H
+#define TAVREL_ENGINE_ENGINE_RUN_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ChartSeries.h"
+
+namespace engine {
+
+struct RunResult {
+    int exitStatus = 0;  // the tool's: 0, 1 for bad data, 2 for bad usage
+    std::string csv;     // what tavrel writes, empty unless the run succeeded
+    std::string svg;     // what --chart writes, when the chart was asked for
+    std::optional<ChartSeries> chart;
+};
+
+// Called now and then with the pass (1 reading, 2 charting, 3 writing) and
+// the bytes done of the total.
+using Progress = void (*)(int pass, double done, double total);
+
+// `arguments` as tavrel takes them after its name, FILE naming the bytes in
+// messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
+// makes it (and only --chart says when there is nothing to draw).
+RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments, bool chart, Progress progress);
+
+}  // namespace engine
+
+#endif

@@ -1,0 +1,126 @@
+// The engine's WebAssembly entry points. A run's results stay in the module
+// until the next run or tavrel_engine_release; the pointers returned are into
+// its memory, valid until then (and only as offsets: memory may grow at any
+// call). Standard output and standard error are the host's fd_write.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "EngineRun.h"
+
+extern "C" {
+// The host's progress line; see engine::Progress.
+__attribute__((import_module("env"), import_name("tavrel_engine_progress"))) void tavrel_engine_progress(int pass,
+                                                                                                       double done,
+                                                                                                       double total);
+}
+
+namespace {
+
+engine::RunResult last;
+std::string text;  // the last list of ticks
+
+void Report(int pass, double done, double total) { tavrel_engine_progress(pass, done, total); }
+
+const engine::ChartSeries *Chart() { return last.chart ? &*last.chart : nullptr; }
+
+}  // namespace
+
+extern "C" {
+
+// Runs tavrel over `size` bytes with `count` arguments, each ended by a NUL,
+// in `arguments`; returns the exit status. `chart` nonzero: the chart too.
+int tavrel_engine_run(const char *bytes, size_t size,
+                                                                        const char *arguments, size_t count, int chart) {
+    last = engine::RunResult{};
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        words.emplace_back(arguments);
+        arguments += words.back().size() + 1;
+    }
+    last = engine::Run({bytes, size}, words, chart != 0, Report);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return last.exitStatus;
+}
+
+void tavrel_engine_release() {
+    last = engine::RunResult{};
+    std::string().swap(text);
+}
+
+const char *tavrel_engine_csv() { return last.csv.data(); }
+size_t tavrel_engine_csv_size() { return last.csv.size(); }
+const char *tavrel_engine_svg() { return last.svg.data(); }
+size_t tavrel_engine_svg_size() { return last.svg.size(); }
+
+// The chart: -1 when none was made, else an engine::ChartAxis.
+int tavrel_engine_chart_axis() {
+    return Chart() ? static_cast<int>(Chart()->Axis()) : -1;
+}
+size_t tavrel_engine_chart_size() {
+    return Chart() ? Chart()->Size() : 0;
+}
+const double *tavrel_engine_chart_x() {
+    return Chart() ? Chart()->X() : nullptr;
+}
+const double *tavrel_engine_chart_value() {
+    return Chart() ? Chart()->Value() : nullptr;
+}
+const float *tavrel_engine_chart_price() {
+    return Chart() ? Chart()->Price() : nullptr;
+}
+const float *tavrel_engine_chart_filter() {
+    return Chart() ? Chart()->Filter() : nullptr;
+}
+const float *tavrel_engine_chart_oscillator() {
+    return Chart() ? Chart()->Oscillator() : nullptr;
+}
+double tavrel_engine_chart_settling_span() {
+    return Chart() ? static_cast<double>(Chart()->SettlingSpan()) : 0;
+}
+double tavrel_engine_chart_warm_up_end() {
+    return Chart() ? Chart()->WarmUpEnd() : 0;
+}
+double tavrel_engine_chart_low() {
+    return Chart() ? Chart()->FullRange().low : 0;
+}
+double tavrel_engine_chart_high() {
+    return Chart() ? Chart()->FullRange().high : 0;
+}
+
+// At most `most` ticks of the chart's x axis from `low` to `high`, as lines of
+// value, label and context separated by tabs; tavrel_engine_text_size bytes.
+const char *tavrel_engine_ticks(double low, double high, int most) {
+    text.clear();
+    if (!Chart()) return text.data();
+    char value[32];
+    for (const pricefile::Tick &tick : Chart()->Ticks(low, high, most)) {
+        std::snprintf(value, sizeof value, "%.17g", tick.value);
+        text += value;
+        text += '\t' + tick.label + '\t' + tick.context + '\n';
+    }
+    return text.data();
+}
+
+// About `count` round ticks from `low` to `high` (a value axis), as above.
+const char *tavrel_engine_number_ticks(double low,
+                                                                                                  double high,
+                                                                                                  int count) {
+    text.clear();
+    if (!(low < high)) return text.data();
+    char value[32];
+    for (const pricefile::Tick &tick : pricefile::NumberTicks({low, high}, count)) {
+        std::snprintf(value, sizeof value, "%.17g", tick.value);
+        text += value;
+        text += '\t' + tick.label + '\t' + tick.context + '\n';
+    }
+    return text.data();
+}
+
+size_t tavrel_engine_text_size() { return text.size(); }
+
+}  // extern "C"
