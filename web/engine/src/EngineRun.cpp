@@ -23,6 +23,16 @@ namespace {
 
 enum Pass { kReading = 1, kCharting = 2, kWriting = 3 };
 
+// Into the result's string, sized for the input and two more cells a row up front.
+class StringSink : public pricefile::ByteSink {
+public:
+    StringSink(std::string &bytes, size_t expected) : bytes_(bytes) { bytes_.reserve(expected); }
+    void Write(const char *data, size_t size) override { bytes_.append(data, size); }
+
+private:
+    std::string &bytes_;
+};
+
 // The chart pass of the tool (tool/ChartPass.cpp), keeping the rows it draws.
 void DrawChart(const pricefile::TextInput &input, const pricefile::Layout &layout, const pricefile::PriceSeries &series,
                const pricefile::Indicators &values, const pricefile::TimeOrderPlan &plan,
@@ -75,11 +85,10 @@ void RunSettings(std::string_view bytes, const tool::Settings &settings, bool ch
     if (plan.reversed) std::reverse(series.prices.begin(), series.prices.end());  // back in file order for the chart
 
     if (chart || !settings.chart.empty()) DrawChart(input, layout, series, values, plan, settings, result, size, progress);
-    pricefile::MemorySink sink;
+    StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * series.prices.size());
     if (pricefile::WriteCsv(input, layout, values, sink, writing) != values.filter.size())
         throw pricefile::DataError(name + ": the file changed while it was being read (run again once nothing else "
                                           "writes to it)");
-    result.csv = sink.Bytes();
 }
 
 }  // namespace
