@@ -10,7 +10,9 @@
 //   run.csv                    Uint8Array: tavrel's standard output (null unless status is 0)
 //   run.stderr                 what tavrel prints on standard error, every byte
 //   run.messages               its lines without "tavrel: " (notes, then the error if any)
-//   run.chart                  the series (see Chart below), null unless status is 0
+//   run.columns, priceColumn   the header's names, and which one was computed
+//   run.symbols                the symbols of a file of several, in order of appearance
+//   run.chart                  the series (see chartOf below), null unless status is 0
 //
 // Memory: the module's memory grows as a file needs; no view of it is kept
 // across a call, and every array returned is a copy the caller owns.
@@ -24,17 +26,21 @@ const OPTIONS = {
     delimiter: "--delimiter",
     decimal: "--decimal",
     order: "--order",
+    by: "--by",
+    noHeader: "--no-header",  // true for the flag
 };
 
 // tavrel's arguments for options named as above; a value is given as typed
-// (a string, so that "2147483648" is refused as tavrel refuses it), or a number.
+// (a string, so that "2147483648" is refused as tavrel refuses it), or a
+// number; noHeader is true or false.
 export function argumentsFor(options = {}) {
     const words = [];
     for (const [key, value] of Object.entries(options)) {
         const flag = OPTIONS[key];
         if (flag === undefined) throw new TypeError(`unknown option ${key} (known: ${Object.keys(OPTIONS).join(", ")})`);
-        if (value === undefined || value === null) continue;
-        words.push(flag, String(value));
+        if (value === undefined || value === null || value === false) continue;
+        if (value === true) words.push(flag);
+        else words.push(flag, String(value));
     }
     return words;
 }
@@ -114,6 +120,7 @@ export async function loadEngine(source) {
     const copy = (Type, pointer, count) =>
         count === 0 ? new Type(0) : new Type(memory.buffer, pointer >>> 0, count).slice();
     const text = (pointer) => decoder.decode(bytesAt(pointer, e.tavrel_engine_text_size()));
+    const names = (pointer) => text(pointer).split("\0").slice(0, -1);
 
     function allocate(bytes) {
         const pointer = e.malloc(Math.max(1, bytes.length)) >>> 0;
@@ -122,7 +129,7 @@ export async function loadEngine(source) {
         return pointer;
     }
 
-    function chartOf(run) {
+    function chartOf() {
         const axis = e.tavrel_engine_chart_axis();
         if (axis < 0) return null;
         const n = e.tavrel_engine_chart_size() >>> 0;
@@ -146,13 +153,14 @@ export async function loadEngine(source) {
         };
     }
 
-    let runs = 0;
     return {
         // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
         // messages (default "-", which tavrel calls <stdin>); options: see
         // argumentsFor; args: tavrel's own arguments instead, FILE among them;
-        // chart: false to skip the chart; onProgress({ pass, done, total }).
-        run(bytes, { name = "-", options = {}, args = null, chart = true, onProgress: progress = null } = {}) {
+        // chart: false to skip the chart; symbol: which of several symbols the
+        // chart draws (an index into run.symbols; tavrel's chart draws the
+        // first); onProgress({ pass, done, total }).
+        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             const words = args ?? [...argumentsFor(options), "--", name];
             const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
@@ -164,7 +172,7 @@ export async function loadEngine(source) {
             let status;
             try {
                 argumentsPointer = allocate(encoded);
-                status = e.tavrel_engine_run(input_, input.length, argumentsPointer, words.length, chart ? 1 : 0);
+                status = e.tavrel_engine_run(input_, input.length, argumentsPointer, words.length, chart ? 1 : 0, symbol);
             } finally {
                 e.free(input_);
                 if (argumentsPointer) e.free(argumentsPointer);
@@ -178,7 +186,6 @@ export async function loadEngine(source) {
             });
             streams = null;
             const errors = decoder.decode(stderr);
-            const id = ++runs;
             const result = {
                 status,
                 kind: status === 0 ? "ok" : status === 2 ? "usage" : "data",
@@ -189,7 +196,11 @@ export async function loadEngine(source) {
                     .split("\n")
                     .filter((line) => line !== "")
                     .map((line) => line.replace(/^tavrel: /, "")),
-                chart: status === 0 ? chartOf(id) : null,
+                columns: status === 0 ? names(e.tavrel_engine_columns()) : [],  // the header's names
+                priceColumn: e.tavrel_engine_price_column(),  // the index of the one computed
+                symbols: status === 0 ? names(e.tavrel_engine_symbols()) : [],  // empty unless several
+                chartedSymbol: e.tavrel_engine_charted_symbol(),
+                chart: status === 0 ? chartOf() : null,
             };
             return result;
         },

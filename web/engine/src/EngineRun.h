@@ -18,6 +18,10 @@ struct RunResult {
     std::string csv;     // what tavrel writes, empty unless the run succeeded
     std::string svg;     // what --chart writes, when the chart was asked for
     std::optional<ChartSeries> chart;
+    std::vector<std::string> columns;  // the header's names
+    size_t priceColumn = 0;
+    std::vector<std::string> symbols;  // in the order they first appear, when the file has several
+    size_t chartedSymbol = 0;          // the one the chart draws
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and
@@ -26,8 +30,10 @@ using Progress = void (*)(int pass, double done, double total);
 
 // `arguments` as tavrel takes them after its name, FILE naming the bytes in
 // messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
-// makes it (and only --chart says when there is nothing to draw).
-RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments, bool chart, Progress progress);
+// makes it (and only --chart says when there is nothing to draw); `symbol`:
+// which of several symbols the chart draws (the tool's is the first, 0).
+RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments, bool chart, size_t symbol,
+              Progress progress);
 
 }  // namespace engine
 

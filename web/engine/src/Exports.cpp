@@ -32,16 +32,17 @@ const engine::ChartSeries *Chart() { return last.chart ? &*last.chart : nullptr;
 extern "C" {
 
 // Runs tavrel over `size` bytes with `count` arguments, each ended by a NUL,
-// in `arguments`; returns the exit status. `chart` nonzero: the chart too.
-int tavrel_engine_run(const char *bytes, size_t size,
-                                                                        const char *arguments, size_t count, int chart) {
+// in `arguments`; returns the exit status. `chart` nonzero: the chart too, of
+// the symbol numbered `symbol` (from 0, in the order they first appear).
+int tavrel_engine_run(const char *bytes, size_t size, const char *arguments, size_t count, int chart,
+                      int symbol) {
     last = engine::RunResult{};
     std::vector<std::string> words;
     for (size_t i = 0; i < count; ++i) {
         words.emplace_back(arguments);
         arguments += words.back().size() + 1;
     }
-    last = engine::Run({bytes, size}, words, chart != 0, Report);
+    last = engine::Run({bytes, size}, words, chart != 0, symbol > 0 ? static_cast<size_t>(symbol) : 0, Report);
     std::fflush(stdout);
     std::fflush(stderr);
     return last.exitStatus;
@@ -122,5 +123,19 @@ const char *tavrel_engine_number_ticks(double low,
 }
 
 size_t tavrel_engine_text_size() { return text.size(); }
+
+// The header's names, then the symbols, each ended by a NUL, as text above.
+const char *tavrel_engine_columns() {
+    text.clear();
+    for (const std::string &name : last.columns) text += name + '\0';
+    return text.data();
+}
+const char *tavrel_engine_symbols() {
+    text.clear();
+    for (const std::string &name : last.symbols) text += name + '\0';
+    return text.data();
+}
+size_t tavrel_engine_price_column() { return last.priceColumn; }
+size_t tavrel_engine_charted_symbol() { return last.chartedSymbol; }
 
 }  // extern "C"

@@ -109,3 +109,23 @@ test("a million rows: memory grows, the bytes are the tool's, and the next run s
         rmSync(work, { recursive: true, force: true });
     }
 });
+
+test("with several symbols, each can be charted, with the values the CSV has for it", () => {
+    const bytes = caseFile("symbols", "ticker-blocks-newest-first-chart-first", "in.csv");
+    const first = engine.run(bytes, { name: "in.csv" });
+    assert.deepEqual(first.symbols, ["ZZZ", "AAA"]);
+    assert.deepEqual(first.columns, ["Ticker", "Date", "Close"]);
+    assert.equal(first.priceColumn, 2);
+    const rows = new TextDecoder().decode(first.csv).trim().split("\n").slice(1).map((line) => line.split(","));
+    for (const [index, symbol] of first.symbols.entries()) {
+        const run = engine.run(bytes, { name: "in.csv", symbol: index });
+        assert.equal(run.chartedSymbol, index);
+        assert.equal(run.stderr, first.stderr, "the notes of the file, whichever symbol is charted");
+        assert.ok(Buffer.from(run.csv).equals(first.csv), "the CSV, whichever symbol is charted");
+        const mine = rows.filter((cells) => cells[0] === symbol).sort((a, b) => a[1].localeCompare(b[1]));
+        const cell = (text) => (text === "" ? NaN : Math.fround(Number(text)));
+        assert.deepEqual(Array.from(run.chart.price), mine.map((cells) => cell(cells[2])), `${symbol}: prices in time order`);
+        assert.deepEqual(Array.from(run.chart.filter), mine.map((cells) => cell(cells[3])), `${symbol}: filter`);
+        assert.deepEqual(Array.from(run.chart.oscillator), mine.map((cells) => cell(cells[4])), `${symbol}: oscillator`);
+    }
+});
