@@ -150,6 +150,12 @@ export async function loadEngine(source) {
             ticks: parseTicks(text(e.tavrel_engine_ticks(e.tavrel_engine_chart_low(), e.tavrel_engine_chart_high(),
                                                           axis === 1 || axis === 2 ? 10 : 12))),
             svg: decoder.decode(bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),  // what --chart writes
+            // Each row's date (and time) as the file writes them, UTF-8 bytes
+            // ending at labelEnds[i]; null on an axis of rows.
+            labels: e.tavrel_engine_label_count() === 0 ? null : {
+                bytes: bytesAt(e.tavrel_engine_labels(), e.tavrel_engine_labels_size()),
+                ends: copy(Uint32Array, e.tavrel_engine_label_ends(), e.tavrel_engine_label_count()),
+            },
         };
     }
 
@@ -200,6 +206,8 @@ export async function loadEngine(source) {
                 priceColumn: e.tavrel_engine_price_column(),  // the index of the one computed
                 symbols: status === 0 ? names(e.tavrel_engine_symbols()) : [],  // empty unless several
                 chartedSymbol: e.tavrel_engine_charted_symbol(),
+                delimiter: String.fromCharCode(e.tavrel_engine_delimiter()),
+                decimalMark: String.fromCharCode(e.tavrel_engine_decimal_mark()),
                 chart: status === 0 ? chartOf() : null,
             };
             return result;

@@ -27,9 +27,10 @@ ChartSeries::ChartSeries(size_t rowCount, pricefile::AxisKind kind, int32_t peri
     price_.reserve(rowCount);
     filter_.reserve(rowCount);
     oscillator_.reserve(rowCount);
+    sourceRows_.reserve(rowCount);
 }
 
-void ChartSeries::Add(double x, float price, float filter, float oscillator) {
+void ChartSeries::Add(double x, size_t source, float price, float filter, float oscillator) {
     const uint64_t row = rows_++;
     if (!std::isfinite(x)) return;
     if (row == settled_) settledX_ = x;
@@ -41,6 +42,7 @@ void ChartSeries::Add(double x, float price, float filter, float oscillator) {
     price_.push_back(price);
     filter_.push_back(filter);
     oscillator_.push_back(oscillator);
+    sourceRows_.push_back(source);
 }
 
 void ChartSeries::Finish() {

@@ -23,7 +23,8 @@ enum class ChartAxis { Time = 0, Numbers = 1, Rows = 2, Sessions = 3 };
 class ChartSeries {
 public:
     ChartSeries(size_t rowCount, pricefile::AxisKind kind, int32_t period, int32_t highPassPeriod);
-    void Add(double x, float price, float filter, float oscillator);  // as the tool's chart takes them
+    // As the tool's chart takes them; `row` as ForEachChartPosition counts it.
+    void Add(double x, size_t row, float price, float filter, float oscillator);
     void Finish();
 
     ChartAxis Axis() const { return axis_; }
@@ -33,6 +34,7 @@ public:
     const float *Price() const { return price_.data(); }
     const float *Filter() const { return filter_.data(); }
     const float *Oscillator() const { return oscillator_.data(); }
+    const std::vector<size_t> &Rows() const { return sourceRows_; }
     uint64_t SettlingSpan() const { return settled_; }
     double WarmUpEnd() const;  // on the x axis: where the lines no longer rise from zero
     pricefile::Range FullRange() const;  // of x, as the tool's chart spans it
@@ -48,6 +50,7 @@ private:
     double settledX_ = 0, low_, high_;
     std::vector<double> x_, value_;
     std::vector<float> price_, filter_, oscillator_;
+    std::vector<size_t> sourceRows_;
     tool::DecimatedLine bars_;
 };
 

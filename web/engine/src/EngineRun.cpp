@@ -16,6 +16,7 @@
 #include "InputText.h"
 #include "Layout.h"
 #include "PriceSeries.h"
+#include "RowLabels.h"
 #include "SymbolFirst.h"
 #include "SymbolRun.h"
 #include "TimeOrderPlan.h"
@@ -65,13 +66,21 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::Layout &layou
             const float price = series.prices[groups ? at : row];
             const float filter = written ? values.filter[at] : none, oscillator = written ? values.oscillator[at] : none;
             svg.Add(x, price, filter, oscillator);
-            chart.Add(x, price, filter, oscillator);
+            chart.Add(x, row, price, filter, oscillator);
         },
         [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
         },
         groups);
     chart.Finish();
+    if (plan.axis != pricefile::AxisKind::Rows) {
+        const RowLabels labels = ReadRowLabels(input, layout, groups);
+        for (size_t row : chart.Rows()) {
+            const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
+            result.labels.append(labels.text, from, to - from);
+            result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
+        }
+    }
     if (!settings.chart.empty() && !tool::ChartBuilder::HasSomethingToDraw(n))
         Note("tavrel: %s: nothing to draw: %zu data rows, and a chart needs at least %zu\n",
                      input.name.c_str(), n, tool::ChartBuilder::kFewestRows);
@@ -113,6 +122,8 @@ void RunSettings(std::string_view bytes, const tool::Settings &settings, bool ch
     if (groups)
         for (const pricefile::SymbolSeries &symbol : groups->symbols) result.symbols.push_back(symbol.name);
     result.columns = layout.names;
+    result.delimiter = layout.delimiter;
+    result.decimalMark = layout.notation.decimal;
     result.priceColumn = layout.column;
 
     if (charted && groups && symbol > 0 && symbol < groups->symbols.size()) {
@@ -129,6 +140,8 @@ void RunSettings(std::string_view bytes, const tool::Settings &settings, bool ch
         notes = stderr;
         result.chart = std::move(other.chart);
         result.svg = std::move(other.svg);
+        result.labels = std::move(other.labels);
+        result.labelEnds = std::move(other.labelEnds);
         result.chartedSymbol = symbol;
     } else if (charted) {
         DrawChart(input, layout, series, values, plan, settings, groups, result, size, progress);

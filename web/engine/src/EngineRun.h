@@ -4,6 +4,7 @@
 #ifndef TAVREL_ENGINE_ENGINE_RUN_H
 #define TAVREL_ENGINE_ENGINE_RUN_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ struct RunResult {
     size_t priceColumn = 0;
     std::vector<std::string> symbols;  // in the order they first appear, when the file has several
     size_t chartedSymbol = 0;          // the one the chart draws
+    char delimiter = ',', decimalMark = '.';
+    std::string labels;                // each charted row's date (and time) as written, in chart order,
+    std::vector<uint32_t> labelEnds;   // ending here in labels; none on an axis of rows
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and

@@ -137,5 +137,13 @@ const char *tavrel_engine_symbols() {
 }
 size_t tavrel_engine_price_column() { return last.priceColumn; }
 size_t tavrel_engine_charted_symbol() { return last.chartedSymbol; }
+int tavrel_engine_delimiter() { return static_cast<unsigned char>(last.delimiter); }
+int tavrel_engine_decimal_mark() { return static_cast<unsigned char>(last.decimalMark); }
+
+// The charted rows' labels: their text, and where each ends in it.
+const char *tavrel_engine_labels() { return last.labels.data(); }
+size_t tavrel_engine_labels_size() { return last.labels.size(); }
+const uint32_t *tavrel_engine_label_ends() { return last.labelEnds.data(); }
+size_t tavrel_engine_label_count() { return last.labelEnds.size(); }
 
 }  // extern "C"

@@ -129,3 +129,15 @@ test("with several symbols, each can be charted, with the values the CSV has for
         assert.deepEqual(Array.from(run.chart.oscillator), mine.map((cells) => cell(cells[4])), `${symbol}: oscillator`);
     }
 });
+
+test("each charted row is labelled with its date (and time) as the file writes them, in time order", () => {
+    const label = (chart, i) => new TextDecoder().decode(chart.labels.bytes.subarray(i ? chart.labels.ends[i - 1] : 0, chart.labels.ends[i]));
+    const newest = engine.run(caseFile("order", "newest-first", "newest-first.csv"), { name: "newest-first.csv" }).chart;
+    assert.deepEqual([label(newest, 0), label(newest, newest.x.length - 1)], ["2024-03-11", "2024-03-20"]);
+    assert.equal(newest.labels.ends.length, newest.x.length);
+    const intraday = engine.run(caseFile("dates", "intraday", "intraday.csv"), { name: "intraday.csv" }).chart;
+    assert.equal(label(intraday, 1), "2024-03-13 09:10:00");
+    const rows = engine.run(new TextEncoder().encode("Close\n1\n2\n3\n4\n5\n6\n"), { name: "close.csv" }).chart;
+    assert.equal(rows.axis, "rows");
+    assert.equal(rows.labels, null);
+});
