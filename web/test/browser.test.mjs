@@ -416,7 +416,7 @@ test("the page", { skip }, async (t) => {
     const page = await openPage();
     const rows = readFileSync(sample, "utf8").trimEnd().split("\n");
     await dropFile(page, "newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
-    assert.match(await page.textContent("#status"), /newest first: computed in time order/);
+    assert.match(await page.textContent("#status"), /run newest first; computed from the oldest row on/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "newest-first.csv");
     await download.saveAs(saved);
