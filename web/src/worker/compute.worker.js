@@ -16,6 +16,7 @@ import { loadEngine } from "../../engine/engine.mjs";
 import { shortestDecimal } from "../chart/shortest-decimal.js";
 
 const kFirstWritten = 4;
+const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
 let engine = null;
 let state = null;  // the open file: { name, bytes, column, prices, ... }
@@ -104,7 +105,8 @@ function download({ periods }) {
 }
 
 const handlers = {
-  open: (message) => open(message),
+  // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
+  open: (message) => open(message, message.sample ? kSampleColumn : undefined),
   column({ column, periods }) {
     open({ name: state.name, bytes: state.bytes, periods }, column);
   },
