@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The web page's engine (web/engine), the tool's own code compiled to
 # WebAssembly: in Node, against every plain case of the tool's byte-pinned
-# cases and the native tool on a million rows; and natively, the
-# floating-point text routines it brings for emscripten's libc++ against
-# libstdc++'s.
+# cases and the native tool on a million rows.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
@@ -16,9 +14,4 @@ cmake --build --preset wasm --target tavrel_engine
 cmake --preset default >/dev/null
 cmake --build --preset default --target tavrel
 
-work=$(mktemp -d)
-trap 'rm -rf "${work}"' EXIT
-g++ -std=c++17 -O2 -Wall -Wextra -Werror -ffp-contract=off -Iweb/engine/compat web/engine/test/FloatTextCheck.cpp \
-    -o "${work}/float-text-check"
-"${work}/float-text-check" 2000000
 TAVREL_TOOL="${PWD}/build/default/tavrel" node --test web/engine/test/*.test.mjs

@@ -166,7 +166,10 @@ export async function loadEngine(source) {
         // chart: false to skip the chart; symbol: which of several symbols the
         // chart draws (an index into run.symbols; tavrel's chart draws the
         // first); onProgress({ pass, done, total }).
-        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, onProgress: progress = null } = {}) {
+        // unpacked: the bytes are a gzip file's content (see runFile). Gzip
+        // input itself gives status 3, kind "gzip": runFile unpacks it.
+        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false,
+                     onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             const words = args ?? [...argumentsFor(options), "--", name];
             const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
@@ -178,7 +181,8 @@ export async function loadEngine(source) {
             let status;
             try {
                 argumentsPointer = allocate(encoded);
-                status = e.tavrel_engine_run(input_, input.length, argumentsPointer, words.length, chart ? 1 : 0, symbol);
+                status = e.tavrel_engine_run(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
+                                            chart ? 1 : 0, symbol);
             } finally {
                 e.free(input_);
                 if (argumentsPointer) e.free(argumentsPointer);
@@ -194,7 +198,7 @@ export async function loadEngine(source) {
             const errors = decoder.decode(stderr);
             const result = {
                 status,
-                kind: status === 0 ? "ok" : status === 2 ? "usage" : "data",
+                kind: ["ok", "data", "usage", "gzip"][status] ?? "data",
                 csv: status === 0 ? bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
                 stdout: decoder.decode(stdout),  // --help and --version
                 stderr: errors,
@@ -211,6 +215,26 @@ export async function loadEngine(source) {
                 chart: status === 0 ? chartOf() : null,
             };
             return result;
+        },
+
+        // As run, with gzip input unpacked first, as tavrel unpacks it (through
+        // the platform's DecompressionStream).
+        async runFile(bytes, settings = {}) {
+            const first = this.run(bytes, settings);
+            if (first.status !== 3) return first;
+            const shown = (settings.args ? settings.args.at(-1) : settings.name ?? "-");
+            const name = shown === "-" ? "<stdin>" : shown;
+            let unpacked;
+            try {
+                const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+                unpacked = new Uint8Array(await new Response(stream).arrayBuffer());
+            } catch (error) {
+                const message = /unexpected end|premature|truncat|incomplete/i.test(error.message)
+                    ? `${name}: the gzip data ends too soon; the file is cut short`
+                    : `${name}: broken gzip data (${error.message})`;
+                return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
+            }
+            return this.run(unpacked, { ...settings, unpacked: true });
         },
 
         // The tool's ticks for the x axis of the last run's chart from low to

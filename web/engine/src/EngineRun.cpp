@@ -15,6 +15,7 @@
 #include "Indicators.h"
 #include "InputText.h"
 #include "Layout.h"
+#include "Packing.h"
 #include "PriceSeries.h"
 #include "RowLabels.h"
 #include "SymbolFirst.h"
@@ -25,6 +26,8 @@ namespace engine {
 namespace {
 
 enum Pass { kReading = 1, kCharting = 2, kWriting = 3 };
+
+struct GzipInput {};
 
 // Where notes go: standard error, or nowhere for the run that charts another symbol.
 std::FILE *notes = stderr;
@@ -90,9 +93,14 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::Layout &layou
 }
 
 // tool/Run.cpp over the bytes.
-void RunSettings(std::string_view bytes, const tool::Settings &settings, bool chart, size_t symbol,
+void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
                  RunResult &result, Progress progress) {
     const std::string name = settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input;
+    // As the tool's InputFile sees the first bytes: other packings refused, gzip
+    // unpacked by the host (which says so) and given again.
+    const pricefile::Identified packing = pricefile::IdentifyPacking(bytes.substr(0, 512), name);
+    if (packing.packing == pricefile::Packing::Refused) throw pricefile::DataError(packing.problem);
+    if (packing.packing == pricefile::Packing::Gzip && !unpacked) throw GzipInput();
     InputText text(bytes, name);
     const pricefile::TextInput input{text.Source(), name, text.Start(), text.TextEncoding(), text.ByteOrderMark()};
     const double size = static_cast<double>(bytes.size());
@@ -132,7 +140,7 @@ void RunSettings(std::string_view bytes, const tool::Settings &settings, bool ch
         RunResult other;
         notes = nullptr;
         try {
-            RunSettings(reordered, settings, true, 0, other, progress);
+            RunSettings(reordered, true, settings, true, 0, other, progress);
         } catch (...) {
             notes = stderr;
             throw;
@@ -154,8 +162,8 @@ void RunSettings(std::string_view bytes, const tool::Settings &settings, bool ch
 
 }  // namespace
 
-RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments, bool chart, size_t symbol,
-              Progress progress) {
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+              size_t symbol, Progress progress) {
     std::vector<std::string> words{"tavrel"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
@@ -172,7 +180,10 @@ RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments,
     const tool::Settings &settings = *command.settings;
     // As tavrel's main reports what ends a run.
     try {
-        RunSettings(bytes, settings, chart, symbol, result, progress);
+        RunSettings(bytes, unpacked, settings, chart, symbol, result, progress);
+    } catch (const GzipInput &) {
+        result = RunResult{};
+        result.exitStatus = kUnpackGzip;
     } catch (const tool::UsageError &error) {
         std::fprintf(stderr, "tavrel: %s\n", error.what());
         result = RunResult{};

@@ -32,12 +32,16 @@ struct RunResult {
 // the bytes done of the total.
 using Progress = void (*)(int pass, double done, double total);
 
+// The exit status for gzip input, which the host unpacks and gives again.
+constexpr int kUnpackGzip = 3;
+
 // `arguments` as tavrel takes them after its name, FILE naming the bytes in
 // messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
 // makes it (and only --chart says when there is nothing to draw); `symbol`:
 // which of several symbols the chart draws (the tool's is the first, 0).
-RunResult Run(std::string_view bytes, const std::vector<std::string> &arguments, bool chart, size_t symbol,
-              Progress progress);
+// `unpacked`: the bytes are gzip input unpacked by the host.
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+              size_t symbol, Progress progress);
 
 }  // namespace engine
 

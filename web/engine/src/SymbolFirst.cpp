@@ -27,7 +27,7 @@ std::string WithSymbolFirst(const pricefile::TextInput &input, const pricefile::
         }
         std::string &to = mine ? first : rest;
         to.append(record.text);
-        to.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        to.append(record.end.empty() ? std::string_view("\n") : record.end);
     }
     return head + first + rest;
 }

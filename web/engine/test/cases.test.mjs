@@ -66,9 +66,9 @@ test("plain command lines are told from the others", () => {
 });
 
 for (const { folder, name, command } of folders.filter((c) => c.command)) {
-    test(`case ${name}`, () => {
+    test(`case ${name}`, async () => {
         const bytes = readFileSync(join(folder, command.file));
-        const run = engine.run(bytes, { args: command.args, chart: command.chart !== null });
+        const run = await engine.runFile(bytes, { args: command.args, chart: command.chart !== null });
         const status = Number(optional(join(folder, "expstatus"), "utf8").trim() || "0");
         assert.equal(run.stderr, optional(join(folder, "experr"), "utf8"), "standard error");
         assert.equal(run.status, status, "exit status");
@@ -76,8 +76,10 @@ for (const { folder, name, command } of folders.filter((c) => c.command)) {
             assert.equal(run.csv, null);
             return;
         }
+        // Standard output holds the CSV, unless -o writes it and --chart - the SVG there.
         const csv = command.output ? readFileSync(join(folder, "expected", command.output)) : optional(join(folder, "expout"));
         assert.ok(Buffer.from(run.csv).equals(csv), "the CSV, byte for byte");
-        if (command.chart) assert.equal(run.chart.svg, readFileSync(join(folder, "expected", command.chart), "utf8"), "the SVG");
+        const svg = command.chart === "-" ? join(folder, "expout") : command.chart && join(folder, "expected", command.chart);
+        if (svg) assert.equal(run.chart.svg, readFileSync(svg, "utf8"), "the SVG");
     });
 }

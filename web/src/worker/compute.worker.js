@@ -28,9 +28,9 @@ const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 const kPassWords = { reading: "reading rows", charting: "placing rows in time order", writing: "writing rows" };
 
 // A run of the engine as tavrel with these options; its error refuses the file.
-function run(name, bytes, { column, periods }, chart) {
+async function run(name, bytes, { column, periods }, chart) {
   let shown = -1;
-  const result = engine.run(bytes, {
+  const result = await engine.runFile(bytes, {
     name,
     chart,
     options: { column: column === undefined ? undefined : column + 1, period: periods.period, hpPeriod: periods.hp },
@@ -61,10 +61,10 @@ function decimalsOf(prices) {
   return Math.min(most, 8);
 }
 
-function open({ name, bytes, sample, periods }, column) {
+async function open({ name, bytes, sample, periods }, column) {
   const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
   progress(`${name}: reading ${megabytes(input.byteLength)}…`);
-  const result = run(name, input, { column, periods }, true);
+  const result = await run(name, input, { column, periods }, true);
   const chart = result.chart;
   if (chart.x.length <= kFirstWritten)
     throw new InputError(`${name}: ${chart.x.length} data rows: nothing to draw (each value needs a window of five samples)`);
@@ -96,9 +96,9 @@ function computed({ period, hp }) {
   return { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
 }
 
-function download({ periods }) {
+async function download({ periods }) {
   progress(`${state.name}: writing…`);
-  const result = run(state.name, state.bytes, { column: state.column, periods }, false);
+  const result = await run(state.name, state.bytes, { column: state.column, periods }, false);
   const bytes = result.csv;
   const base = state.name.replace(/\.[^.]*$/, "");
   postMessage({ type: "file", name: `${base}-tavrel-p${periods.period}-hp${periods.hp}.csv`, bytes }, [bytes.buffer]);
@@ -107,9 +107,7 @@ function download({ periods }) {
 const handlers = {
   // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
   open: (message) => open(message, message.sample ? kSampleColumn : undefined),
-  column({ column, periods }) {
-    open({ name: state.name, bytes: state.bytes, periods }, column);
-  },
+  column: ({ column, periods }) => open({ name: state.name, bytes: state.bytes, periods }, column),
   compute({ periods, seq }) {
     if (state.prices.length > 200000) progress(`${state.name}: computing…`);
     const lines = computed(periods);
@@ -118,9 +116,9 @@ const handlers = {
   download,
 };
 
-onmessage = ({ data }) => {
+onmessage = async ({ data }) => {
   try {
-    handlers[data.type](data);
+    await handlers[data.type](data);
   } catch (error) {
     if (error instanceof InputError) postMessage({ type: "refused", during: data.type, message: error.message });
     else postMessage({ type: "failed", message: `${error.name}: ${error.message}` });
