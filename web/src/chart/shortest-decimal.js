@@ -1,25 +1,4 @@
-// Cells as singles and singles as cells, as the tavrel tool reads and writes
-// them.
-const kPoint = { plain: /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/, grouped: /^[+-]?\d{1,3}(,\d{3})+(\.\d*)?$/, group: /,/g };
-const kComma = { plain: /^[+-]?(\d+,?\d*|,\d+)([eE][+-]?\d+)?$/, grouped: /^[+-]?\d{1,3}(\.\d{3})+(,\d*)?$/, group: /\./g };
-
-// A cell as the single nearest its value: { value } or { problem }.
-// Surrounding spaces are allowed; thousands separators only in whole groups
-// of three before the decimal mark.
-export function readSingle(cell, decimalMark = ".") {
-  const text = cell.replace(/^[ \t]+|[ \t]+$/g, "");
-  if (text === "") return { problem: "empty" };
-  const rules = decimalMark === "," ? kComma : kPoint;
-  let plain;
-  if (rules.plain.test(text)) plain = text;
-  else if (rules.grouped.test(text)) plain = text.replace(rules.group, "");
-  else return { problem: "not a number" };
-  const number = Number(decimalMark === "," ? plain.replace(",", ".") : plain);
-  const value = Math.fround(number);
-  if (!Number.isFinite(value)) return { problem: "beyond the range of a single-precision float" };
-  return { value };
-}
-
+// Singles as the tavrel tool writes them, for the legend's exact digits.
 // The shortest decimal that reads back as the same single, in the form C++'s
 // std::to_chars gives it: fixed or scientific, whichever is shorter (fixed on
 // a tie), the exponent with a sign and at least two digits.
