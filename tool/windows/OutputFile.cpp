@@ -65,7 +65,9 @@ std::wstring FinalPath(HANDLE handle, const std::wstring &otherwise) {
 // Names of files that do not exist yet compare as Windows compares them.
 std::string Folded(const std::wstring &path) {
     std::wstring upper = path;
-    if (!upper.empty()) CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    if (!upper.empty())
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path.data(), static_cast<int>(path.size()), upper.data(),
+                      static_cast<int>(upper.size()), nullptr, nullptr, 0);
     return Utf8(upper);
 }
 

@@ -20,7 +20,8 @@ endif()
 
 function(windows_tool_executable target)
     target_link_libraries(${target} PRIVATE shell32)
-    # The C and C++ runtimes linked in: nothing to install beside it.
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++)
+    # The C and C++ runtimes linked in: nothing to install beside it. No
+    # symbols: they would more than double its size.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
