@@ -109,6 +109,7 @@ CommandLine ParseCommandLine(int argc, char **argv) {
                  "The first four rows have those cells empty: each value needs a window of five samples.",
                  "tavrel"};
     Describe(app, options);
+    app.allow_windows_style_options(false);  // on Windows too: /data/x.csv is a file, not an option
     try {
         app.parse(argc, argv);
         return {Checked(app, options), 0};
