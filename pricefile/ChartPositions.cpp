@@ -3,23 +3,26 @@
 #include <limits>
 #include <vector>
 
+#include "BlankRow.h"
 #include "Numbers.h"
 
 namespace pricefile {
 
 void ForEachChartPosition(const TextInput &input, const Layout &layout, const PriceSeries &series,
                           const TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
-                          const std::function<void(size_t blocksDone, size_t blocks)> &progress) {
-    const size_t n = series.prices.size();
+                          const std::function<void(size_t blocksDone, size_t blocks)> &progress,
+                          const SymbolGroups *groups) {
+    const size_t rows = series.prices.size(), n = groups ? groups->symbols[0].count : rows;
     constexpr size_t kBlock = PriceSeries::kCheckpointRows;
     // A cell that no longer reads as a number: the file has changed since
     // the first pass, which the caller finds when this pass ends.
     constexpr double kChanged = std::numeric_limits<double>::quiet_NaN();
     if (plan.axis == AxisKind::Rows) {
-        for (size_t row = 0; row < n; ++row) at(static_cast<double>(row + 1), row);
+        for (size_t k = 0; k < n; ++k) at(static_cast<double>(k + 1), plan.timeRunsBackwards ? n - 1 - k : k);
         return;
     }
     std::vector<double> block;
+    std::vector<size_t> blockRows;  // of the first symbol's rows, with groups
     std::vector<std::string_view> fields;
     std::string scratch;
     const size_t blocks = series.checkpoints.size();
@@ -28,16 +31,24 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         RecordReader reader(input.bytes, input.name, series.checkpoints[b], layout.delimiter);
         Record record;
         block.clear();
-        while (block.size() < kBlock && b * kBlock + block.size() < n && reader.Next(record)) {
-            if (record.text.empty()) continue;
+        blockRows.clear();
+        size_t counted = groups ? series.firstSymbolRowsBefore[b] : b * kBlock;
+        for (size_t read = 0; read < kBlock && b * kBlock + read < rows && reader.Next(record);) {
+            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+            ++read;
             SplitFields(record, layout.delimiter, input.name, fields, scratch);
-            block.push_back(plan.axis == AxisKind::Time
-                                ? series.times.Seconds(fields[0]) + series.times.WrittenOffset()
-                                : ParseNumber(fields[0], layout.notation).value_or(kChanged));
+            const bool fits = fields.size() == layout.names.size();
+            if (groups && (!fits || fields[groups->column] != groups->symbols[0].name || counted == n)) continue;
+            blockRows.push_back(counted++);
+            block.push_back(!fits ? kChanged
+                            : plan.axis == AxisKind::Time
+                                ? series.times.Seconds(fields[layout.dateColumn], fields[layout.timeColumn]) +
+                                      series.times.WrittenOffset()
+                                : ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
-            at(block[j], b * kBlock + j);
+            at(block[j], blockRows[j]);
         }
         progress(k + 1, blocks);
     }

@@ -16,10 +16,12 @@ namespace pricefile {
 
 // Calls `at(x, row)` for every row (counted in file order), in time order.
 // Times are on the file's own clock: seconds since 1970 plus the zone offset
-// the cells are written in.
+// the cells are written in. With `groups`, only for the rows of the first
+// symbol, `row` counting its rows.
 void ForEachChartPosition(const TextInput &input, const Layout &layout, const PriceSeries &series,
                           const TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
-                          const std::function<void(size_t blocksDone, size_t blocks)> &progress);
+                          const std::function<void(size_t blocksDone, size_t blocks)> &progress,
+                          const SymbolGroups *groups = nullptr);
 
 }  // namespace pricefile
 

@@ -26,6 +26,19 @@ bool IsLocalClose(const std::string &lowered) {
     return false;
 }
 
+// <CLOSE> as MetaTrader and Stooq write it: the name without its brackets.
+std::string WithoutBrackets(std::string text) {
+    if (text.size() > 2 && text.front() == '<' && text.back() == '>') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+// Names a last price goes by where no column is named Close.
+bool IsOtherClose(const std::string &lowered) {
+    for (const char *name : {"price", "last", "\xE6\x94\xB6\xE7\x9B\x98", "\xE6\x94\xB6\xE7\x9B\x98\xE4\xBB\xB7"})
+        if (lowered == name) return true;
+    return false;
+}
+
 std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
 
 std::string List(const std::vector<std::string> &names) {
@@ -57,17 +70,18 @@ void RefuseDuplicates(const std::vector<std::string> &names, size_t chosen, cons
 }
 
 ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::string &source) {
-    // Close beats Close* beats Adj Close: Yahoo exports Close and Adj Close side by side.
+    // Close beats Close* beats Adj Close beats Price or Last: Yahoo exports Close and Adj Close side by side.
     std::vector<size_t> candidates;
     std::vector<int> rank;
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string name = Lower(names[i]);
-        const std::string bare = WithoutStars(name);
+        const std::string bare = WithoutBrackets(WithoutStars(name));
         int r = -1;
         if (names[i] == "Close") r = 0;
         else if (name == "close") r = 1;
-        else if (bare == "close" || IsLocalClose(bare)) r = 2;
+        else if (bare == "close" || bare == "close/last" || IsLocalClose(bare)) r = 2;
         else if (bare == "adj close" || bare == "adj. close" || bare == "adjusted close") r = 3;
+        else if (IsOtherClose(bare)) r = 4;
         if (r >= 0) {
             candidates.push_back(i);
             rank.push_back(r);

@@ -15,7 +15,8 @@ struct ColumnChoice {
 
 // `names` are the header's names, trimmed and in UTF-8. `wanted` empty means
 // the default: the column named Close (any case, a trailing * allowed, or as
-// European exports name it: Schluss, Clôture, ...), else Adj Close. A wanted
+// European exports name it: Schluss, Clôture, ..., or <CLOSE>, Close/Last), else Adj
+// Close, else Price, Last or 收盘. A wanted
 // name matches exactly, else in any case, else, if it is a number, picks that
 // column counting from 1. Throws DataError for no match and for a name that
 // appears more than once.

@@ -1,8 +1,11 @@
 #include "CsvWriter.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "BlankRow.h"
 #include "Encoding.h"
+#include "Symbols.h"
 #include "TavrelFilter.h"
 
 namespace pricefile {
@@ -62,7 +65,7 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 // Every line of the input as it was, the header and the rows with two more cells.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress) {
+                const ReportProgress &progress, const SymbolGroups *groups) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
@@ -82,12 +85,23 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
+    std::optional<SymbolSlots> slots;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
-        if (!record.text.empty() && row == values.filter.size()) return row + 1;
+        const bool blank = IsBlankRowQuick(record.text, layout.delimiter);
+        if (!blank && row == values.filter.size()) return row + 1;
         out.append(record.text);
-        if (!record.text.empty()) {
-            const size_t at = values.IndexOfRow(row);
-            if (Indicators::IsWritten(at)) {
+        if (!blank) {
+            size_t at = values.IndexOfRow(row);
+            bool written = Indicators::IsWritten(at);
+            if (slots) {
+                SplitFields(record, layout.delimiter, input.name, fields, scratch);
+                if (fields.size() <= groups->column || !slots->Next(fields[groups->column], at, written))
+                    return values.filter.size() + 1;  // not the rows the values were computed for
+            }
+            if (written) {
                 char cells[80];
                 char *end = PutValue(cells, values.filter[at], layout);
                 end = PutValue(end, values.oscillator[at], layout);

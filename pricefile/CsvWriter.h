@@ -7,15 +7,18 @@
 #include "ByteStream.h"
 #include "Indicators.h"
 #include "Layout.h"
+#include "Symbols.h"
 #include "TextInput.h"
 
 namespace pricefile {
 
 // Into `output`, in the input's encoding; returns the number of rows, which
 // is one more than the values when the input has grown since they were
-// computed (the rest of it is not written). Throws DataError.
+// computed (the rest of it is not written). With `groups`, the values are
+// found by each row's symbol, and a row that does not fit them (a new symbol,
+// one row too many) ends the writing the same way. Throws DataError.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-              const ReportProgress &progress);
+                const ReportProgress &progress, const SymbolGroups *groups = nullptr);
 
 }  // namespace pricefile
 

@@ -1,8 +1,13 @@
 #include "Layout.h"
 
 #include "Columns.h"
+#include "DateColumn.h"
+#include "DecimalMark.h"
 #include "Dialect.h"
 #include "Encoding.h"
+#include "HeaderlessFile.h"
+#include "OptionNeeded.h"
+#include "Symbols.h"
 #include "DataError.h"
 #include "Location.h"
 
@@ -27,26 +32,10 @@ bool AllQuoted(std::string_view header, char delimiter) {
     return !fieldStart;
 }
 
-// The decimal mark the first price cells show; ',' when none tells.
-char SniffDecimalMark(const TextInput &input, const Layout &layout) {
-    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-    Record record;
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    for (int rows = 0; rows < 10000 && reader.BytesRead() - layout.rows.offset < (4u << 20) && reader.Next(record);
-         ++rows) {
-        if (record.text.empty()) continue;
-        SplitFields(record, layout.delimiter, input.name, fields, scratch);
-        if (layout.column >= fields.size()) continue;
-        if (const auto mark = DecimalMarkOf(fields[layout.column])) return *mark;
-    }
-    return ',';
-}
-
 }  // namespace
 
 Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::optional<char> decimal,
-                  const std::string &wanted) {
+                  const std::string &wanted, const LayoutChoices &choices) {
     const std::string &source = input.name;
     RecordReader reader(input.bytes, source, input.start);
     Record record;
@@ -69,17 +58,35 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     std::string scratch;
     SplitFields(record, layout.delimiter, source, fields, scratch);
     const bool utf8 = IsValidUtf8(record.text);
-    for (std::string_view field : fields)
-        layout.names.push_back(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field)));
-    layout.rows = reader.Here();
+    if (choices.noHeader) {
+        if (wanted.empty())
+            throw OptionNeeded(Location{source}.Prefix() +
+                               "--no-header: choose the price column by number, for example --column 5");
+        layout.names = NumberedNames(fields.size());
+        layout.rows = Position{record.offset, record.line};
+    } else {
+        if (LooksLikeData(fields)) {
+            std::string first;
+            for (size_t k = 0; k < fields.size() && k < 3; ++k) first += (k ? ", \"" : "\"") + Printable(fields[k]) + "\"";
+            throw OptionNeeded(Location{source, record.line}.Prefix() + "the first line holds data (" + first +
+                               (fields.size() > 3 ? ", ..." : "") +
+                               "), not column names; for a file without a header, say so with --no-header "
+                               "and choose the price column by number with --column N");
+        }
+        for (std::string_view field : fields)
+            layout.names.push_back(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field)));
+        layout.rows = reader.Here();
+    }
     // A name given in the header's own bytes matches too.
     const std::string name = utf8 || IsValidUtf8(wanted) ? wanted : Windows1252ToUtf8(wanted);
     const ColumnChoice choice = ChooseColumn(layout.names, name, source);
     layout.columnNote = choice.note;
     layout.column = choice.index;
-    layout.notation.decimal = decimal ? *decimal
+    layout.notation.decimal = decimal                    ? *decimal
                               : layout.delimiter == ',' ? '.'
-                                                        : SniffDecimalMark(input, layout);
+                                                        : DecideDecimalMark(input, layout, separator, layout.decimalNote);
+    layout.symbolColumn = ChooseSymbolColumn(layout.names, choices.by, layout.column, source);
+    FindDateColumn(input, layout);
     return layout;
 }
 

@@ -21,15 +21,27 @@ struct Layout {
     bool quoteNewCells = false;      // every header field is quoted: so are the new ones
     std::string lineEnd = "\n";      // for a last line that has none
     std::vector<std::string> names;  // trimmed, in UTF-8
-    Position rows;                   // the record after the header
+    Position rows;                   // the record after the header (the first, when there is none)
     size_t column = 0;               // of the prices
+    size_t dateColumn = 0;           // of the dates (the first column when none reads as dates)
+    size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
+    bool datesByName = false;        // the date column is named as one (Date, Time, ...)
+    std::optional<size_t> symbolColumn;  // of the symbols, when a column names them
     std::string columnNote;          // which column was used, when several could be
+    std::string decimalNote;         // how an ambiguous decimal mark was decided
+};
+
+// What the user says of a file's layout beyond its delimiter and mark.
+struct LayoutChoices {
+    bool noHeader = false;  // the first line is data
+    std::string by;         // the symbol column's name; empty: by its name; "none": one series
 };
 
 // Reads the lines up to the header (a sep= line, blank lines) and the header;
-// `wanted` names the price column (empty: the default). Throws DataError.
+// `wanted` names the price column (empty: the default). Throws DataError, and
+// OptionNeeded for a first line of data without `noHeader`.
 Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::optional<char> decimal,
-                  const std::string &wanted);
+                  const std::string &wanted, const LayoutChoices &choices = {});
 
 }  // namespace pricefile
 

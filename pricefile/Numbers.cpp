@@ -15,10 +15,32 @@ std::string_view Trimmed(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The bytes of a digit-group separator at `at` besides the notation's own
+// (an apostrophe, a space, a no-break space U+00A0 or U+202F, in UTF-8 or as
+// Windows-1252's single byte), or 0.
+size_t GroupSeparatorAt(std::string_view text, size_t at, Notation notation) {
+    const char c = text[at];
+    if (c == notation.thousands() || c == '\'' || c == ' ' || c == '\xA0') return 1;
+    if (text.compare(at, 2, "\xC2\xA0") == 0) return 2;
+    if (text.compare(at, 3, "\xE2\x80\xAF") == 0) return 3;
+    return 0;
+}
+
+// A currency sign before a price: $, €, £, ¥ (UTF-8, or € as Windows-1252's byte).
+size_t CurrencyAt(std::string_view text, size_t at) {
+    if (at == text.size() || (text[at] >= '+' && text[at] <= '9')) return 0;  // a digit, sign or mark: the common case
+    if (text[at] == '$' || text[at] == '\x80') return 1;
+    for (std::string_view sign : {"\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"})
+        if (text.compare(at, sign.size(), sign) == 0) return sign.size();
+    return 0;
+}
+
 // Rewrites a cell into plain C notation (sign, digits, '.', exponent) in
 // `out`, refusing anything from_chars would read more loosely than a person:
 // a second sign, a sign not followed by a digit or the mark, misplaced
-// thousands separators.
+// thousands separators. Digit groups are whole groups of three after a
+// first group of one to three that does not start with 0 (0.507 is never
+// 507), all with one kind of separator.
 bool Normalised(std::string_view text, Notation notation, char *out, size_t capacity, size_t &length) {
     size_t at = 0, n = 0;
     auto put = [&](char c) {
@@ -26,31 +48,40 @@ bool Normalised(std::string_view text, Notation notation, char *out, size_t capa
         out[n++] = c;
         return true;
     };
+    at = CurrencyAt(text, 0);  // $-5 or -$5
+    const bool currencyFirst = at > 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         if (text[at] == '-' && !put('-')) return false;
         ++at;
     }
+    if (!currencyFirst) at += CurrencyAt(text, at);
     if (at == text.size() || !(IsDigit(text[at]) || text[at] == notation.decimal)) return false;
 
     // The integer part, with or without grouping.
     const size_t integerStart = at;
-    size_t groupDigits = 0, groups = 0;
-    bool grouped = false;
+    size_t groupDigits = 0;
+    std::string_view separator;
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (IsDigit(c)) {
             ++groupDigits;
             if (!put(c)) return false;
-        } else if (c == notation.thousands()) {
-            if (groupDigits == 0 || (grouped ? groupDigits != 3 : groupDigits > 3)) return false;
-            grouped = true;
-            groupDigits = 0;
-            ++groups;
-        } else {
-            break;
+            continue;
         }
+        if (c == notation.decimal) break;
+        const size_t width = GroupSeparatorAt(text, at, notation);
+        if (width == 0) break;
+        const std::string_view here = text.substr(at, width);
+        if (separator.empty()) {
+            if (groupDigits == 0 || groupDigits > 3 || text[integerStart] == '0') return false;
+            separator = here;
+        } else if (here != separator || groupDigits != 3) {
+            return false;
+        }
+        groupDigits = 0;
+        at += width - 1;
     }
-    if (grouped && groupDigits != 3) return false;
+    if (!separator.empty() && groupDigits != 3) return false;
     if (at == integerStart && (at == text.size() || text[at] != notation.decimal)) return false;
     if (at < text.size() && text[at] == notation.decimal) {
         if (!put('.')) return false;

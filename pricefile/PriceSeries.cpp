@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "BlankRow.h"
 #include "DataError.h"
 #include "Location.h"
 #include "Numbers.h"
@@ -36,13 +37,16 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
     std::vector<std::string_view> fields;
     std::string scratch;
     PriceSeries series;
+    series.times = TimestampColumn({layout.timeColumn != layout.dateColumn, layout.datesByName});
     double lastNumber = -std::numeric_limits<double>::infinity();
-    const bool learnFirstColumn = layout.column != 0;
+    const bool learnDates = layout.column != layout.dateColumn;
+    size_t firstSymbolRows = 0;
     while (reader.Next(record)) {
-        if (record.text.empty()) continue;
+        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
         const size_t row = series.prices.size();
         if (row % PriceSeries::kCheckpointRows == 0) {
             series.checkpoints.push_back({record.offset, record.line});
+            if (layout.symbolColumn) series.firstSymbolRowsBefore.push_back(firstSymbolRows);
             progress(reader.BytesRead() - layout.rows.offset, row);
         }
         SplitFields(record, layout.delimiter, input.name, fields, scratch);
@@ -56,14 +60,24 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
                             " (every cell of the price column must be a finite number, with '" +
                             std::string(1, layout.notation.decimal) + "' as the decimal mark; see --decimal)");
         series.prices.push_back(price);
-        if (learnFirstColumn) {
-            series.times.Learn(fields[0]);
+        uint32_t symbol = 0;
+        if (layout.symbolColumn) {
+            symbol = series.symbols.IdOf(fields[*layout.symbolColumn]);
+            series.symbolIds.push_back(symbol);
+            firstSymbolRows += symbol == 0;
+        }
+        if (learnDates) {
+            series.times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], symbol, record.line);
             if (series.numbersRise) {
-                const auto number = ParseNumber(fields[0], layout.notation);
+                const auto number = ParseNumber(fields[layout.dateColumn], layout.notation);
                 series.numbersRise = number && *number >= lastNumber;
                 if (number) lastNumber = *number;
             }
         }
+    }
+    if (series.symbols.Count() <= 1) {  // one symbol: one series, as without the column
+        std::vector<uint32_t>().swap(series.symbolIds);
+        series.firstSymbolRowsBefore.clear();
     }
     if (series.prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw DataError(file.Prefix() + "too many rows (at most " + std::to_string(std::numeric_limits<int32_t>::max()) +

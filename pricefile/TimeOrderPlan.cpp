@@ -4,9 +4,10 @@ namespace pricefile {
 
 TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, ComputeOrder order) {
     TimeOrderPlan plan;
-    if (layout.column == 0 || series.prices.empty()) return plan;
-    const std::string dates = "the dates in \"" + layout.names[0] + "\"";
-    if (series.times.IsTime()) {
+    if (layout.column == layout.dateColumn || series.prices.empty()) return plan;
+    const std::string dates = "the dates in \"" + layout.names[layout.dateColumn] + "\"";
+    const bool undecidedDays = series.times.DayMonthUndecided() && series.times.Order() != TimeOrder::Neither;
+    if (series.times.IsTime() || undecidedDays) {
         switch (series.times.Order()) {
             case TimeOrder::Ascending:
                 plan.axis = AxisKind::Time;
@@ -25,6 +26,14 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
                                     "order, charted by row number";
                 break;
         }
+        if (undecidedDays) {  // both readings of a/b/YYYY give the order, neither the days
+            plan.axis = AxisKind::Rows;
+            plan.note += "; read with the day or the month first they are in the same order, but their days are "
+                         "not known, so the chart is drawn by row number";
+        }
+    } else if (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)) {
+        plan.note = dates + " cannot be read: " + series.times.Problem() +
+                    "; computed in file order, charted by row number";
     } else if (series.numbersRise) {
         plan.axis = AxisKind::Numbers;
     }

@@ -45,6 +45,7 @@ struct Cursor {
 struct WrittenTime {
     DateShape shape = DateShape::None;
     char separator = 0;
+    int yearDigits = 4;
     long long year = 0, first = 0, second = 0;  // first and second as they stand, before the column decides
     double secondsOfDay = 0;                     // as written
     double zoneOffset = 0;                       // seconds east of UTC
@@ -127,14 +128,73 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// An English month name, abbreviated (Apr, Sept) or in full, any case: 1 to 12, or 0.
+long long ReadMonthName(Cursor &cell) {
+    static const char *const kNames[] = {"january", "february", "march",     "april",   "may",      "june",
+                                         "july",    "august",   "september", "october", "november", "december"};
+    const size_t start = cell.at;
+    std::string word;
+    while (IsLetter(cell.Peek())) word += static_cast<char>(cell.text[cell.at++] | 0x20);
+    if (word.size() >= 3)
+        for (long long m = 0; m < 12; ++m) {
+            const std::string_view name = kNames[m];
+            if (word == name || word == name.substr(0, 3) || (m == 8 && word == "sept")) return m + 1;
+        }
+    cell.at = start;
+    return 0;
+}
+
+// A year of four digits, or of two read with the pivot.
+bool ReadYear(Cursor &cell, long long &year, int &digits) {
+    const size_t count = cell.Digits(year, 4);
+    if (IsDigit(cell.Peek()) || (count != 4 && count != 2)) return false;
+    digits = static_cast<int>(count);
+    if (count == 2) year += year < kTwoDigitYearPivot ? 2000 : 1900;
+    return true;
+}
+
+// Apr 19, 2024 or April 19 2024, with an optional time of day.
+bool ReadMonthNameFirst(Cursor &cell, WrittenTime &time) {
+    const long long month = ReadMonthName(cell);
+    if (month == 0 || (!cell.Take('.') && cell.Peek() != ' ')) return false;
+    cell.SkipSpaces();
+    long long day;
+    const size_t dayDigits = cell.Digits(day);
+    if (dayDigits < 1 || dayDigits > 2) return false;
+    cell.Take(',');
+    if (cell.Peek() != ' ') return false;
+    cell.SkipSpaces();
+    if (!ReadYear(cell, time.year, time.yearDigits)) return false;
+    cell.Take(',');
+    if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
+    time.shape = DateShape::MonthNameFirst;
+    time.first = month, time.second = day, time.separator = ' ';
+    return true;
+}
+
+// Whole days since 1899-12-30 with an optional fraction of a day, as Excel
+// stores a date: five digits, from 1927 to 2173.
+bool ReadExcelSerial(Cursor &cell, long long whole, WrittenTime &time) {
+    double fraction = 0;
+    if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    if (!cell.AtEnd()) return false;
+    time.shape = DateShape::ExcelSerial;
+    time.epoch = (static_cast<double>(whole - 25569) + fraction) * kSecondsPerDay;
+    return true;
+}
+
 // The cell's shape and fields; false if it is no date. Dates are checked
 // only as far as they can be without knowing the column's reading.
-bool Read(std::string_view text, WrittenTime &time) {
+bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
     text = Trimmed(text);
     Cursor cell{text};
+    if (IsLetter(cell.Peek())) return ReadMonthNameFirst(cell, time);
     long long a, b, c;
     const size_t aDigits = cell.Digits(a);
     if (aDigits >= 9) return ReadEpoch(cell, a, aDigits, time);
+    if (aDigits == 5 && excelSerial) return ReadExcelSerial(cell, a, time);
     if (aDigits == 8) {  // YYYYMMDD
         if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
         time.shape = DateShape::Compact;
@@ -143,19 +203,32 @@ bool Read(std::string_view text, WrittenTime &time) {
         return true;
     }
     const char separator = cell.Peek();
-    if (separator != '-' && separator != '/' && separator != '.') return false;
+    if (separator != '-' && separator != '/' && separator != '.' && separator != ' ') return false;
     ++cell.at;
+    if (aDigits >= 1 && aDigits <= 2 && IsLetter(cell.Peek())) {  // 03-Apr-2024
+        const long long month = ReadMonthName(cell);
+        if (month == 0 || !cell.Take(separator) || !ReadYear(cell, time.year, time.yearDigits) ||
+            !ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset))
+            return false;
+        time.shape = DateShape::DayMonthName;
+        time.first = a, time.second = month, time.separator = separator;
+        return true;
+    }
+    if (separator == ' ') return false;
     const size_t bDigits = cell.Digits(b);
     if (!cell.Take(separator)) return false;
+    const size_t cStart = cell.at;
     const size_t cDigits = cell.Digits(c);
     if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
     const bool shortFields = aDigits >= 1 && aDigits <= 2 && bDigits >= 1 && bDigits <= 2;
     if (aDigits == 4 && bDigits >= 1 && bDigits <= 2 && cDigits >= 1 && cDigits <= 2) {
         time.shape = DateShape::YearFirst;
         time.year = a, time.first = b, time.second = c;
-    } else if (shortFields && cDigits == 4) {
+    } else if (shortFields && (cDigits == 4 || (cDigits == 2 && separator != '-'))) {  // 24-03-15 may be year first
         time.shape = separator == '.' ? DateShape::DayFirst : DateShape::YearLast;
-        time.year = c, time.first = a, time.second = b;
+        Cursor year{text, cStart};
+        if (!ReadYear(year, time.year, time.yearDigits)) return false;
+        time.first = a, time.second = b;
     } else {
         return false;
     }
@@ -166,7 +239,9 @@ bool Read(std::string_view text, WrittenTime &time) {
 // Seconds since 1970 of a written date read with the month first or second;
 // NaN if there is no such day.
 double ToSeconds(const WrittenTime &time, bool monthFirst) {
-    if (time.shape == DateShape::EpochSeconds || time.shape == DateShape::EpochMillis) return time.epoch;
+    if (time.shape == DateShape::EpochSeconds || time.shape == DateShape::EpochMillis ||
+        time.shape == DateShape::ExcelSerial)
+        return time.epoch;
     const long long month = monthFirst ? time.first : time.second, day = monthFirst ? time.second : time.first;
     if (time.year < 1 || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(time.year, static_cast<unsigned>(month)))
@@ -176,76 +251,148 @@ double ToSeconds(const WrittenTime &time, bool monthFirst) {
            time.secondsOfDay - time.zoneOffset;
 }
 
-// Which of a shape's fields comes first: the month for YearFirst and
-// Compact, the day for DayFirst.
-bool MonthFirst(DateShape shape) { return shape != DateShape::DayFirst; }
+// Which of a shape's fields comes first: the month for YearFirst, Compact
+// and MonthNameFirst, the day for DayFirst and DayMonthName.
+bool MonthFirst(DateShape shape) { return shape != DateShape::DayFirst && shape != DateShape::DayMonthName; }
 
 }  // namespace
 
-void TimestampColumn::Reading::See(double seconds) {
-    if (std::isnan(seconds)) {
-        possible = false;
-        return;
+double SecondsOfDay(std::string_view text) {
+    text = Trimmed(text);
+    Cursor cell{text};
+    long long digits;
+    if (cell.Digits(digits) == 6 && cell.AtEnd()) {  // HHMMSS
+        const long long hours = digits / 10000, minutes = digits / 100 % 100, seconds = digits % 100;
+        if (hours > 23 || minutes > 59 || seconds > 60) return kNotATime;
+        return static_cast<double>(hours * 3600 + minutes * 60 + seconds);
     }
-    ascending = ascending && seconds > last;
-    descending = descending && seconds < last;
+    std::string withSpace = " " + std::string(text);
+    Cursor time{withSpace};
+    double seconds, offset;
+    if (!ReadTimeOfDay(time, seconds, offset) || offset != 0 || withSpace.find_first_not_of(' ') == std::string::npos)
+        return kNotATime;
+    return seconds;
+}
+
+void TimestampColumn::Reading::See(double seconds) {
+    if (std::isnan(seconds)) return;
+    if (started) {
+        ascending = ascending && seconds >= last;
+        descending = descending && seconds <= last;
+    }
+    started = true;
     last = seconds;
 }
 
-void TimestampColumn::Learn(std::string_view text) {
+namespace {
+
+// A date cell and the time-of-day cell beside it (when the column has one) as one written time.
+bool ReadWithTime(std::string_view cell, std::string_view timeCell, bool timeColumn, bool excelSerial,
+                  WrittenTime &time) {
+    if (!Read(cell, time, excelSerial)) return false;
+    if (!timeColumn) return true;
+    const double seconds = SecondsOfDay(timeCell);
+    if (std::isnan(seconds) || time.secondsOfDay != 0) return false;
+    time.secondsOfDay = seconds;
+    return true;
+}
+
+}  // namespace
+
+void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
     if (!consistent_) return;
     WrittenTime time;
-    if (!Read(text, time) || (count_ > 0 && (time.shape != shape_ || time.separator != separator_))) {
+    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) ||
+        (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
         consistent_ = false;
+        badCell_ = std::string(text.substr(0, 64));
+        if (options_.timeColumn) badCell_ += " " + std::string(timeCell.substr(0, 32));
+        badLine_ = line;
         return;
     }
-    if (count_ == 0) {
-        shape_ = time.shape, separator_ = time.separator, zoneOffset_ = time.zoneOffset;
-        monthFirst_.last = dayFirst_.last = 0;
+    if (count_++ == 0) shape_ = time.shape, separator_ = time.separator, yearDigits_ = time.yearDigits,
+                       zoneOffset_ = time.zoneOffset;
+    if (series >= series_.size()) series_.resize(series + 1);
+    SeriesOrder &order = series_[series];
+    const double monthFirst = ToSeconds(time, MonthFirst(shape_));
+    monthFirstPossible_ = monthFirstPossible_ && !std::isnan(monthFirst);
+    order.monthFirst.See(monthFirst);
+    if (shape_ == DateShape::YearLast) {
+        const double dayFirst = ToSeconds(time, false);
+        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(dayFirst);
+        order.dayFirst.See(dayFirst);
+    } else {
+        dayFirstPossible_ = false;
     }
-    const bool first = count_++ == 0;
-    auto see = [&](Reading &reading, bool monthFirst) {
-        const double seconds = ToSeconds(time, monthFirst);
-        if (first && !std::isnan(seconds)) {
-            reading.last = seconds;
-            return;
-        }
-        reading.See(seconds);
-    };
-    see(monthFirst_, MonthFirst(shape_));
-    if (shape_ == DateShape::YearLast) see(dayFirst_, false);
+}
+
+bool TimestampColumn::Possible(int reading) const {
+    return consistent_ && count_ > 0 && (reading == 0 ? monthFirstPossible_ : dayFirstPossible_);
+}
+
+bool TimestampColumn::Ascending(int reading, size_t series) const {
+    const SeriesOrder &order = series_[series];
+    return (reading == 0 ? order.monthFirst : order.dayFirst).ascending;
+}
+
+bool TimestampColumn::Descending(int reading, size_t series) const {
+    const SeriesOrder &order = series_[series];
+    return (reading == 0 ? order.monthFirst : order.dayFirst).descending;
+}
+
+// Every series in order one way or the other under the reading.
+bool TimestampColumn::Ordered(int reading) const {
+    for (size_t s = 0; s < series_.size(); ++s)
+        if (!Ascending(reading, s) && !Descending(reading, s)) return false;
+    return true;
 }
 
 // The reading of the column: the only possible one, or for a/b/YYYY where
 // both are possible, the only one that is in order.
-const TimestampColumn::Reading *TimestampColumn::Chosen() const {
-    if (!consistent_ || count_ == 0) return nullptr;
-    const Reading *month = monthFirst_.possible ? &monthFirst_ : nullptr;
-    if (shape_ != DateShape::YearLast) return month;
-    const Reading *day = dayFirst_.possible ? &dayFirst_ : nullptr;
+int TimestampColumn::ChosenReading() const {
+    const bool month = Possible(0), day = Possible(1);
     if (month && day) {
-        auto ordered = [](const Reading *r) { return r->ascending || r->descending; };
-        if (ordered(month) == ordered(day)) return nullptr;  // the column does not say
-        return ordered(month) ? month : day;
+        if (Ordered(0) == Ordered(1)) return -1;  // the column does not say
+        return Ordered(0) ? 0 : 1;
     }
-    return month ? month : day;
+    return month ? 0 : day ? 1 : -1;
 }
 
-bool TimestampColumn::IsTime() const { return Chosen() != nullptr; }
+bool TimestampColumn::Readable() const { return Possible(0) || Possible(1); }
 
-TimeOrder TimestampColumn::Order() const {
-    const Reading *reading = Chosen();
-    if (!reading) return TimeOrder::Neither;
-    if (reading->ascending) return TimeOrder::Ascending;
-    return reading->descending ? TimeOrder::Descending : TimeOrder::Neither;
+bool TimestampColumn::IsTime() const { return ChosenReading() >= 0; }
+
+bool TimestampColumn::DayMonthUndecided() const { return Possible(0) && Possible(1) && ChosenReading() < 0; }
+
+TimeOrder TimestampColumn::Order(size_t series) const {
+    if (series >= series_.size()) return TimeOrder::Neither;
+    auto order = [&](int reading) {
+        if (Ascending(reading, series)) return TimeOrder::Ascending;
+        return Descending(reading, series) ? TimeOrder::Descending : TimeOrder::Neither;
+    };
+    const int reading = ChosenReading();
+    if (reading >= 0) return order(reading);
+    if (DayMonthUndecided() && order(0) == order(1)) return order(0);
+    return TimeOrder::Neither;
 }
 
-double TimestampColumn::Seconds(std::string_view text) const {
-    const Reading *reading = Chosen();
-    if (!reading) return kNotATime;
+std::string TimestampColumn::Problem() const {
+    if (consistent_ && count_ > 0 && !Possible(0) && !Possible(1)) return "a date in it is no day of the calendar";
+    if (DayMonthUndecided())
+        return "its dates read with the day first or the month first, and the readings disagree on the order";
+    if (badLine_ == 0) return "";
+    return "\"" + badCell_ + "\" on line " + std::to_string(badLine_) +
+           (count_ > 0 ? " is not written as the rows before it" : " is not a date tavrel reads");
+}
+
+double TimestampColumn::Seconds(std::string_view text, std::string_view timeCell) const {
+    const int reading = ChosenReading();
+    if (reading < 0) return kNotATime;
     WrittenTime time;
-    if (!Read(text, time) || time.shape != shape_ || time.separator != separator_) return kNotATime;
-    return ToSeconds(time, reading == &monthFirst_ ? MonthFirst(shape_) : false);
+    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) || time.shape != shape_ ||
+        time.separator != separator_ || time.yearDigits != yearDigits_)
+        return kNotATime;
+    return ToSeconds(time, reading == 0 ? MonthFirst(shape_) : false);
 }
 
 }  // namespace pricefile

@@ -1,10 +1,12 @@
-// The first column as points in time: dates and date-times in the formats
-// exports use, recognised over the whole column, and their order.
+// A column of dates or date-times, in the formats exports use, recognised
+// over the whole column, and the order of each series in it.
 #ifndef TAVREL_PRICEFILE_TIMESTAMPS_H
 #define TAVREL_PRICEFILE_TIMESTAMPS_H
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pricefile {
 
@@ -12,26 +14,57 @@ enum class TimeOrder { Ascending, Descending, Neither };
 
 // How the cells of a column write their dates.
 enum class DateShape {
-    None,         // not a date
-    YearFirst,    // 2024-03-15, 2024/03/15, 2024.03.15
-    DayFirst,     // 15.03.2024
-    YearLast,     // 03/15/2024 or 15/03/2024, 03-15-2024 or 15-03-2024: the column decides
-    Compact,      // 20240315
-    EpochSeconds, // 1710460800, 1710460800.25
-    EpochMillis,  // 1710460800000
+    None,           // not a date
+    YearFirst,      // 2024-03-15, 2024/03/15, 2024.03.15
+    DayFirst,       // 15.03.2024, 15.03.24
+    YearLast,       // 03/15/2024 or 15/03/2024, 02/27/24: the column decides
+    Compact,        // 20240315
+    DayMonthName,   // 03-Apr-2024, 3 Apr 2024, 03-Apr-24
+    MonthNameFirst, // Apr 19, 2024, April 19 2024
+    EpochSeconds,   // 1710460800, 1710460800.25
+    EpochMillis,    // 1710460800000
+    ExcelSerial,    // 45366, 45366.5: days since 1899-12-30, only where the header says Date
 };
 
-// Learns from the first column's cells, seen in file order, whether they hold
-// dates or date-times (and in which format), and converts them. Each date may
+// Two-digit years are read as POSIX strptime's %y reads them: 69 to 99 are
+// 1969 to 1999, 00 to 68 are 2000 to 2068.
+constexpr long long kTwoDigitYearPivot = 69;
+
+// Time-of-day cells of a column of their own: HH:MM[:SS[.fff]] [AM|PM] or
+// HHMMSS; seconds since midnight, or NaN.
+double SecondsOfDay(std::string_view cell);
+
+// Learns from a column's cells, seen in file order, whether they hold dates
+// or date-times (and in which format), and converts them. Each date may
 // carry a time of day (` ` or `T`, HH:MM[:SS[.fff]], AM/PM) and a zone (`Z`,
-// +HH:MM, -HHMM); a time without a zone is read as UTC. O(1) memory.
+// +HH:MM, -HHMM), or take it from a time column beside it; a time without a
+// zone is read as UTC. The cells may belong to several series (one per
+// symbol), each with its own order; equal neighbours are in order. O(1)
+// memory a series.
 class TimestampColumn {
 public:
-    void Learn(std::string_view cell);           // every data cell of the first column, in file order
-    bool IsTime() const;                         // all learned cells are times in one format
-    TimeOrder Order() const;                     // order of the learned times (strict)
-    double Seconds(std::string_view cell) const; // seconds since 1970 UTC, after learning; IsTime() only
-                                                 // (NaN for a cell not in the learned format)
+    struct Options {
+        bool timeColumn = false;   // Learn and Seconds are given a time-of-day cell too
+        bool excelSerial = false;  // five-digit numbers are Excel's day numbers
+    };
+    TimestampColumn() = default;
+    explicit TimestampColumn(Options options) : options_(options) {}
+
+    // Every data cell of the column, in file order; `line` for messages.
+    void Learn(std::string_view cell, std::string_view time = {}, size_t series = 0, long line = 0);
+    bool IsTime() const;                         // all learned cells are times in one format, read one way
+    // The order of a series' times: under the chosen reading, or, when day
+    // and month cannot be told apart, under both readings if they agree.
+    TimeOrder Order(size_t series = 0) const;
+    bool DayMonthUndecided() const;              // both readings possible: no chart axis from them
+    bool AnyRead() const { return count_ > 0; }  // the first cell at least was a time
+    bool Readable() const;                       // all cells so far are times in one format
+    DateShape Shape() const { return shape_; }
+    // Why the column is not times: the first cell that could not be read.
+    std::string Problem() const;
+    // Seconds since 1970 UTC, after learning; IsTime() only (NaN for a cell
+    // not in the learned format).
+    double Seconds(std::string_view cell, std::string_view time = {}) const;
     // The first cell's zone in seconds east of UTC (0 if it names none). Seconds()
     // plus this is the time on the file's own clock, which is what a chart shows.
     double WrittenOffset() const { return zoneOffset_; }
@@ -40,19 +73,30 @@ private:
     // A way of reading the column's cells: for a/b/YYYY, month first or day
     // first; every other shape has one.
     struct Reading {
-        bool possible = true;
-        bool ascending = true, descending = true;
+        bool started = false, ascending = true, descending = true;
         double last = 0;
         void See(double seconds);
     };
-    const Reading *Chosen() const;
+    struct SeriesOrder {
+        Reading monthFirst, dayFirst;  // dayFirst is used for YearLast only
+    };
+    int ChosenReading() const;  // 0 month first, 1 day first, -1 none
+    bool Possible(int reading) const;
+    bool Ordered(int reading) const;
+    bool Ascending(int reading, size_t series) const;
+    bool Descending(int reading, size_t series) const;
 
+    Options options_;
     DateShape shape_ = DateShape::None;
     char separator_ = 0;
+    int yearDigits_ = 0;
     bool consistent_ = true;
     double zoneOffset_ = 0;
     size_t count_ = 0;
-    Reading monthFirst_, dayFirst_;  // dayFirst_ is used for YearLast only
+    std::string badCell_;
+    long badLine_ = 0;
+    bool monthFirstPossible_ = true, dayFirstPossible_ = true;
+    std::vector<SeriesOrder> series_;
 };
 
 }  // namespace pricefile

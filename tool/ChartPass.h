@@ -17,7 +17,8 @@ namespace tool {
 // The SVG; says on standard error when there is too little to draw.
 std::string DrawChart(const pricefile::TextInput &input, uint64_t inputSize, const pricefile::Layout &layout,
                       const pricefile::PriceSeries &series, const pricefile::Indicators &values,
-                      const pricefile::TimeOrderPlan &plan, const Settings &settings, Progress &progress);
+                      const pricefile::TimeOrderPlan &plan, const Settings &settings, Progress &progress,
+                      const pricefile::SymbolGroups *groups = nullptr);  // then the first symbol only
 
 }  // namespace tool
 

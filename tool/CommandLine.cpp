@@ -22,6 +22,8 @@ struct Options {
     std::string output, chart;
     std::string delimiter, decimal;
     std::string order = "time";
+    bool noHeader = false;
+    std::string by;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -73,11 +75,19 @@ void Describe(CLI::App &app, Options &options) {
     app.add_option("--order", options.order,
                    "time: compute oldest row first when the dates run newest first (default); file: in file order")
         ->check(CLI::IsMember({"time", "file"}));
+    app.add_option("--by", options.by,
+                   "symbol column: each symbol a series of its own (default: a column named Symbol, Ticker, Code "
+                   "or Instrument); none: one series")
+        ->type_name("NAME|none");
+    app.add_flag("--no-header", options.noHeader,
+                 "the first line is data, not column names (then choose the price column with --column N)");
     app.footer("Examples:\n"
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
                "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
-               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage. With -o or --chart,\n"
+               "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
+               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage (and for a file that needs\n"
+               "an option to be read right, such as --decimal or --no-header). With -o or --chart,\n"
                "nothing is written unless the whole run succeeds; standard output comes last.\n");
 }
 
@@ -97,6 +107,8 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.delimiter = DelimiterOption(options.delimiter);
     settings.decimal = DecimalOption(options.decimal);
     settings.order = options.order == "file" ? pricefile::ComputeOrder::File : pricefile::ComputeOrder::Time;
+    settings.layout.noHeader = options.noHeader;
+    settings.layout.by = options.by;
     return settings;
 }
 

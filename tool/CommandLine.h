@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "Layout.h"
 #include "TimeOrderPlan.h"
 
 namespace tool {
@@ -17,6 +18,7 @@ struct Settings {
     std::string output, chart;  // empty when not asked for
     std::optional<char> delimiter, decimal;
     pricefile::ComputeOrder order = pricefile::ComputeOrder::Time;
+    pricefile::LayoutChoices layout;
 };
 
 // The settings, or the exit status when the run ends here (--help,

@@ -27,6 +27,9 @@ int main(int argc, char **argv) {
     } catch (const tool::UsageError &error) {
         std::fprintf(stderr, "tavrel: %s\n", error.what());
         return 2;
+    } catch (const tool::OptionNeeded &error) {
+        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        return 2;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,
                      "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "

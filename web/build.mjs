@@ -1,6 +1,6 @@
-// Builds the page into build/web/: one bundle of the page, the package and
-// its libraries (the WebAssembly module and the sample are inside it), its
-// stylesheet and index.html. Nothing is fetched at run time.
+// Builds the page into build/web/: the page's bundle (app.js, app.css), the
+// worker's bundle with the package and its WebAssembly module and the sample
+// inside (worker.js), and index.html. Nothing is fetched at run time.
 import { build } from "esbuild";
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -10,7 +10,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const out = resolve(process.argv[2] ?? join(here, "..", "build", "web"));
 mkdirSync(out, { recursive: true });
 await build({
-  entryPoints: { app: join(here, "src", "main.js") },
+  entryPoints: { app: join(here, "src", "main.js"), worker: join(here, "src", "worker", "compute.worker.js") },
   bundle: true,
   format: "esm",
   target: "es2022",

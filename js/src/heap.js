@@ -6,7 +6,9 @@ import { wasm } from "./instance.js";
 
 export const FIRST_WRITTEN = 4;
 
-function withHeapBuffers(singles, out, call) {
+// `inspect`, when given, sees the results while they are still in the
+// module's memory and may throw before anything is copied out.
+function withHeapBuffers(singles, out, call, inspect) {
   const n = singles.length;
   if (n <= FIRST_WRITTEN) return (out || new Float32Array(n)).fill(NaN);
   const module = wasm();
@@ -18,6 +20,7 @@ function withHeapBuffers(singles, out, call) {
     new Float32Array(module.memory.buffer, input, n).set(singles);
     call(module, input, n, output);
     const written = new Float32Array(module.memory.buffer, output, n);
+    if (inspect) inspect(written);
     const result = out ? (out.set(written), out) : written.slice();
     return result.fill(NaN, 0, FIRST_WRITTEN);
   } finally {
@@ -27,13 +30,14 @@ function withHeapBuffers(singles, out, call) {
 }
 
 /** The filter of singles into out (a new Float32Array when not given), of the same length. */
-export function filterSingles(singles, period, out) {
-  return withHeapBuffers(singles, out, (module, input, n, output) => module.TavrelFilter(input, period, n, output));
+export function filterSingles(singles, period, out, inspect) {
+  return withHeapBuffers(singles, out, (module, input, n, output) => module.TavrelFilter(input, period, n, output),
+                         inspect);
 }
 
-export function oscillatorSingles(singles, period, highPassPeriod, out) {
+export function oscillatorSingles(singles, period, highPassPeriod, out, inspect) {
   return withHeapBuffers(singles, out, (module, input, n, output) =>
-    module.TavrelOscillator(input, period, highPassPeriod, n, output));
+    module.TavrelOscillator(input, period, highPassPeriod, n, output), inspect);
 }
 
 export function heapBytes() {

@@ -70,13 +70,15 @@ function numberSpan(singles) {
   let first = 0, last = singles.length - 1;
   while (first <= last && Number.isNaN(singles[first])) first++;
   while (last > first && Number.isNaN(singles[last])) last--;
-  for (let i = first + 1; i < last; i++) {
-    const value = singles[i];
-    if (value !== value)
-      throw new RangeError(`prices[${i}] is NaN, between the first number (index ${first}) and the last ` +
-                           `(index ${last}); pass { nan: "propagate" } to have it spoil every later value instead`);
-  }
   return { begin: first, end: last + 1 };
+}
+
+function refuseNaNInside(singles, span) {
+  for (let i = span.begin + 1; i < span.end - 1; i++) {
+    if (Number.isNaN(singles[i]))
+      throw new RangeError(`prices[${i}] is NaN, between the first number (index ${span.begin}) and the last ` +
+                           `(index ${span.end - 1}); pass { nan: "propagate" } to have it spoil every later value instead`);
+  }
 }
 
 function run(prices, options, call) {
@@ -84,22 +86,29 @@ function run(prices, options, call) {
   const checked = readOptions(options, singles.length);
   if (checked.nan === "propagate") return call(singles, checked.out);
   const span = numberSpan(singles);
-  if (span.begin === 0 && span.end === singles.length) return call(singles, checked.out);
+  const length = span.end - span.begin;
+  // A NaN inside spoils every later window, the last one included, so only a
+  // NaN last result needs the prices searched; a span too short to compute is
+  // searched at once.
+  if (length <= FIRST_WRITTEN) refuseNaNInside(singles, span);
+  const inspect = (written) => {
+    if (Number.isNaN(written[length - 1])) refuseNaNInside(singles, span);
+  };
+  if (length === singles.length) return call(singles, checked.out, inspect);
   const result = checked.out || new Float32Array(singles.length);
-  result.fill(NaN, 0, span.begin).fill(NaN, span.end);
-  call(singles.subarray(span.begin, span.end), result.subarray(span.begin, span.end));
-  return result;
+  call(singles.subarray(span.begin, span.end), result.subarray(span.begin, span.end), inspect);
+  return result.fill(NaN, 0, span.begin).fill(NaN, span.end);
 }
 
 export function filter(prices, period = 10, options = undefined) {
   checkPeriod("period", period);
-  return run(prices, options, (singles, out) => filterSingles(singles, period, out));
+  return run(prices, options, (singles, out, inspect) => filterSingles(singles, period, out, inspect));
 }
 
 export function oscillator(prices, period = 10, hpPeriod = 48, options = undefined) {
   checkPeriod("period", period);
   checkPeriod("hpPeriod", hpPeriod);
-  return run(prices, options, (singles, out) => oscillatorSingles(singles, period, hpPeriod, out));
+  return run(prices, options, (singles, out, inspect) => oscillatorSingles(singles, period, hpPeriod, out, inspect));
 }
 
 // The rows after which the start-up swing from zero history is gone: the

@@ -82,6 +82,13 @@ test("a NaN between numbers is a RangeError naming its index, or spoils later va
   for (const call of [() => filter(prices), () => oscillator(new Float64Array(prices), 10, 48, { nan: "trim" })])
     assert.throws(call, (e) => e instanceof RangeError && /prices\[12\] is NaN, between the first number \(index 1\) and the last \(index 20\)/.test(e.message)
                              && /nan: "propagate"/.test(e.message));
+  for (const [at, n] of [[1, 20], [18, 20], [2, 4]]) {
+    const edge = walk.slice(0, n);
+    edge[at] = NaN;
+    const out = new Float32Array(n).fill(7);
+    assert.throws(() => oscillator(edge, 10, 48, { out }), new RegExp(`prices\\[${at}\\] is NaN`), `NaN at ${at} of ${n}`);
+    assert.ok(out.every((v) => v === 7), "an error leaves out as it was");
+  }
   const propagated = filter(prices, 10, { nan: "propagate" });
   assert.ok(propagated.every(Number.isNaN), "the library's behaviour: a leading NaN spoils everything");
   prices[0] = 1000;

@@ -37,17 +37,4 @@ export TAVREL_CHROMIUM="${TAVREL_CHROMIUM:-$(command -v chromium)}"
 
 # TAVREL_JS_RUNTIMES (paths, ":" between) adds runtimes for the installed tarball to run in.
 (cd js && npm test)
-# playwright-core drives the browser from Node.js 20 on; Debian 12's own
-# nodejs is 18, where everything but the browser test still runs.
-page_tests=$(cd web && ls test/*.test.mjs)
-browser_skipped=0
-if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
-    page_tests=$(grep -vx 'test/browser.test.mjs' <<<"${page_tests}")
-    browser_skipped=1
-fi
-# shellcheck disable=SC2086
-(cd web && npm run --silent check-types && node --test ${page_tests})
-if [ "${browser_skipped}" -eq 1 ]; then
-    echo "web: the browser test SKIPPED - playwright-core needs Node.js 20 or later, this is $(node --version)"
-    exit 77
-fi
+(cd web && npm run --silent check-types && node --test test/*.test.mjs)

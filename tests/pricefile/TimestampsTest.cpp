@@ -58,6 +58,16 @@ TEST(Timestamps, ReadsEveryFormatExportsWrite) {
         {"2024-02-29", k20240315 - 15 * 86400},
         {"2000-02-29", 951782400},
         {"1969-12-31 23:00", -3600},
+        {"15-Mar-2024", k20240315},
+        {"15 March 2024 09:30", k20240315 + 34200},
+        {"15-mar-24", k20240315},
+        {"Mar 15, 2024", k20240315},
+        {"Sept 1, 2023", k20240315 - 196 * 86400},
+        {"March 15 2024 4:00 PM", k20240315 + 57600},
+        {"03/15/24", k20240315},
+        {"03/15/69", k20240315 - 55 * 365.0 * 86400 - 14 * 86400},  // the pivot: 69 is 1969
+        {"03/15/68", k20240315 + 44 * 365.0 * 86400 + 11 * 86400},  // 68 is 2068
+        {"15.03.24", k20240315},
         {"2000-03-01", 951868800},
     };
     for (const TimeCase &c : cases) {
@@ -71,7 +81,7 @@ TEST(Timestamps, CellsThatAreNotTimes) {
     for (const char *cell : {"", "2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-03-15 24:00",
                              "2024-03-15 09:60", "2024-03-15 13:00 PM", "2024-03-15 09:30 XYZ", "2024-03-15x",
                              "2024-03-15T", "2100-02-29", "1900-02-29", "15.13.2024", "20241301", "12345678", "1", "42.5", "5400", "-1710460800",
-                             "Mar 15 2024", "2024-03", "24-03-15", "03/15/24", "1710460800.", "12.5.3",
+                             "Mar 15", "2024-03", "24-03-15", "03-15-24", "Mars 15, 2024", "15-Mars-2024", "1710460800.", "12.5.3",
                              "2024-03-15 09:30+25:00"})
         EXPECT_FALSE(Learned({cell}).IsTime()) << "\"" << cell << "\"";
 }
@@ -146,7 +156,7 @@ TEST(Timestamps, TheFirstCellsZoneGivesTheClockOfTheFile) {
     EXPECT_EQ(Learned({"2024-03-15"}).WrittenOffset(), 0);
 }
 
-TEST(Timestamps, OrderIsStrict) {
+TEST(Timestamps, OrderAllowsEqualNeighbours) {
     struct Case {
         std::vector<std::string> cells;
         TimeOrder order;
@@ -157,7 +167,8 @@ TEST(Timestamps, OrderIsStrict) {
         {{"18.03.2024", "15.03.2024", "14.03.2024"}, TimeOrder::Descending},
         {{"20240318", "20240315", "20240314", "20240313"}, TimeOrder::Descending},
         {{"1710460800", "1710460860"}, TimeOrder::Ascending},
-        {{"2024-03-15", "2024-03-15"}, TimeOrder::Neither},  // a repeated time
+        {{"2024-03-15", "2024-03-15"}, TimeOrder::Ascending},  // a repeated day
+        {{"2024-03-16", "2024-03-15", "2024-03-15", "2024-03-14"}, TimeOrder::Descending},
         {{"2024-03-14", "2024-03-16", "2024-03-15"}, TimeOrder::Neither},
         {{"2024-03-16", "2024-03-15", "2024-03-17"}, TimeOrder::Neither},
         {{"2024-03-15T10:00+01:00", "2024-03-15T09:30Z"}, TimeOrder::Ascending},  // 09:00 UTC, then 09:30

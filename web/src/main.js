@@ -1,180 +1,232 @@
-// The page: opens the bundled sample, reads a user's CSV from the file
-// picker or a drop, and redraws both panes whenever a period or the column
-// changes.
+// The page: controls, the chart and the legend on this thread; reading,
+// computing and writing files in a worker (worker/compute.worker.js), so the
+// page stays responsive with files of millions of rows.
 import "uplot/dist/uPlot.min.css";
 import "./style.css";
 
-import { filter, oscillator } from "tavrel";
-
-import sampleText from "../../data/eu-stock-markets.csv";
-import { Panes, kColors } from "./chart.js";
-import { delimiterName } from "./dialect.js";
-import { decodeBytes, encodeText } from "./encoding.js";
-import { shortestDecimal } from "./numbers.js";
-import { InputError, decimalMarkFor, defaultColumn, indicatorCsv, priceColumn, readTable } from "./table.js";
-import { xAxis } from "./xaxis.js";
-
-const kFirstWritten = 4;
-const kLargestPeriod = 2 ** 31 - 1;
-const kSmallest = { period: 4, hp: 3 };
+import { Panes, kColors } from "./chart/panes.js";
+import { fixedLabel, valueLabel } from "./chart/labels.js";
+import { settlingSpan } from "./chart/scale.js";
+import { PeriodInput } from "./controls/period-input.js";
+import { bindSeparator } from "./controls/separator.js";
+import { shortestDecimal } from "./worker/numbers.js";
 
 const $ = (id) => document.getElementById(id);
-const state = { table: null, encoding: "utf-8", column: 0, prices: null, axis: null, filter: null, oscillator: null, mark: ".",
-                periods: { period: 10, hp: 48 } };
-
-const panes = new Panes($("top-pane"), $("bottom-pane"), showReadout);
-new ResizeObserver(() => panes.resize($("panes").clientWidth - 32)).observe($("panes"));
+const timings = { load: [], redraw: [], download: [] };
+const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true };
 
 function showError(message) {
   $("error").textContent = message;
-  $("error").hidden = !message;
 }
 
-// The last valid periods: a box being typed into keeps them until it holds one.
-function periods() {
-  return state.periods;
+// The status line is a live region: it changes only when there is news.
+function showStatus(text) {
+  if ($("status").textContent !== text) $("status").textContent = text;
 }
 
-// The tool's rule for both periods: whole numbers, from the smallest that smooths.
-function periodProblem(name, text, smallest) {
-  if (!/^\s*\d+\s*$/.test(text)) return `${name}: "${text}" is not a whole number`;
-  const value = Number(text);
-  if (value < smallest) return `${name} ${value} is too small: below ${smallest} the recursion no longer smooths`;
-  if (value > kLargestPeriod) return `${name} ${value} is too large: at most ${kLargestPeriod}`;
-  return "";
+function failed(message) {
+  showError(`The page cannot go on: ${message}. Reload the page to start again.`);
+  $("download").disabled = true;
 }
 
-function redraw(keepZoom) {
-  if (!state.prices) return;
-  const { period, hp } = periods();
-  state.filter = filter(state.prices, period);
-  state.oscillator = oscillator(state.prices, period, hp);
-  const settled = Math.min(state.prices.length, kFirstWritten + 3 * Math.max(period, hp));
-  panes.show({ x: state.axis.values, xKind: state.axis.kind, price: state.prices, filter: state.filter,
-               oscillator: state.oscillator, settled }, keepZoom);
+if (typeof WebAssembly !== "object" || typeof Worker !== "function") {
+  failed(`this browser has no ${typeof WebAssembly !== "object" ? "WebAssembly" : "Web Workers"}, which the page needs to compute the indicators`);
+  throw new Error("no WebAssembly or Web Workers");
 }
+window.addEventListener("error", (event) => failed(`a script error (${event.message})`));
+window.addEventListener("unhandledrejection", (event) => failed(`a script error (${event.reason?.message ?? event.reason})`));
 
-// Rows of the file by index in time order, and back.
-function fileRow(index) {
-  return state.axis.newestFirst ? state.prices.length - 1 - index : index;
-}
+const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend);
+bindSeparator($("separator"), $("chart"), () => panes.resize());
 
-function inFileOrder(values) {
-  return state.axis.newestFirst ? values.slice().reverse() : values;
-}
+const worker = new Worker("worker.js", { type: "module" });
+worker.addEventListener("error", (event) => {
+  event.preventDefault();
+  failed(`the computing part of the page did not start (${event.message || "its script or WebAssembly could not be loaded"})`);
+});
 
-function useColumn(column) {
-  const prices = priceColumn(state.table, column);
-  state.column = column;
-  state.mark = decimalMarkFor(state.table, column);
-  state.axis = xAxis(state.table, column);
-  state.prices = state.axis.newestFirst ? prices.reverse() : prices;
-  $("column").value = String(column);
-  redraw(false);
-}
-
-function openText(text, name, encoding = "utf-8") {
-  try {
-    const table = readTable(text, name);
-    if (table.rows.length <= kFirstWritten)
-      throw new InputError(`${name}: ${table.rows.length} data rows: nothing to draw (each value needs a window of five samples)`);
-    const column = defaultColumn(table);
-    priceColumn(table, column);
-    state.table = table;
-    state.encoding = encoding;
-    $("column").replaceChildren(...table.header.map((header, i) => new Option(header || `column ${i + 1}`, String(i))));
-    useColumn(column);
-    $("source").textContent = `${name}: ${table.rows.length} rows, ${delimiterName(table.delimiter)}-separated` +
-      (state.mark === "," ? ", decimal comma" : "") +
-      (state.axis.newestFirst ? "; newest first: computed in time order, written back in file order" : "");
+const handlers = {
+  // Messages sent before the worker has loaded its WebAssembly would be lost.
+  ready() {
+    state.busy = false;
+    sendPending();
+  },
+  progress: ({ text }) => showStatus(text),
+  opened(message) {
+    const data = {
+      x: message.x, price: message.price, filter: message.filter, oscillator: message.oscillator,
+      time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
+      label: rowLabel(message.labels, message.xKind), columnName: message.header[message.column],
+      settled: settled(message.periods, message.x.length),
+    };
+    state.data = data;
+    state.drawnPeriods = message.periods;
+    if (message.header !== state.header) {
+      state.header = message.header;
+      $("column").replaceChildren(...message.header.map((name, i) => new Option(name || `column ${i + 1}`, String(i))));
+    }
+    state.column = message.column;
+    $("column").value = String(message.column);
+    panes.show(data, false);
+    showLegend(null);
+    state.about = `${message.source}: ${message.notes.join(", ")}`;
+    showStatus(state.about);
     showError("");
-  } catch (error) {
-    if (!(error instanceof InputError)) throw error;
-    showError(`${error.message}\nThe chart still shows the previous file.`);
+    finish("load");
+    state.busy = false;
+    sendPending();
+  },
+  computed(message) {
+    const data = { ...state.data, filter: message.filter, oscillator: message.oscillator,
+                   settled: settled(message.periods, state.data.x.length) };
+    state.data = data;
+    state.drawnPeriods = message.periods;
+    panes.show(data, true);
+    showLegend(state.hoveredRow ?? null);
+    if (state.about) showStatus(state.about);
+    finish("redraw");
+    state.busy = false;
+    sendPending();
+  },
+  file(message) {
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([message.bytes], { type: "text/csv" }));
+    link.download = message.name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    showStatus(`${state.about}; written to ${message.name}`);
+    finish("download");
+    state.busy = false;
+    sendPending();
+  },
+  refused({ message, during }) {
+    showError(message);
+    if (during === "column") $("column").value = String(state.column);
+    if (state.data) showStatus(`${state.data.source} is still drawn: the file just opened could not be read`);
+    finish(null);
+    state.busy = false;
+    sendPending();
+  },
+  failed: ({ message }) => failed(`an error while computing (${message})`),
+};
+worker.addEventListener("message", ({ data }) => handlers[data.type](data));
+
+// One request at a time; while one runs, a newer one of the same kind replaces
+// the one waiting, so a fast slider draws its latest position, not every step.
+function request(message, transfer = [], kind = message.type, startedAt = performance.now()) {
+  state.pending.set(kind, { message, transfer, kind, startedAt });
+  sendPending();
+}
+
+function sendPending() {
+  if (state.busy || state.pending.size === 0) return;
+  const [kind, next] = state.pending.entries().next().value;
+  state.pending.delete(kind);
+  state.running = next;
+  state.busy = true;
+  worker.postMessage(next.message, next.transfer);
+}
+
+function finish(kind) {
+  const running = state.running;
+  if (kind && running && running.kind === kind) {
+    const took = performance.now() - running.startedAt;
+    timings[kind].push(took);
   }
+  state.running = null;
 }
 
-async function openFile(file) {
-  const { text, encoding } = decodeBytes(new Uint8Array(await file.arrayBuffer()));
-  openText(text, file.name, encoding);
+function settled(periods, rows) {
+  return Math.min(rows, settlingSpan(periods.period, periods.hp));
 }
 
-function showReadout(index) {
-  if (index == null || !state.table || index >= state.table.rows.length) return;
-  const first = state.column === 0 ? String(index + 1) : state.table.rows[fileRow(index)][0];
-  const value = (v) => (Number.isNaN(v) ? "–" : shortestDecimal(v, state.mark));
-  const cells = [[state.column === 0 ? "row" : state.table.header[0], first, "date"],
-                 [state.table.header[state.column], value(state.prices[index]), "price"],
-                 ["filter", value(state.filter[index]), "filter"],
-                 ["oscillator", value(state.oscillator[index]), "oscillator"]];
-  $("readout").replaceChildren(...cells.map(([label, text, role]) => {
-    const b = document.createElement("b");
-    b.dataset.role = role;
-    if (kColors[role]) b.style.color = kColors[role];
-    b.textContent = `${label}: `;
-    const span = document.createElement("span");
-    span.textContent = text;
-    b.append(span);
-    return b;
-  }));
+function rowLabel(labels, kind) {
+  if (!labels || kind === "row") return (row) => String(row + 1);
+  const { text, bytes, offsets } = labels;
+  if (bytes) {
+    const decoder = new TextDecoder();
+    return (row) => decoder.decode(bytes.subarray(offsets[row], offsets[row + 1]));
+  }
+  return (row) => text.slice(offsets[row], offsets[row + 1]);
+}
+
+function legendItem(role, name, value, exact) {
+  const item = document.createElement("span");
+  item.className = "item";
+  item.dataset.role = role;
+  if (kColors[role]) item.style.setProperty("--swatch", kColors[role]);
+  const valueText = document.createElement("span");
+  valueText.className = "value";
+  valueText.textContent = value;
+  if (exact !== undefined) valueText.dataset.exact = exact;
+  item.append(`${name} `, valueText);
+  return item;
+}
+
+// The legend shows the row under the pointer, else the last row.
+function showLegend(row) {
+  const data = state.data;
+  if (!data) return;
+  state.hoveredRow = row;
+  const index = row ?? data.x.length - 1;
+  const exact = (values) => (Number.isNaN(values[index]) ? "" : shortestDecimal(values[index], data.mark));
+  const money = (values) => fixedLabel(values[index], data.decimals, data.mark);
+  $("readout").replaceChildren(
+    legendItem("date", row == null ? "last" : "at", data.label(index)),
+    legendItem("price", data.columnName, money(data.price), exact(data.price)),
+    legendItem("filter", "filter", money(data.filter), exact(data.filter)));
+  $("legend-oscillator").replaceChildren(
+    legendItem("oscillator", "oscillator", valueLabel(data.oscillator[index], 4, data.mark), exact(data.oscillator)));
   $("readout").dataset.index = String(index);
 }
 
-function bindPeriod(name, sliderId, boxId) {
-  const slider = $(sliderId), box = $(boxId);
-  const label = name === "period" ? "period" : "high-pass period";
-  slider.addEventListener("input", () => {
-    box.value = slider.value;
-    state.periods[name] = Number(slider.value);
-    showError("");
-    redraw(true);
-  });
-  box.addEventListener("input", () => {
-    const problem = periodProblem(label, box.value, kSmallest[name]);
-    if (problem) return showError(problem);
-    showError("");
-    state.periods[name] = Number(box.value);
-    slider.value = String(Math.min(Number(box.value), Number(slider.max)));
-    redraw(true);
-  });
+function applyPeriods() {
+  if (!state.data) return;
+  request({ type: "compute", periods: { ...state.periods } });
 }
 
-function download() {
-  if (!state.table) return;
-  const { period, hp } = periods();
-  const csv = indicatorCsv(state.table, state.column, inFileOrder(state.filter), inFileOrder(state.oscillator),
-                           state.axis.newestFirst);
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([encodeText(csv, state.encoding)], { type: "text/csv" }));
-  const base = state.table.source.replace(/\.[^.]*$/, "");
-  link.download = `${base}-tavrel-p${period}-hp${hp}.csv`;
-  link.click();
-  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+function updateDownload() {
+  $("download").disabled = !inputs.every((input) => input.valid);
 }
 
-bindPeriod("period", "period-slider", "period");
-bindPeriod("hp", "hp-slider", "hp");
+const inputs = [["period", 4, "period-slider", "period", "period-message"], ["hp", 3, "hp-slider", "hp", "hp-message"]]
+  .map(([key, smallest, slider, box, message]) => new PeriodInput({
+    name: key === "period" ? "period" : "high-pass period", slider: $(slider), box: $(box), message: $(message),
+    smallest, value: state.periods[key],
+    onApply: (value) => { state.periods[key] = value; applyPeriods(); },
+    onValidity: updateDownload,
+  }));
+
 $("column").addEventListener("change", () => {
-  try {
-    useColumn(Number($("column").value));
-    showError("");
-  } catch (error) {
-    if (!(error instanceof InputError)) throw error;
-    showError(error.message);
-    $("column").value = String(state.column);
-  }
+  request({ type: "column", column: Number($("column").value), periods: { ...state.periods } }, [], "load");
 });
-$("file").addEventListener("change", () => $("file").files[0] && openFile($("file").files[0]));
-$("download").addEventListener("click", download);
+
+async function openFile(file) {
+  state.loadStartedAt = performance.now();
+  showStatus(`${file.name}: reading ${(file.size / 1e6).toFixed(1)} MB…`);
+  const bytes = await file.arrayBuffer();
+  request({ type: "open", name: file.name, bytes, periods: { ...state.periods } }, [bytes], "load", state.loadStartedAt);
+}
+
+$("file").addEventListener("change", () => {
+  const file = $("file").files[0];
+  // Cleared, so that picking the same file again reads it again.
+  $("file").value = "";
+  if (file) openFile(file);
+});
+$("download").addEventListener("click", () => {
+  if (state.data && inputs.every((input) => input.valid)) request({ type: "download", periods: { ...state.periods } });
+});
 for (const type of ["dragenter", "dragover"])
-  document.addEventListener(type, (event) => { event.preventDefault(); $("panes").classList.add("dragging"); });
-document.addEventListener("dragleave", () => $("panes").classList.remove("dragging"));
+  document.addEventListener(type, (event) => { event.preventDefault(); $("chart").classList.add("dragging"); });
+document.addEventListener("dragleave", () => $("chart").classList.remove("dragging"));
 document.addEventListener("drop", (event) => {
   event.preventDefault();
-  $("panes").classList.remove("dragging");
+  $("chart").classList.remove("dragging");
   const file = event.dataTransfer?.files?.[0];
   if (file) openFile(file);
 });
 
-openText(sampleText, "eu-stock-markets.csv");
-window.tavrelPage = { panes, state, openText };
+showStatus("Opening the sample…");
+request({ type: "open", name: "eu-stock-markets.csv", sample: true, periods: { ...state.periods } }, [], "load");
+window.tavrelPage = { panes, state, timings, get busy() { return state.busy || state.pending.size > 0; } };

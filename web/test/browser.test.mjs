@@ -1,12 +1,13 @@
-// The built page (build/web) in Debian's Chromium, driven by playwright-core,
-// served on 127.0.0.1 by serve.mjs. Needs the tavrel tool (TAVREL_TOOL) for the
-// values and bytes the page must reproduce. Screenshots go to
-// build/web/screenshots/.
+// The built page (build/web, or TAVREL_WEB_ROOT) in Debian's Chromium, driven
+// by playwright-core, served on 127.0.0.1 by serve.mjs. Needs the tavrel tool
+// (TAVREL_TOOL) for the values and bytes the page must reproduce. Screenshots
+// go to build/web/screenshots/; the figures for a million rows are printed.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 
@@ -14,14 +15,15 @@ import { chromium } from "playwright-core";
 
 import { startServer } from "../serve.mjs";
 
-const root = fileURLToPath(new URL("../../build/web/", import.meta.url));
+const root = resolve(process.env.TAVREL_WEB_ROOT ?? fileURLToPath(new URL("../../build/web/", import.meta.url)));
 const sample = fileURLToPath(new URL("../../data/eu-stock-markets.csv", import.meta.url));
+const axeSource = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 const shots = join(root, "screenshots");
 const tool = process.env.TAVREL_TOOL;
 const browserPath = process.env.TAVREL_CHROMIUM ?? "/usr/bin/chromium";
-const skip = !tool ? "TAVREL_TOOL is not set" : !existsSync(join(root, "index.html")) ? "build/web is not built" : false;
+const skip = !tool ? "TAVREL_TOOL is not set" : !existsSync(join(root, "index.html")) ? "the page is not built" : false;
 
-let server, url, browser, page, work;
+let server, url, browser, work;
 const problems = [];
 
 before(async () => {
@@ -34,18 +36,6 @@ before(async () => {
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
   });
-  const context = await browser.newContext({ viewport: { width: 1280, height: 860 }, acceptDownloads: true });
-  // Nothing but the page's own server may be asked for anything.
-  await context.route("**/*", (route) => {
-    if (route.request().url().startsWith(url)) return route.continue();
-    problems.push(`request to ${route.request().url()}`);
-    return route.abort();
-  });
-  page = await context.newPage();
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("console", (message) => message.type() === "error" && problems.push(`console: ${message.text()}`));
-  await page.goto(url);
-  await page.waitForFunction(() => window.tavrelPage?.state.prices);
 });
 
 after(async () => {
@@ -54,49 +44,37 @@ after(async () => {
   if (work && !process.env.TAVREL_KEEP_WORK) rmSync(work, { recursive: true, force: true });
 });
 
-function toolCsv(file, args) {
-  return execFileSync(tool, [...args, file], { maxBuffer: 1 << 28 });
-}
-
-// The share of a pane's canvas pixels that are neither blank nor white.
-async function inkedShare(selector) {
-  return page.$eval(`${selector} canvas`, (canvas) => {
-    const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
-    let inked = 0;
-    for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && (data[i] < 235 || data[i + 1] < 235 || data[i + 2] < 235)) inked++;
-    return inked / (data.length / 4);
+// A page in a fresh context; nothing but the page's own server may be asked
+// for anything, and every page error is a failure unless the test expects it.
+async function openPage({ width = 1280, height = 860, timezoneId = "UTC", javaScriptEnabled = true, init, route, wait = true } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, javaScriptEnabled });
+  const errors = [];
+  await context.route("**/*", (request) => {
+    const address = request.request().url();
+    if (route?.(request)) return undefined;
+    if (address.startsWith(url)) return request.continue();
+    problems.push(`request to ${address}`);
+    return request.abort();
   });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => errors.push(`page error: ${error.message}`));
+  page.on("console", (message) => message.type() === "error" && errors.push(`console: ${message.text()}`));
+  if (init) await page.addInitScript(init);
+  await page.goto(url);
+  page.setDefaultTimeout(15000);
+  if (wait) await page.waitForFunction(() => window.tavrelPage && !window.tavrelPage.busy && document.querySelector("#top-pane canvas"));
+  page.errors = errors;
+  page.done = async () => {
+    problems.push(...errors);
+    await context.close();
+  };
+  return page;
 }
 
-// Puts the mouse on the row whose x value is given, zooming in with the wheel
-// until the crosshair can land on that row, and reads the readout.
-async function readoutAt(xValue) {
-  const position = () => page.evaluate((x) => {
-    const { panes, state } = window.tavrelPage;
-    const box = panes.top.over.getBoundingClientRect();
-    return { left: box.left + panes.top.valToPos(x, "x"), top: box.top + box.height / 2,
-             index: state.axis.values.indexOf(x) };
-  }, xValue);
-  let at = await position();
-  assert.ok(at.index >= 0, `no row at ${xValue}`);
-  for (let zoom = 0; ; zoom++) {
-    await page.mouse.move(at.left, at.top);
-    if (await page.$eval("#readout", (r) => r.dataset.index) === String(at.index)) break;
-    assert.ok(zoom < 20, `the crosshair does not reach row ${at.index}`);
-    await page.mouse.wheel(0, -100);
-    await page.waitForTimeout(20);
-    at = await position();
-  }
-  return page.$eval("#readout", (readout) => Object.fromEntries(
-    [...readout.querySelectorAll("b")].map((b) => [b.dataset.role, b.querySelector("span").textContent])));
-}
+const idle = (page) => page.waitForFunction(() => !window.tavrelPage.busy);
 
-async function dropFile(name, text) {
-  await page.evaluate(([fileName, content]) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([content], fileName, { type: "text/csv" }));
-    document.querySelector("#panes").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, [name, text]);
+function toolCsv(file, args) {
+  return execFileSync(tool, [...args, file], { maxBuffer: 1 << 30 });
 }
 
 function toolRow(csv, firstCell) {
@@ -106,53 +84,314 @@ function toolRow(csv, firstCell) {
   return Object.fromEntries(header.map((name, i) => [name, row[i]]));
 }
 
+// The share of a pane's canvas pixels that are neither blank nor white.
+async function inkedShare(page, selector) {
+  return page.$eval(`${selector} canvas`, (canvas) => {
+    const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    let inked = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && (data[i] < 235 || data[i + 1] < 235 || data[i + 2] < 235)) inked++;
+    return inked / (data.length / 4);
+  });
+}
+
+async function legend(page) {
+  return page.evaluate(() => Object.fromEntries([...document.querySelectorAll(".legend .item")].map((item) => {
+    const value = item.querySelector(".value");
+    return [item.dataset.role, value.dataset.exact ?? value.textContent];
+  })));
+}
+
+// Puts the mouse on the row whose x value is given, zooming in with the wheel
+// until the crosshair can land on that row, and reads the legend.
+async function legendAt(page, xValue) {
+  const position = () => page.evaluate((x) => {
+    const { panes, state } = window.tavrelPage;
+    const box = panes.top.over.getBoundingClientRect();
+    return { left: box.left + panes.top.valToPos(x, "x"), top: box.top + box.height / 2, index: state.data.x.indexOf(x) };
+  }, xValue);
+  let at = await position();
+  assert.ok(at.index >= 0, `no row at ${xValue}`);
+  for (let zoom = 0; ; zoom++) {
+    await page.mouse.move(at.left, at.top);
+    if (await page.$eval("#readout", (r) => r.dataset.index) === String(at.index)) break;
+    assert.ok(zoom < 40, `the crosshair does not reach row ${at.index}`);
+    await page.mouse.wheel(0, -300);
+    await page.waitForTimeout(20);
+    at = await position();
+  }
+  return legend(page);
+}
+
+async function dropFile(page, name, text) {
+  await page.evaluate(([fileName, content]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([content], fileName, { type: "text/csv" }));
+    document.querySelector("#chart").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [name, text]);
+  await page.waitForFunction((fileName) => document.querySelector("#status").textContent.startsWith(fileName) &&
+    !window.tavrelPage.busy, name);
+}
+
+// The visible span, its rows and both panes' scales.
+function chartState(page) {
+  return page.evaluate(() => {
+    const { panes, state } = window.tavrelPage;
+    const { first, last } = panes.visibleRows();
+    const scale = (plot, key) => [plot.scales[key].min, plot.scales[key].max];
+    return { first, last, rows: last - first + 1, n: state.data.x.length, view: { ...panes.view },
+             topX: scale(panes.top, "x"), bottomX: scale(panes.bottom, "x"), topY: scale(panes.top, "y"),
+             bottomY: scale(panes.bottom, "y"), drawn: panes.top.data[0].length, width: panes.top.over.clientWidth };
+  });
+}
+
+async function wheel(page, selector, steps, deltaX, deltaY) {
+  const box = await page.locator(`${selector} .u-over`).boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  for (let i = 0; i < steps; i++) await page.mouse.wheel(deltaX, deltaY);
+  await page.waitForTimeout(50);
+}
+
+async function dragAcross(page, selector, fromShare, toShare) {
+  const box = await page.locator(`${selector} .u-over`).boundingBox();
+  await page.mouse.move(box.x + box.width * fromShare, box.y + box.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width * toShare, box.y + box.height / 2, { steps: 5 });
+  await page.mouse.up();
+}
+
+function priceFile(rows, { start = Date.UTC(2024, 0, 1), step = 86400000, price = (i) => 100 + Math.sin(i / 20), date } = {}) {
+  const lines = ["Date,Close"];
+  for (let i = 0; i < rows; i++) {
+    const when = date ? date(i) : new Date(start + i * step).toISOString().slice(0, 10);
+    lines.push(`${when},${price(i)}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+async function runAxe(page) {
+  await page.evaluate(axeSource);
+  return page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] })).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+}
+
+// TAVREL_WEB_ONLY=WORD runs only the parts whose names hold WORD.
+function part(t, name, body) {
+  const only = process.env.TAVREL_WEB_ONLY;
+  return t.test(name, { skip: only && !name.includes(only) ? `not ${only}` : false }, body);
+}
+
 test("the page", { skip }, async (t) => {
-  await t.test("opens with the sample drawn in both panes", async () => {
-    assert.match(await page.textContent("#source"), /eu-stock-markets\.csv: 1860 rows, comma-separated/);
+  await part(t, "opens with the sample drawn, panes that fill the window and a legend before any hover", async () => {
+    const page = await openPage({ width: 1920, height: 1080 });
+    assert.match(await page.textContent("#status"), /eu-stock-markets\.csv: 1860 rows, comma-separated/);
     assert.equal(await page.$eval("#column", (s) => s.selectedOptions[0].textContent), "DAX");
-    assert.ok(await inkedShare("#top-pane") > 0.02, "price pane blank");
-    assert.ok(await inkedShare("#bottom-pane") > 0.02, "oscillator pane blank");
-    await page.mouse.move(700, 300);
-    await page.screenshot({ path: join(shots, "sample.png") });
-    const readout = await readoutAt(1000);
+    assert.ok(await inkedShare(page, "#top-pane") > 0.02, "price pane blank");
+    assert.ok(await inkedShare(page, "#bottom-pane") > 0.02, "oscillator pane blank");
+    const heights = await page.evaluate(() => [...document.querySelectorAll(".u-over")].reduce((sum, o) => sum + o.clientHeight, 0));
+    assert.ok(heights > 0.7 * 1080, `the plots take ${heights} px of 1080`);
+    const last = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n").at(-1).split(",");
+    const shown = await legend(page);
+    assert.deepEqual([shown.date, shown.price, shown.filter, shown.oscillator], [last[0], last[1], last[5], last[6]]);
+    const digits = await page.evaluate(() => [...document.querySelectorAll("#readout .value")].map((v) => v.textContent));
+    assert.deepEqual(digits.slice(1), ["5473.72", Number(last[5]).toFixed(2)], "the legend's digits are the price's");
+    // The bar between the panes, from the keyboard.
+    const topHeight = () => page.$eval("#top-pane", (pane) => pane.clientHeight);
+    const before = await topHeight();
+    await page.focus("#separator");
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowDown");
+    await page.waitForTimeout(100);
+    assert.ok(await topHeight() > before + 100, "the separator moved");
+    for (let i = 0; i < 3; i++) await page.keyboard.press("ArrowUp");
+    await page.waitForTimeout(100);
+    await page.screenshot({ path: join(shots, "desktop-1920x1080.png") });
+    const readout = await legendAt(page, 1000);
     assert.equal(readout.date, "1000");
     assert.equal(readout.filter, toolRow(toolCsv(sample, ["--column", "DAX"]), "1000").filter);
+    const labels = await page.evaluate(() => [...document.querySelectorAll(".crosshair-label")].filter((l) => !l.hidden).map((l) => l.textContent));
+    assert.equal(labels.length, 2, "a label on each axis of the pane under the pointer");
+    assert.equal(labels[1], "1000");
+    await page.screenshot({ path: join(shots, "desktop-crosshair.png") });
+    await page.done();
+    const phone = await openPage({ width: 390, height: 844 });
+    await phone.mouse.move(250, 500);
+    await phone.screenshot({ path: join(shots, "phone-390x844.png") });
+    const overflow = await phone.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(overflow <= 390, `the page is ${overflow} px wide on a 390 px phone`);
+    await phone.done();
   });
 
-  await t.test("moving the period slider changes the readout to the tool's value", async () => {
-    const before = await readoutAt(1000);
+  await part(t, "periods: the slider and the boxes give the tool's values; a box applies only a whole, valid number", async () => {
+    const page = await openPage();
     await page.focus("#period-slider");
     for (let i = 0; i < 10; i++) await page.keyboard.press("ArrowRight");
+    await idle(page);
     assert.equal(await page.inputValue("#period"), "20");
-    const moved = await readoutAt(1000);
-    assert.notEqual(moved.filter, before.filter);
+    const moved = await legendAt(page, 1000);
     const expected = toolRow(toolCsv(sample, ["--column", "DAX", "--period", "20"]), "1000");
-    assert.deepEqual([moved.date, moved.price, moved.filter, moved.oscillator],
-                     ["1000", expected.DAX, expected.filter, expected.oscillator]);
-    await page.screenshot({ path: join(shots, "slider-moved.png") });
-  });
-
-  await t.test("a period box refuses what the tool refuses and says why", async () => {
-    for (const [text, message] of [["2", /period 2 is too small: below 4/], ["1.5", /"1.5" is not a whole number/]]) {
+    assert.deepEqual([moved.price, moved.filter, moved.oscillator], [expected.DAX, expected.filter, expected.oscillator]);
+    const applied = () => page.evaluate(() => window.tavrelPage.state.drawnPeriods.period);
+    // Half typed: nothing drawn until Enter.
+    await page.click("#period", { clickCount: 3 });
+    await page.keyboard.type("12", { delay: 30 });
+    assert.equal(await applied(), 20, "a half-typed number was drawn");
+    await page.keyboard.type("0");
+    await page.keyboard.press("Enter");
+    await idle(page);
+    assert.equal(await applied(), 120);
+    for (const [text, message] of [["2147483648", /period 2147483648 is too large/], ["2", /period 2 is too small: below 4/],
+                                   ["1.5", /"1.5" is not a whole number/]]) {
       await page.fill("#period", text);
-      assert.match(await page.textContent("#error"), message);
+      await page.press("#period", "Enter");
+      assert.equal(await page.getAttribute("#period", "aria-invalid"), "true", text);
+      const described = await page.$eval("#period", (box) => document.getElementById(box.getAttribute("aria-describedby")).textContent);
+      assert.match(described, message);
+      assert.equal(await page.isDisabled("#download"), true, "a download from an invalid period");
+      assert.equal(await applied(), 120);
+      if (text === "2147483648") await page.screenshot({ path: join(shots, "invalid-period.png") });
     }
-    await page.fill("#period", "20");
-    assert.equal(await page.isHidden("#error"), true);
-    assert.equal(await page.inputValue("#period-slider"), "20");
+    // A pause applies too.
+    await page.fill("#period", "30");
+    await page.waitForFunction(() => window.tavrelPage.state.drawnPeriods.period === 30, null, { timeout: 5000 });
+    assert.equal(await page.getAttribute("#period", "aria-invalid"), null);
+    assert.equal(await page.isDisabled("#download"), false);
+    await page.done();
   });
 
-  await t.test("the downloaded CSV is the tool's output, byte for byte", async () => {
-    await page.fill("#hp", "30");
+  await part(t, "the downloaded CSV is the tool's output, byte for byte", async () => {
+    const page = await openPage();
+    for (const [box, value] of [["#period", "20"], ["#hp", "30"]]) {
+      await page.fill(box, value);
+      await page.press(box, "Enter");
+    }
+    await idle(page);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "download.csv");
     await download.saveAs(saved);
     const expected = toolCsv(sample, ["--column", "DAX", "--period", "20", "--hp-period", "30"]);
-    writeFileSync(join(work, "tool.csv"), expected);
     assert.ok(readFileSync(saved).equals(expected), `${saved} differs from the tool's output`);
+    await page.done();
   });
 
-  await t.test("a dropped semicolon file with decimal commas is drawn", async () => {
+  await part(t, "zoom: drag, wheel, swipe and keys move both panes inside the data; a double click resets both", async () => {
+    const page = await openPage();
+    await dragAcross(page, "#top-pane", 0.3, 0.4);
+    let s = await chartState(page);
+    assert.ok(s.rows > 100 && s.rows < 300, `${s.rows} rows after a drag`);
+    assert.deepEqual(s.bottomX, s.topX);
+    await page.dblclick("#bottom-pane .u-over");
+    s = await chartState(page);
+    const prices = await page.evaluate(() => Array.from(window.tavrelPage.state.data.price));
+    assert.equal(s.rows, s.n);
+    assert.ok(s.topY[0] <= Math.min(...prices) && s.topY[1] >= Math.max(...prices), `price scale ${s.topY} after the reset`);
+    await dragAcross(page, "#bottom-pane", 0.5, 0.6);
+    s = await chartState(page);
+    assert.ok(s.rows < 300);
+    assert.deepEqual(s.topX, s.bottomX, "a drag in the lower pane zooms the upper too");
+    await page.dblclick("#top-pane .u-over");
+    // 30 small trackpad steps zoom a little, not to nothing.
+    await wheel(page, "#top-pane", 30, 0, -4);
+    s = await chartState(page);
+    assert.ok(s.rows > 1000 && s.rows < 1860, `${s.rows} rows after 30 small wheel steps`);
+    await wheel(page, "#top-pane", 100, 0, -200);
+    s = await chartState(page);
+    assert.equal(s.rows, 10, "zoomed in to ten rows, no further");
+    await wheel(page, "#bottom-pane", 100, 0, 200);
+    s = await chartState(page);
+    assert.deepEqual([s.rows, s.view.min, s.view.max], [1860, 1, 1860], "zoomed out to all rows, no further");
+    await wheel(page, "#top-pane", 10, 0, -100);
+    const before = await chartState(page);
+    await wheel(page, "#top-pane", 3, 120, 0);
+    s = await chartState(page);
+    assert.ok(Math.abs(s.rows - before.rows) <= 1, `a sideways swipe pans, it does not zoom: ${before.rows} rows, then ${s.rows}`);
+    assert.ok(s.first > before.first);
+    await wheel(page, "#top-pane", 200, 300, 0);
+    s = await chartState(page);
+    assert.equal(s.view.max, 1860, "panned to the end, not past it");
+    // The keyboard, from the page's first control on.
+    await page.dblclick("#top-pane .u-over");
+    await page.click("h1");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "file", "the file picker takes the focus first");
+    await page.focus("#chart");
+    for (let i = 0; i < 5; i++) await page.keyboard.press("+");
+    s = await chartState(page);
+    assert.ok(s.rows < 700, `${s.rows} rows after five +`);
+    const zoomedIn = s;
+    await page.keyboard.press("Home");
+    s = await chartState(page);
+    assert.equal(s.first, 0);
+    assert.ok(Math.abs(s.rows - zoomedIn.rows) <= 1);
+    await page.keyboard.press("ArrowRight");
+    assert.ok((await chartState(page)).first > 0);
+    await page.keyboard.press("0");
+    assert.equal((await chartState(page)).rows, 1860);
+    // Touch: two fingers apart zoom in, one finger pans.
+    const box = await page.locator("#top-pane .u-over").boundingBox();
+    await page.evaluate(({ x, y, w }) => {
+      const over = document.querySelector("#top-pane .u-over");
+      const send = (type, id, clientX) => over.dispatchEvent(new PointerEvent(type, { pointerId: id, pointerType: "touch", clientX, clientY: y, bubbles: true }));
+      send("pointerdown", 1, x + w * 0.45); send("pointerdown", 2, x + w * 0.55);
+      send("pointermove", 1, x + w * 0.25); send("pointermove", 2, x + w * 0.75);
+      send("pointerup", 1, x + w * 0.25); send("pointerup", 2, x + w * 0.75);
+    }, { x: box.x, y: box.y + box.height / 2, w: box.width });
+    s = await chartState(page);
+    assert.ok(s.rows > 300 && s.rows < 500, `${s.rows} rows after a fivefold pinch`);
+    const pinched = s;
+    await page.evaluate(({ x, y, w }) => {
+      const over = document.querySelector("#top-pane .u-over");
+      const send = (type, clientX) => over.dispatchEvent(new PointerEvent(type, { pointerId: 3, pointerType: "touch", clientX, clientY: y, bubbles: true }));
+      send("pointerdown", x + w * 0.5); send("pointermove", x + w * 0.3); send("pointerup", x + w * 0.3);
+    }, { x: box.x, y: box.y + box.height / 2, w: box.width });
+    s = await chartState(page);
+    assert.ok(Math.abs(s.rows - pinched.rows) <= 1);
+    await page.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.4);
+    await page.screenshot({ path: join(shots, "zoomed.png") });
+    assert.ok(s.first > pinched.first, "a finger moved left shows later rows");
+    await page.done();
+  });
+
+  await part(t, "the price scale holds the warm-up's prices too", async () => {
+    const page = await openPage();
+    await page.fill("#hp", "365");
+    await page.press("#hp", "Enter");
+    await idle(page);
+    const s = await chartState(page);
+    const prices = await page.evaluate(() => Array.from(window.tavrelPage.state.data.price));
+    assert.ok(s.topY[0] <= Math.min(...prices), `the scale starts at ${s.topY[0]}, the lowest price is ${Math.min(...prices)}`);
+    await page.done();
+  });
+
+  await part(t, "axis labels are readable at any magnitude", async () => {
+    const page = await openPage();
+    const cases = [
+      ["tiny.csv", priceFile(300, { price: (i) => (1e-4 * (1.2 + 0.2 * Math.sin(i / 15))).toPrecision(6) })],
+      ["huge.csv", priceFile(300, { price: (i) => (1e15 * (1.5 + 0.5 * Math.sin(i / 15))).toPrecision(6) })],
+    ];
+    for (const [name, text] of cases) {
+      await dropFile(page, name, text);
+      const labels = await page.evaluate(() => [window.tavrelPage.panes.top, window.tavrelPage.panes.bottom].map((p) => p.axes[1]._values));
+      for (const [pane, values] of labels.entries()) {
+        assert.ok(values.length >= 2, `${name}, pane ${pane}: ${values}`);
+        assert.equal(new Set(values).size, values.length, `${name}, pane ${pane}: labels repeat: ${values}`);
+        assert.ok(values.every((v) => v !== "-0" && v.length <= 9), `${name}, pane ${pane}: ${values}`);
+      }
+    }
+    await page.done();
+  });
+
+  await part(t, "times are drawn as the file writes them, in New York too", async () => {
+    const page = await openPage({ timezoneId: "America/New_York" });
+    const minute = (i) => `2024-03-01 ${String(9 + Math.floor((30 + i) / 60)).padStart(2, "0")}:${String((30 + i) % 60).padStart(2, "0")}`;
+    await dropFile(page, "session.csv", priceFile(391, { date: minute }));
+    const ticks = await page.evaluate(() => window.tavrelPage.panes.bottom.axes[0]._values);
+    const hours = ticks.map((label) => /(\d+):\d\d(am|pm)/.exec(label)).filter(Boolean)
+      .map(([, hour, half]) => (Number(hour) % 12) + (half === "pm" ? 12 : 0));
+    assert.ok(hours.length >= 2 && hours.every((h) => h >= 9 && h <= 16), `ticks ${ticks}`);
+    await page.done();
+  });
+
+  await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
+    const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];
     for (let i = 0; i < 400; i++) {
       const day = new Date(Date.UTC(2023, 0, 2 + i));
@@ -161,46 +400,88 @@ test("the page", { skip }, async (t) => {
       const cell = (v) => v.toFixed(2).replace(".", ",").replace(/^(\d+)(\d{3}),/, "$1.$2,");
       rows.push([date, cell(close - 20), cell(close + 60), cell(close - 80), cell(close), String(1000 + i)].join(";"));
     }
-    await dropFile("dax-export.csv", rows.join("\r\n") + "\r\n");
-    await page.waitForFunction(() => document.querySelector("#source").textContent.startsWith("dax-export.csv"));
-    assert.match(await page.textContent("#source"), /400 rows, semicolon-separated, decimal comma/);
-    assert.equal(await page.isHidden("#error"), true);
+    await dropFile(page, "dax-export.csv", rows.join("\r\n") + "\r\n");
+    assert.match(await page.textContent("#status"), /400 rows, semicolon-separated, decimal comma/);
+    assert.equal(await page.textContent("#error"), "");
     await page.selectOption("#column", { label: "Schluss" });
-    const readout = await readoutAt(Date.UTC(2023, 5, 1) / 1000);
+    await idle(page);
+    const readout = await legendAt(page, Date.UTC(2023, 5, 1) / 1000);
     assert.equal(readout.date, "01.06.2023");
     assert.match(readout.filter, /^\d+,\d+$/);
-    assert.ok(await inkedShare("#top-pane") > 0.02);
-    await page.screenshot({ path: join(shots, "semicolon.png") });
+    assert.ok(await inkedShare(page, "#top-pane") > 0.02);
+    await page.done();
   });
 
-  await t.test("a newest-first file is computed in time order and written back in file order", async () => {
+  await part(t, "a newest-first file is computed in time order and written back in file order", async () => {
+    const page = await openPage();
     const rows = readFileSync(sample, "utf8").trimEnd().split("\n");
-    await dropFile("newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
-    await page.waitForFunction(() => document.querySelector("#source").textContent.startsWith("newest-first.csv"));
-    assert.match(await page.textContent("#source"), /newest first: computed in time order/);
-    await page.selectOption("#column", { label: "DAX" });
+    await dropFile(page, "newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
+    assert.match(await page.textContent("#status"), /newest first: computed in time order/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "newest-first.csv");
     await download.saveAs(saved);
-    const inTimeOrder = toolCsv(sample, ["--column", "DAX", "--period", "20", "--hp-period", "30"]).toString().trimEnd().split("\n");
+    const inTimeOrder = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n");
     const written = readFileSync(saved, "utf8").trimEnd().split("\n");
     assert.deepEqual(written, [inTimeOrder[0], ...inTimeOrder.slice(1).reverse()]);
+    await page.done();
   });
 
-  await t.test("a bad file shows what is wrong and where", async () => {
+  await part(t, "a bad file says what is wrong and where, keeps the chart and the layout; the same file again is read again", async () => {
+    const page = await openPage();
     const bad = join(work, "bad.csv");
     writeFileSync(bad, "Date,Open,High,Low,Close,Volume\n" +
       Array.from({ length: 30 }, (_, i) => `2024-01-${String(i + 1).padStart(2, "0")},1,2,0.5,${i === 11 ? "null" : 1 + i / 10},100`).join("\n") + "\n");
+    const chartTop = () => page.$eval("#chart", (chart) => chart.getBoundingClientRect().top);
+    const before = await chartTop();
     await page.setInputFiles("#file", bad);
-    await page.waitForSelector("#error:not([hidden])");
+    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
     assert.match(await page.textContent("#error"), /bad\.csv:13: column "Close": "null" is not a number/);
+    assert.match(await page.textContent("#status"), /^eu-stock-markets\.csv/);
+    assert.equal(await chartTop(), before, "the error moved the chart");
+    assert.equal(await page.inputValue("#file"), "", "the picker still holds the file, so picking it again does nothing");
     await page.screenshot({ path: join(shots, "bad-file.png") });
+    await page.done();
   });
 
-  await t.test("redraw time for 1e5 rows while the slider moves", async () => {
+  await part(t, "no violation for axe-core, no chatty live region, names for every control", async () => {
+    const page = await openPage({ width: 1920, height: 1080 });
+    assert.deepEqual(await runAxe(page), []);
+    await page.fill("#hp", "1");
+    await page.press("#hp", "Enter");
+    await page.setInputFiles("#file", { name: "empty.csv", mimeType: "text/csv", buffer: Buffer.from("") });
+    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    await page.mouse.move(900, 400);
+    assert.deepEqual(await runAxe(page), [], "with errors shown");
+    const live = await page.evaluate(() => [...document.querySelectorAll("[aria-live], [role=status], [role=log], [role=alert]")]
+      .filter((region) => region.contains(document.querySelector("#readout"))).length);
+    assert.equal(live, 0, "the legend is inside a live region");
+    await page.done();
+  });
+
+  await part(t, "without WebAssembly, with a broken worker or a script error, and without JavaScript, the page says so", async () => {
+    const noWasm = await openPage({ wait: false, init: () => { delete globalThis.WebAssembly; } });
+    await noWasm.waitForFunction(() => document.querySelector("#error")?.textContent.includes("WebAssembly"));
+    noWasm.errors.length = 0;
+    await noWasm.done();
+    const noWorker = await openPage({ wait: false, route: (request) => request.request().url().endsWith("/worker.js") && (request.fulfill({ status: 404 }), true) });
+    await noWorker.waitForFunction(() => /computing part of the page did not start/.test(document.querySelector("#error")?.textContent));
+    noWorker.errors.length = 0;
+    await noWorker.done();
+    const broken = await openPage();
+    await broken.evaluate(() => setTimeout(() => { throw new Error("planted"); }));
+    await broken.waitForFunction(() => /script error .*planted/.test(document.querySelector("#error").textContent));
+    broken.errors.length = 0;
+    await broken.done();
+    const noScript = await openPage({ wait: false, javaScriptEnabled: false });
+    assert.match(await noScript.textContent("body"), /needs JavaScript and WebAssembly/);
+    assert.ok(await noScript.isVisible("noscript p, .noscript"));
+    await noScript.done();
+  });
+
+  await part(t, "a million rows: loaded, redrawn and downloaded in a worker, drawn as an envelope", async () => {
     const lines = ["Date,Open,High,Low,Close,Volume"];
     let price = 1000, seed = 7;
-    for (let i = 0; i < 100000; i++) {
+    for (let i = 0; i < 1e6; i++) {
       seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
       price = Math.max(1, price + (seed / 2 ** 32 - 0.5) * 2);
       const minute = new Date(Date.UTC(2024, 0, 1) + i * 60000).toISOString().slice(0, 16).replace("T", " ");
@@ -208,25 +489,51 @@ test("the page", { skip }, async (t) => {
     }
     const big = join(work, "minutes.csv");
     writeFileSync(big, lines.join("\n") + "\n");
+    const page = await openPage({ width: 1920, height: 1080 });
+    // The longest gap between frames while the file loads: the tab is not frozen.
+    await page.evaluate(() => {
+      window.frameGap = 0;
+      let last = performance.now();
+      const tick = (now) => { window.frameGap = Math.max(window.frameGap, now - last); last = now; window.frames_ = requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    await page.evaluate(() => {
+      window.statusLines = [];
+      new MutationObserver(() => window.statusLines.push(document.querySelector("#status").textContent))
+        .observe(document.querySelector("#status"), { childList: true, characterData: true, subtree: true });
+    });
     await page.setInputFiles("#file", big);
-    await page.waitForFunction(() => document.querySelector("#source").textContent.startsWith("minutes.csv"));
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
+    const progress = await page.evaluate(() => window.statusLines);
+    assert.ok(progress.some((line) => /minutes\.csv: reading rows…/.test(line)), `progress lines: ${progress.join(" | ")}`);
+    const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
+    const s = await chartState(page);
+    assert.equal(s.n, 1e6);
+    assert.ok(s.drawn <= 12 * s.width, `${s.drawn} points drawn for ${s.width} px`);
     const times = await page.evaluate(async () => {
+      const { panes } = window.tavrelPage;
       const slider = document.querySelector("#period-slider");
       const result = [];
       for (let period = 5; period <= 45; period += 2) {
         const start = performance.now();
         slider.value = String(period);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
-        await new Promise((done) => setTimeout(done, 0));
-        result.push(window.tavrelPage.panes.lastDrawAt - start);
+        while (window.tavrelPage.busy || panes.lastDrawAt < start) await new Promise((done) => setTimeout(done, 1));
+        result.push(panes.lastDrawAt - start);
       }
       return result;
     });
     const sorted = [...times].sort((a, b) => a - b);
-    console.log(`redraw for 1e5 rows (period slider, ${times.length} steps, Chromium): median ` +
-                `${sorted[sorted.length >> 1].toFixed(1)} ms, max ${sorted.at(-1).toFixed(1)} ms`);
-    assert.ok(times.every((ms) => ms > 0), "every step redrew");
-    await page.screenshot({ path: join(shots, "minutes-1e5.png") });
+    await page.screenshot({ path: join(shots, "minutes-1e6.png") });
+    const [download] = await Promise.all([page.waitForEvent("download", { timeout: 60000 }), page.click("#download")]);
+    const saved = join(work, "minutes-out.csv");
+    await download.saveAs(saved);
+    const downloadMs = await page.evaluate(() => window.tavrelPage.timings.download.at(-1));
+    console.log(`1e6 rows in Chromium: load ${load[0].toFixed(0)} ms (longest frame gap meanwhile ${load[1].toFixed(0)} ms); ` +
+                `period slider redraw over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+                `max ${sorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms`);
+    assert.ok(readFileSync(saved).equals(toolCsv(big, ["--period", "45"])), "the download differs from the tool's output");
+    await page.done();
   });
 
   assert.deepEqual(problems, []);

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { decodeBytes, encodeText } from "../src/encoding.js";
+import { decodeBytes, encodeText } from "../src/worker/encoding.js";
 
 test("UTF-16 in both byte orders, UTF-8 with and without a mark, Windows-1252", () => {
   const text = "Datum;Schluss;Währung €\r\n15.03.2024;17.932,50;EUR\r\n";

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
 
-import { readSingle, shortestDecimal } from "../src/numbers.js";
+import { readSingle, shortestDecimal } from "../src/worker/numbers.js";
 
 const nativeSeries = process.env.TAVREL_BINDING_SERIES;
 

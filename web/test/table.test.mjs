@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { InputError, defaultColumn, indicatorCsv, priceColumn, readTable } from "../src/table.js";
+import { InputError, defaultColumn, indicatorCsv, priceColumn, readTable } from "../src/worker/table.js";
 
 test("dialects: delimiter, decimal mark, sep= line, quotes, byte-order mark and line ends", () => {
   const cases = [
@@ -47,4 +47,15 @@ test("written back in the file's dialect, the first four rows empty", () => {
   assert.equal(indicatorCsv(table, 2, filter, oscillator),
     'sep=;\r\nDatum;"Na;me";Schluss;filter;oscillator\r\n01.01.2024;a;1,5;;\r\n02.01.2024;b;2;;\r\n' +
     '03.01.2024;c;2,5;;\r\n04.01.2024;"q""";3;;\r\n05.01.2024;e;3,5;1234,5;-0,25\r\n');
+});
+
+test("a file without quotes is written back line for line", () => {
+  const text = "Date,Open,Close\r\n 2024-01-01 ,1,1.5\r\n2024-01-02,2, 2\r\n\r\n2024-01-03,3,2.5\r\n2024-01-04,4,3\r\n2024-01-05,5,3.5\r\n";
+  const table = readTable(text, "f.csv");
+  const filter = Float32Array.of(NaN, NaN, NaN, NaN, 0.5), oscillator = Float32Array.of(NaN, NaN, NaN, NaN, 1e-7);
+  assert.equal(indicatorCsv(table, 2, filter, oscillator),
+    "Date,Open,Close,filter,oscillator\r\n 2024-01-01 ,1,1.5,,\r\n2024-01-02,2, 2,,\r\n2024-01-03,3,2.5,,\r\n" +
+    "2024-01-04,4,3,,\r\n2024-01-05,5,3.5,0.5,1e-07\r\n");
+  assert.deepEqual(Array.from(priceColumn(table, 2)), [1.5, 2, 2.5, 3, 3.5]);
+  assert.deepEqual(table.lines, [2, 3, 5, 6, 7]);
 });

@@ -28,7 +28,41 @@ export function shortestDecimal(value, decimalMark = ".") {
   return decimalMark === "." ? text : text.replace(".", decimalMark);
 }
 
+const kBits = new Float32Array(1), kBitsView = new Uint32Array(kBits.buffer);
+let guess = 7;
+
+// The common case without the slow search: a value of at least 1e-3 that is
+// not a power of two (its round-trip interval is symmetric, so the fewest
+// digits that read back are the nearest ones and more digits read back too)
+// and not halfway between two decimals, written in fixed form.
+function quickText(value) {
+  const magnitude = value < 0 ? -value : value;
+  if (!(magnitude >= 1e-3 && magnitude < 1e21)) return null;
+  kBits[0] = value;
+  if ((kBitsView[0] & 0x7fffff) === 0) return null;
+  let p = guess, text = value.toPrecision(p);
+  if (Math.fround(Number(text)) === value) {
+    while (p > 1) {
+      const shorter = value.toPrecision(p - 1);
+      if (Math.fround(Number(shorter)) !== value) break;
+      text = shorter;
+      p--;
+    }
+  } else {
+    while (p < 9) {
+      text = value.toPrecision(++p);
+      if (Math.fround(Number(text)) === value) break;
+    }
+  }
+  guess = p;
+  const longer = value.toPrecision(p + 1);
+  if (text.includes("e") || longer.includes("e") || (longer.endsWith("5") && Number(longer) === value) || (text.endsWith("0") && text.includes("."))) return null;
+  return text;
+}
+
 function shortestText(value) {
+  const quick = quickText(value);
+  if (quick !== null) return quick;
   if (Number.isNaN(value)) return "nan";
   if (value === Infinity) return "inf";
   if (value === -Infinity) return "-inf";

@@ -1,0 +1,56 @@
+#include "Symbols.h"
+
+#include "DataError.h"
+#include "Location.h"
+
+namespace pricefile {
+namespace {
+
+std::string Bare(const std::string &name) {
+    std::string out;
+    for (char c : name)
+        if (c != '<' && c != '>') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+}
+
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+bool NamesSymbols(const std::string &name) {
+    const std::string bare = Bare(name);
+    for (const char *word : {"symbol", "ticker", "code", "instrument"})
+        if (bare == word) return true;
+    return false;
+}
+
+std::optional<size_t> ChooseSymbolColumn(const std::vector<std::string> &names, const std::string &by,
+                                         size_t priceColumn, const std::string &source) {
+    if (by == "none") return std::nullopt;
+    for (size_t k = 0; k < names.size(); ++k)
+        if (k != priceColumn && (by.empty() ? NamesSymbols(names[k]) : names[k] == by)) return k;
+    if (by.empty()) return std::nullopt;
+    std::string list;
+    for (const std::string &name : names) list += (list.empty() ? "" : ", ") + Quoted(name);
+    throw DataError(Location{source}.Prefix() + "--by " + by + ": no column of that name (other than the prices); the "
+                    "columns are " + list + " (or --by none for one series)");
+}
+
+uint32_t SymbolIds::IdOf(std::string_view symbol) {
+    if (!names_.empty() && names_[last_] == symbol) return last_;
+    const auto [at, added] = ids_.try_emplace(std::string(symbol), static_cast<uint32_t>(names_.size()));
+    if (added) names_.emplace_back(symbol);
+    return last_ = at->second;
+}
+
+bool SymbolSlots::Next(std::string_view symbol, size_t &index, bool &written) {
+    const uint32_t id = ids_.IdOf(symbol);
+    if (id >= groups_.symbols.size() || seen_[id] == groups_.symbols[id].count) return false;
+    const SymbolSeries &series = groups_.symbols[id];
+    const size_t k = seen_[id]++;
+    written = Indicators::IsWritten(series.TimeIndex(k));
+    index = series.IndexOf(k);
+    return true;
+}
+
+}  // namespace pricefile

@@ -1,0 +1,301 @@
+// Two uPlot panes on one time axis: the price with the filter line, the
+// oscillator with its zero line, the warm-up span shaded. The panes own one
+// visible span together (bounds.js) and draw the rows of it as a per-column
+// envelope (envelope.js), so both panes move as one, whatever moves them:
+// drag to zoom, the wheel (zoom, or pan when sideways), shift-drag, touch
+// (one finger pans, two pinch), the keyboard, a double click for everything.
+import uPlot from "uplot";
+
+import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bounds.js";
+import { envelope } from "./envelope.js";
+import { tickLabels, valueLabel } from "./labels.js";
+import { oscillatorRange, priceRange } from "./scale.js";
+
+export const kColors = { price: "#4a5868", filter: "#c43e0a", oscillator: "#1864ab", zero: "#6c757d", warmUp: "rgba(250, 176, 5, 0.16)" };
+const kAxisColor = "#343a40", kGrid = "#e9ecef";
+
+// Wheel and key steps: a zoom factor per pixel of wheel, per key press.
+const kWheelZoom = 0.0015, kPinchWheelZoom = 0.01, kKeyZoom = 0.8, kKeyPan = 0.1;
+
+export class Panes {
+  // hosts: { top, bottom } elements the plots fill; keys: the element that
+  // takes keyboard zoom and pan; onHover(row or null) while the pointer moves.
+  constructor(hosts, keys, onHover) {
+    this.hosts = hosts;
+    this.onHover = onHover;
+    this.data = null;
+    this.view = null;
+    this.ranges = { top: [0, 1], bottom: [-1, 1] };
+    this.axisSize = 60;
+    this.lastDrawAt = 0;
+    this.hovered = null;
+    this.#create(false);
+    keys.addEventListener("keydown", (event) => this.#key(event));
+    for (const host of [hosts.top, hosts.bottom]) new ResizeObserver(() => this.resize()).observe(host);
+  }
+
+  // data: { x, price, filter, oscillator, settled, time, label(row), mark }.
+  // keepView keeps the visible span when the x values are the same.
+  show(data, keepView) {
+    const sameAxis = keepView && this.data && this.data.x === data.x;
+    this.data = data;
+    if (this.time !== data.time) this.#create(data.time);
+    this.#setView(sameAxis ? this.view : { min: data.x[0], max: data.x[data.x.length - 1] });
+  }
+
+  reset() {
+    if (this.data) this.#setView({ min: -Infinity, max: Infinity });
+  }
+
+  zoom(factor, at = (this.view.min + this.view.max) / 2) {
+    if (this.data) this.#setView(zoomed(this.data.x, this.view, factor, at));
+  }
+
+  pan(shift) {
+    if (this.data) this.#setView(panned(this.data.x, this.view, shift));
+  }
+
+  // The rows drawn (first, last) of the visible span.
+  visibleRows() {
+    const { x } = this.data;
+    return { first: firstAtOrAfter(x, this.view.min), last: firstAtOrAfter(x, this.view.max * (1 + 1e-15) + 1e-9) - 1 };
+  }
+
+  resize() {
+    for (const [plot, host] of [[this.top, this.hosts.top], [this.bottom, this.hosts.bottom]]) {
+      const width = host.clientWidth, height = host.clientHeight;
+      if (width > 0 && height > 0 && (width !== plot.width || height !== plot.height)) plot.setSize({ width, height });
+    }
+    if (this.data) this.#setView(this.view);
+  }
+
+  #setView(wanted) {
+    const data = this.data;
+    const { x } = data;
+    this.view = boundedView(x, wanted.min, wanted.max);
+    const { first, last } = this.visibleRows();
+    // One row beyond each edge, so the lines run to the border.
+    const from = Math.max(0, first - 1), to = Math.min(x.length, last + 2);
+    const columns = Math.max(50, Math.round(this.top.over.clientWidth || this.hosts.top.clientWidth || 1000));
+    const drawn = envelope(x, [data.price, data.filter, data.oscillator], from, to, columns);
+    this.ranges = { top: priceRange(data, first, last + 1), bottom: oscillatorRange(data, first, last + 1) };
+    this.axisSize = this.#axisWidth();
+    const { min, max } = this.view;
+    this.top.batch(() => {
+      this.top.setData([drawn.x, drawn.series[0], drawn.series[1]], false);
+      this.top.setScale("x", { min, max });
+    });
+    this.bottom.batch(() => {
+      this.bottom.setData([drawn.x, drawn.series[2]], false);
+      this.bottom.setScale("x", { min, max });
+    });
+  }
+
+  // Both panes' value axes as wide as the wider labels, so the plots line up.
+  #axisWidth() {
+    let longest = 0;
+    for (const [low, high] of Object.values(this.ranges)) {
+      const step = (high - low) / 5;
+      for (const text of tickLabels([low, high, low + step], step)) longest = Math.max(longest, text.length);
+    }
+    return Math.max(48, 8 * longest + 22);
+  }
+
+  #create(time) {
+    this.top?.destroy();
+    this.bottom?.destroy();
+    this.time = time;
+    this.top = this.#pane(this.hosts.top, "top", [
+      { label: "price", stroke: kColors.price, width: 1 },
+      { label: "filter", stroke: kColors.filter, width: 1.5 },
+    ], false);
+    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: kColors.oscillator, width: 1.25 }], true);
+  }
+
+  #pane(host, name, series, timeAxis) {
+    const plot = new uPlot({
+      width: host.clientWidth || 900,
+      height: host.clientHeight || 300,
+      padding: [8, 12, timeAxis ? 0 : 4, 0],
+      legend: { show: false },
+      // Times are drawn as the file writes them: a naive 09:30 at 09:30 in every zone.
+      ...(this.time ? { tzDate: (seconds) => uPlot.tzDate(new Date(seconds * 1e3), "Etc/UTC") } : {}),
+      cursor: {
+        // The crosshair follows in the other pane, a drag does not: one drag is one zoom.
+        sync: { key: "tavrel", setSeries: false, scales: ["x", null], filters: { pub: (type) => type !== "mousedown" && type !== "mouseup" } },
+        drag: { x: true, y: false, setScale: false },
+        points: { show: false },
+        bind: { dblclick: () => () => { this.reset(); return null; } },
+      },
+      scales: { x: { time: this.time, auto: false }, y: { range: () => this.ranges[name] } },
+      axes: [
+        timeAxis ? { stroke: kAxisColor, grid: { stroke: kGrid }, ticks: { stroke: kGrid } }
+          : { size: 0, values: (u, ticks) => ticks.map(() => ""), grid: { stroke: kGrid }, ticks: { show: false } },
+        { size: () => this.axisSize, stroke: kAxisColor, grid: { stroke: kGrid }, ticks: { stroke: kGrid },
+          values: (u, ticks, axis, space, step) => tickLabels(ticks, step, this.data?.mark) },
+      ],
+      series: [{}, ...series],
+      hooks: {
+        draw: [(u) => this.#decorate(u, timeAxis)],
+        setSelect: [(u) => this.#selected(u)],
+        setCursor: [(u) => this.#cursor(u, timeAxis)],
+        ready: [(u) => this.#bindPointer(u, timeAxis)],
+      },
+    }, [[], ...series.map(() => [])], host);
+    return plot;
+  }
+
+  #selected(u) {
+    const { left, width } = u.select;
+    if (width > 2) this.#setView({ min: u.posToVal(left, "x"), max: u.posToVal(left + width, "x") });
+    u.setSelect({ left: 0, top: 0, width: 0, height: 0 }, false);
+  }
+
+  #cursor(u, timeAxis) {
+    const { left, top } = u.cursor;
+    const inside = this.data && left >= 0;
+    const row = inside ? nearestRow(this.data.x, u.posToVal(left, "x")) : null;
+    if (timeAxis) this.onHover(row);
+    const labels = u.crosshairLabels;
+    if (!labels) return;
+    const overLeft = u.over.offsetLeft, overTop = u.over.offsetTop;
+    labels.y.hidden = !(inside && this.hovered === u && top >= 0);
+    // The level line only in the pane under the pointer.
+    u.cursorLevel ??= u.root.querySelector(".u-cursor-y");
+    if (u.cursorLevel) u.cursorLevel.style.visibility = this.hovered === u ? "" : "hidden";
+    if (!labels.y.hidden) {
+      labels.y.textContent = valueLabel(u.posToVal(top, "y"), 6, this.data.mark);
+      labels.y.style.top = `${overTop + top}px`;
+      labels.y.style.width = `${overLeft}px`;
+    }
+    if (labels.x) {
+      labels.x.hidden = !inside;
+      if (inside) {
+        labels.x.textContent = this.data.label(row);
+        labels.x.style.left = `${overLeft + u.valToPos(this.data.x[row], "x")}px`;
+        labels.x.style.top = `${overTop + u.over.clientHeight + 3}px`;
+      }
+    }
+  }
+
+  #decorate(u, zeroLine) {
+    const data = this.data;
+    if (!data || data.x.length === 0) return;
+    const { ctx, bbox } = u;
+    const px = devicePixelRatio;
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(bbox.left, bbox.top, bbox.width, bbox.height);
+    ctx.clip();
+    const last = Math.min(data.settled, data.x.length) - 1;
+    if (last >= 0) {
+      const left = u.valToPos(data.x[0], "x", true), right = u.valToPos(data.x[last], "x", true);
+      if (right > bbox.left) {
+        ctx.fillStyle = kColors.warmUp;
+        ctx.fillRect(left, bbox.top, right - left, bbox.height);
+        ctx.fillStyle = "#7a5400";
+        ctx.font = `${12 * px}px system-ui, sans-serif`;
+        ctx.textAlign = "left";
+        ctx.textBaseline = "top";
+        ctx.fillText("warm-up", Math.max(left, bbox.left) + 6 * px, bbox.top + 4 * px);
+      }
+    }
+    if (zeroLine) {
+      const y = u.valToPos(0, "y", true);
+      ctx.strokeStyle = kColors.zero;
+      ctx.setLineDash([4 * px, 4 * px]);
+      ctx.beginPath();
+      ctx.moveTo(bbox.left, y);
+      ctx.lineTo(bbox.left + bbox.width, y);
+      ctx.stroke();
+    }
+    ctx.restore();
+    this.lastDrawAt = performance.now();
+  }
+
+  #key(event) {
+    if (!this.data || event.altKey || event.ctrlKey || event.metaKey) return;
+    const width = this.view.max - this.view.min;
+    const actions = {
+      "+": () => this.zoom(kKeyZoom), "=": () => this.zoom(kKeyZoom), "-": () => this.zoom(1 / kKeyZoom),
+      ArrowLeft: () => this.pan(-kKeyPan * width), ArrowRight: () => this.pan(kKeyPan * width),
+      Home: () => this.pan(-Infinity), End: () => this.pan(Infinity), "0": () => this.reset(), Escape: () => this.reset(),
+    };
+    const action = actions[event.key];
+    if (!action) return;
+    event.preventDefault();
+    action();
+  }
+
+  #bindPointer(u, timeAxis) {
+    const over = u.over;
+    over.style.touchAction = "none";
+    u.crosshairLabels = { y: this.#label(u, "y"), x: timeAxis ? this.#label(u, "x") : null };
+    over.addEventListener("mouseenter", () => { this.hovered = u; });
+    over.addEventListener("mouseleave", () => {
+      if (this.hovered === u) this.hovered = null;
+      u.crosshairLabels.y.hidden = true;
+      this.onHover(null);
+    });
+    const perPixel = () => (this.view.max - this.view.min) / Math.max(1, over.clientWidth);
+    over.addEventListener("wheel", (event) => {
+      event.preventDefault();
+      if (!this.data) return;
+      const unit = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? over.clientHeight : 1;
+      const dx = event.deltaX * unit, dy = event.deltaY * unit;
+      if (!event.ctrlKey && (Math.abs(dx) > Math.abs(dy) || event.shiftKey)) this.pan((dx || dy) * perPixel());
+      else this.zoom(Math.exp(dy * (event.ctrlKey ? kPinchWheelZoom : kWheelZoom)), u.posToVal(event.offsetX, "x"));
+    }, { passive: false });
+    over.addEventListener("mousedown", (event) => {
+      if (!event.shiftKey || !this.data) return;
+      event.stopPropagation();
+      const start = event.clientX, view = this.view, step = perPixel();
+      const move = (e) => this.#setView(panned(this.data.x, view, -(e.clientX - start) * step));
+      const up = () => { document.removeEventListener("mousemove", move); document.removeEventListener("mouseup", up); };
+      document.addEventListener("mousemove", move);
+      document.addEventListener("mouseup", up);
+    }, { capture: true });
+    this.#bindTouch(u, perPixel);
+  }
+
+  // One finger pans, two pinch around their midpoint.
+  #bindTouch(u, perPixel) {
+    const over = u.over, touches = new Map();
+    let start = null;
+    const snapshot = () => {
+      const points = [...touches.values()];
+      const box = over.getBoundingClientRect();
+      const mid = points.reduce((sum, p) => sum + p.x, 0) / points.length - box.left;
+      const spread = points.length > 1 ? Math.abs(points[0].x - points[1].x) : 0;
+      return { mid, spread, view: this.view, step: perPixel(), at: u.posToVal(mid, "x") };
+    };
+    over.addEventListener("pointerdown", (event) => {
+      if (event.pointerType !== "touch" || !this.data) return;
+      try { over.setPointerCapture(event.pointerId); } catch { /* a pointer the browser does not track */ }
+      touches.set(event.pointerId, { x: event.clientX });
+      start = snapshot();
+    });
+    over.addEventListener("pointermove", (event) => {
+      if (!touches.has(event.pointerId) || !start) return;
+      touches.get(event.pointerId).x = event.clientX;
+      const now = snapshot();
+      if (touches.size > 1 && start.spread > 0 && now.spread > 0)
+        this.#setView(zoomed(this.data.x, start.view, start.spread / now.spread, start.at));
+      else this.#setView(panned(this.data.x, start.view, -(now.mid - start.mid) * start.step));
+    });
+    for (const type of ["pointerup", "pointercancel"])
+      over.addEventListener(type, (event) => {
+        touches.delete(event.pointerId);
+        start = touches.size ? snapshot() : null;
+      });
+  }
+
+  #label(u, axis) {
+    const label = document.createElement("div");
+    label.className = `crosshair-label ${axis}`;
+    label.hidden = true;
+    label.setAttribute("aria-hidden", "true");
+    u.over.parentElement.append(label);
+    return label;
+  }
+}

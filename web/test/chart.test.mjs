@@ -1,0 +1,106 @@
+// The chart's arithmetic: the envelope drawn of long series, the bounded
+// view, the value scales and the labels of the value axes.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { test } from "node:test";
+
+import { boundedView, kFewestRows, panned, zoomed } from "../src/chart/bounds.js";
+import { envelope } from "../src/chart/envelope.js";
+import { tickLabels, valueLabel } from "../src/chart/labels.js";
+import { oscillatorRange, priceRange, settlingSpan } from "../src/chart/scale.js";
+
+function series(n, seed) {
+  const values = new Float32Array(n);
+  let v = 100;
+  for (let i = 0; i < n; i++) {
+    seed = (Math.imul(seed, 1664525) + 1013904223) >>> 0;
+    values[i] = v += seed / 2 ** 32 - 0.5;
+  }
+  return values;
+}
+
+test("the envelope keeps every column's first, lowest, highest and last value of every series", () => {
+  const n = 100003, columns = 997;
+  const x = Float64Array.from({ length: n }, (_, i) => 1000 + 2 * i);
+  const a = series(n, 1), b = series(n, 2);
+  b.fill(NaN, 0, 4);
+  const from = 17, to = n - 5;
+  const drawn = envelope(x, [a, b], from, to, columns);
+  assert.ok(drawn.rows.length <= 8 * columns, `${drawn.rows.length} points`);
+  for (let k = 1; k < drawn.rows.length; k++) assert.ok(drawn.rows[k] > drawn.rows[k - 1]);
+  const perColumn = (to - from) / columns;
+  for (const [s, values] of [a, b].entries())
+    for (let c = 0; c < columns; c++) {
+      const start = from + Math.floor(c * perColumn), end = from + Math.floor((c + 1) * perColumn);
+      const inColumn = (rows) => rows.filter((row) => row >= start && row < end);
+      const truth = inColumn(Array.from({ length: end - start }, (_, i) => start + i)).map((row) => values[row]).filter((v) => !Number.isNaN(v));
+      const shown = inColumn(Array.from(drawn.rows)).map((row) => values[row]).filter((v) => !Number.isNaN(v));
+      assert.deepEqual([Math.min(...shown), Math.max(...shown)], [Math.min(...truth), Math.max(...truth)], `series ${s}, column ${c}`);
+    }
+  assert.deepEqual(drawn.series[1].slice(0, 1), [b[drawn.rows[0]] ?? null].map((v) => (Number.isNaN(v) ? null : v)));
+  const few = envelope(x, [a], 10, 30, 100);
+  assert.deepEqual(Array.from(few.rows), Array.from({ length: 20 }, (_, i) => 10 + i));
+});
+
+test("the view stays inside the data and is never narrower than a few rows", () => {
+  const x = Float64Array.from({ length: 1000 }, (_, i) => 50 + i);
+  const cases = [
+    ["inside", 100, 200, [100, 200]],
+    ["past the start", -40, 60, [50, 150]],
+    ["past the end", 1000, 1200, [849, 1049]],
+    ["wider than the data", -1e9, 1e9, [50, 1049]],
+    ["empty", 300, 300, [50, 1049]],
+    ["too narrow", 500.2, 501.1, [496, 505]],
+    ["too narrow at the end", 1048.5, 1049, [1040, 1049]],
+  ];
+  for (const [name, min, max, expected] of cases) {
+    const view = boundedView(x, min, max);
+    assert.deepEqual([view.min, view.max], expected, name);
+  }
+  let view = { min: 50, max: 1049 };
+  for (let i = 0; i < 200; i++) view = zoomed(x, view, 0.5, 700);
+  assert.equal(view.max - view.min + 1, kFewestRows);
+  for (let i = 0; i < 200; i++) view = zoomed(x, view, 3, 700);
+  assert.deepEqual(view, { min: 50, max: 1049 });
+  view = { min: 100, max: 200 };
+  assert.deepEqual(panned(x, view, 1e6), { min: 949, max: 1049 });
+  assert.deepEqual(panned(x, view, -1e6), { min: 50, max: 150 });
+});
+
+test("the price scale takes every visible price, the indicator lines only after their warm-up", () => {
+  const price = Float32Array.from({ length: 600 }, (_, i) => (i < 100 ? 10 : 50 + (i % 7)));
+  const filter = Float32Array.from({ length: 600 }, (_, i) => (i < 4 ? NaN : i < 300 ? 1 : 52));
+  const oscillator = Float32Array.from({ length: 600 }, (_, i) => (i < 4 ? NaN : i < 300 ? -500 : (i % 2) - 0.5));
+  const view = { price, filter, oscillator, settled: 300 };
+  const [low, high] = priceRange(view, 0, 600);
+  assert.ok(low < 10 && low > 7 && high > 56 && high < 60, `${low} … ${high}`);
+  const [oscLow, oscHigh] = oscillatorRange(view, 0, 600);
+  assert.ok(oscLow > -1 && oscHigh < 1, `${oscLow} … ${oscHigh}`);
+  assert.ok(oscillatorRange(view, 0, 200)[0] < -500, "inside the warm-up the oscillator is scaled by what is there");
+});
+
+test("the settling span is the library's", () => {
+  const constants = readFileSync(new URL("../../tests/golden/constants.txt", import.meta.url), "utf8");
+  const records = constants.split("\n").filter((line) => line.startsWith("settling-span "));
+  assert.ok(records.length > 0);
+  for (const line of records) {
+    const [, period, hp, rows] = line.split(" ").map(Number);
+    assert.equal(settlingSpan(period, hp), rows, line);
+  }
+});
+
+test("axis labels are distinct and readable at any magnitude", () => {
+  const cases = [
+    [[0.0001, 0.00012, 0.00014], 0.00002, ["1.0e-4", "1.2e-4", "1.4e-4"]],
+    [[1e15, 1.5e15, 2e15], 5e14, ["1.0e+15", "1.5e+15", "2.0e+15"]],
+    [[-2e-6, -1e-6, 0, 1e-6], 1e-6, ["-2e-6", "-1e-6", "0", "1e-6"]],
+    [[-0.002, -0.001, -1e-19, 0.001], 0.001, ["-0.002", "-0.001", "0.000", "0.001"]],
+    [[5000, 5500, 6000], 500, ["5000", "5500", "6000"]],
+    [[1.2, 1.25, 1.3], 0.05, ["1.20", "1.25", "1.30"]],
+    [[100000.5, 100001, 100001.5], 0.5, ["100000.5", "100001.0", "100001.5"]],
+  ];
+  for (const [ticks, step, expected] of cases) assert.deepEqual(tickLabels(ticks, step), expected, String(ticks));
+  assert.deepEqual(tickLabels([1.5, 2], 0.5, ","), ["1,5", "2,0"]);
+  assert.deepEqual([valueLabel(1.23456e-6), valueLabel(5473.7236), valueLabel(2e15, 3), valueLabel(NaN)],
+                   ["1.23456e-6", "5473.72", "2.00e+15", "–"]);
+});
