@@ -1,7 +1,8 @@
 #!/bin/sh
 # tavrel.exe under Wine with names Windows users have: a folder with spaces,
-# non-ASCII file names for the input and both outputs, and an error naming
-# one, whose UTF-8 bytes must reach standard error unchanged. The results
+# non-ASCII file names for the input and both outputs, an error naming one,
+# whose UTF-8 bytes must reach standard error unchanged, and a path longer
+# than MAX_PATH. The results
 # must be the sample case's bytes.
 #   run-tool-names.sh TAVREL.EXE SAMPLE-CASE-FOLDER SCRATCH-FOLDER
 set -eu
@@ -24,6 +25,12 @@ status=0
 head -c 54 stderr > start
 printf 'tavrel: cannot read Kurse und Charts/Fehlt_März.csv: ' > wanted
 [ "$status" -eq 1 ] && cmp start wanted || { echo "status $status, error:"; cat stderr; failed=1; }
+# Past MAX_PATH (260), where the \\?\ form of the path takes over.
+deep="Kurse und Charts/$(printf 'Ordner mit einem langen Namen %02d/' 1 2 3 4 5 6 7 8 9 10)"
+mkdir -p "$deep"
+cp "Kurse und Charts/Kurse_März.csv" "$deep/Kurse_März.csv"
+"$here/run-under-wine.sh" "$tool" --column DAX -o "$deep/DAX Ergebnis_Ä.csv" "$deep/Kurse_März.csv" 2> stderr || failed=1
+cmp "$deep/DAX Ergebnis_Ä.csv" "$case/expected/dax.csv" || { echo "past MAX_PATH:"; cat stderr; failed=1; }
 # Nothing staged is left behind.
 leftovers=$(find . -name '.*.tmp-*' -o -name '.*.old-*')
 [ -z "$leftovers" ] || { echo "left behind: $leftovers"; failed=1; }

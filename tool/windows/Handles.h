@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "OutputFile.h"
 
 namespace tool {
@@ -27,6 +29,9 @@ struct DiskFile {
 };
 // False for anything but a file (or folder) on a disk.
 bool DescribeDiskFile(HANDLE handle, DiskFile &file);
+
+// An absolute path, with the \\?\ prefix that lifts MAX_PATH when it is long.
+std::wstring SystemPath(const std::wstring &path);
 
 // Opens an existing file or directory only to look at it; INVALID_HANDLE_VALUE
 // when it cannot be (GetLastError() says why).

@@ -59,7 +59,7 @@ InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : 
         // Others may read, and even rename or delete it (a run with -o naming
         // it replaces it); writing meanwhile is what CheckUnchanged catches.
         const HANDLE handle =
-            CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            CreateFileW(SystemPath(Wide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) throw DataError("cannot read " + path + ": " + LastReason());
         descriptor_ = AdoptHandle(handle);
@@ -117,7 +117,7 @@ void InputFile::CheckUnchanged() const {
     const struct timespec modified = AsTimespec(file.lastWrite);
     if (modified.tv_sec != modified_.tv_sec || modified.tv_nsec != modified_.tv_nsec) throw Changed();
     if (path_.empty()) return;
-    const HANDLE named = OpenToInspect(Wide(path_));
+    const HANDLE named = OpenToInspect(SystemPath(Wide(path_)));
     const FileIdentity now = IdentityOfHandle(named);
     if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
     if (!(now == identity_)) throw Changed();

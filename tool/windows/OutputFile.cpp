@@ -39,18 +39,6 @@ std::wstring NameOf(const std::wstring &path) {
 // The user's spelling of the folder, for messages.
 std::string DirectoryInMessages(const std::string &path) { return Utf8(DirectoryOf(Wide(path))); }
 
-// An absolute path, with the \\?\ prefix that lifts MAX_PATH when it is long.
-std::wstring FullPath(const std::wstring &path) {
-    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (length == 0) return path;
-    std::wstring full(length, L'\0');
-    full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
-    if (full.size() < MAX_PATH - 20 || full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0)
-        return full;
-    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 // Where a link, a junction or a substituted drive finally leads.
 std::wstring FinalPath(HANDLE handle, const std::wstring &otherwise) {
     const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
@@ -114,7 +102,7 @@ OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(p
     if (path_.back() == '/' || path_.back() == '\\')
         throw UsageError(named + ": names a directory; give a file name (for example " + path_ + "out" +
                          (option_ == "--chart" ? ".svg" : ".csv") + ")");
-    const std::wstring full = FullPath(Wide(path_));
+    const std::wstring full = SystemPath(Wide(path_));
     resolved_ = Utf8(full);
     if (IsDevice(full)) {
         staged_ = false;
