@@ -1,7 +1,9 @@
-"""Builds the shared library with our CMake and ships it inside the package.
+"""Builds the shared library with our CMake, and the package's batch entry
+(python/native) beside it, and ships both inside the package.
 
 The version is the CMake project's; pip runs this with --no-build-isolation,
-so setuptools and wheel come from the system.
+so setuptools and wheel come from the system. Everything is built under
+build/python; nothing else is written into the source tree.
 """
 import os
 import re
@@ -12,10 +14,13 @@ from pathlib import Path
 
 from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
+from wheel.bdist_wheel import bdist_wheel
 
 ROOT = Path(__file__).resolve().parent
 BUILD_ROOT = Path("build") / "python"
-(ROOT / BUILD_ROOT).mkdir(parents=True, exist_ok=True)
+# Where an editable install's package finds both libraries.
+LIBRARY_DIR = ROOT / BUILD_ROOT / "lib"
+(ROOT / BUILD_ROOT).mkdir(parents=True, exist_ok=True)  # egg_info writes there
 
 
 def cmake_project_version():
@@ -26,54 +31,78 @@ def cmake_project_version():
     return match.group(1)
 
 
-def library_file_name():
+def library_file_names():
     if sys.platform == "win32":
-        return "TavrelFilter.dll"
+        return "TavrelFilter.dll", "TavrelBatch.dll"
     if sys.platform == "darwin":
-        return "libTavrelFilter.1.dylib"
-    return "libTavrelFilter.so.1"
+        return "libTavrelFilter.1.dylib", "libTavrelBatch.dylib"
+    return "libTavrelFilter.so.1", "libTavrelBatch.so"
+
+
+def cmake_build(source, build_dir, target, *options):
+    configure = ["cmake", "-S", str(source), "-B", str(build_dir),
+                 "-DCMAKE_BUILD_TYPE=Release", *options]
+    # Ninja where there is one and the caller has not chosen: CMake's own
+    # default, Make, is not on every machine that has CMake.
+    if "CMAKE_GENERATOR" not in os.environ and shutil.which("ninja"):
+        configure += ["-G", "Ninja"]
+    parallel = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
+    subprocess.run(configure, check=True)
+    subprocess.run(["cmake", "--build", str(build_dir), "--target", target,
+                    "--parallel", parallel], check=True)
 
 
 class BuildWithLibrary(build_py):
-    """build_py, plus the shared library (and the version) into the package."""
+    """build_py, plus both libraries (and the version) into the package."""
 
     def run(self):
         super().run()
         package_dir = Path(self.build_lib) / "tavrel"
         package_dir.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(self.build_shared_library(), package_dir / library_file_name())
+        for built in self.build_libraries():
+            shutil.copyfile(built, package_dir / built.name)
         (package_dir / "_version.py").write_text(
             f'__version__ = "{cmake_project_version()}"\n', encoding="utf-8")
 
-    def build_shared_library(self):
-        build_dir = ROOT / BUILD_ROOT / "cmake"
-        configure = ["cmake", "-S", str(ROOT), "-B", str(build_dir),
-                     "-DCMAKE_BUILD_TYPE=Release",
-                     "-DTAVREL_BUILD_TESTS=OFF", "-DTAVREL_BUILD_BENCHMARKS=OFF",
-                     "-DTAVREL_BUILD_TOOL=OFF"]
-        # Ninja where there is one and the caller has not chosen: CMake's own
-        # default, Make, is not on every machine that has CMake.
-        if "CMAKE_GENERATOR" not in os.environ and shutil.which("ninja"):
-            configure += ["-G", "Ninja"]
-        parallel = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
-        subprocess.run(configure, check=True)
-        subprocess.run(["cmake", "--build", str(build_dir), "--target", "TavrelFilter",
-                        "--parallel", parallel], check=True)
-        # The SONAME link resolves to the versioned file; the copy is a plain file.
-        return (build_dir / library_file_name()).resolve(strict=True)
+    def build_libraries(self):
+        library_name, batch_name = library_file_names()
+        library_build = ROOT / BUILD_ROOT / "cmake"
+        batch_build = ROOT / BUILD_ROOT / "batch"
+        cmake_build(ROOT, library_build, "TavrelFilter", "-DTAVREL_BUILD_TESTS=OFF",
+                    "-DTAVREL_BUILD_BENCHMARKS=OFF", "-DTAVREL_BUILD_TOOL=OFF",
+                    "-DTAVREL_INSTALL=OFF")
+        cmake_build(ROOT / "python" / "native", batch_build, "TavrelBatch")
+        LIBRARY_DIR.mkdir(parents=True, exist_ok=True)
+        # The SONAME link resolves to the versioned file; the copies are plain files.
+        built = [(library_build / library_name).resolve(strict=True),
+                 (batch_build / batch_name).resolve(strict=True)]
+        copies = []
+        for path, name in zip(built, (library_name, batch_name)):
+            shutil.copyfile(path, LIBRARY_DIR / name)
+            copies.append(LIBRARY_DIR / name)
+        return copies
 
 
 class PlatformDistribution(Distribution):
-    """A wheel for this platform only: it carries a native library."""
+    """A wheel for this platform only: it carries native libraries."""
 
     def has_ext_modules(self):
         return True
 
 
+class AnyPythonWheel(bdist_wheel):
+    """py3-none-<platform>: the libraries are plain C, loaded through ctypes,
+    so one wheel serves every Python 3 of the platform."""
+
+    def get_tag(self):
+        _, _, platform = super().get_tag()
+        return "py3", "none", platform
+
+
 setup(
     version=cmake_project_version(),
     distclass=PlatformDistribution,
-    cmdclass={"build_py": BuildWithLibrary},
+    cmdclass={"build_py": BuildWithLibrary, "bdist_wheel": AnyPythonWheel},
     options={"build": {"build_base": str(BUILD_ROOT / "setuptools")},
              "egg_info": {"egg_base": str(BUILD_ROOT)}},
 )

@@ -36,14 +36,13 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         for (size_t read = 0; read < kBlock && b * kBlock + read < rows && reader.Next(record);) {
             if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
             ++read;
-            SplitFields(record, layout.delimiter, input.name, fields, scratch);
-            const bool fits = fields.size() == layout.names.size();
+            const bool fits = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size()) ==
+                              layout.names.size();
             if (groups && (!fits || fields[groups->column] != groups->symbols[0].name || counted == n)) continue;
             blockRows.push_back(counted++);
             block.push_back(!fits ? kChanged
                             : plan.axis == AxisKind::Time
-                                ? series.times.Seconds(fields[layout.dateColumn], fields[layout.timeColumn]) +
-                                      series.times.WrittenOffset()
+                                ? series.times.ClockSeconds(fields[layout.dateColumn], fields[layout.timeColumn])
                                 : ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {

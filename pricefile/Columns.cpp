@@ -112,7 +112,10 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
 
 }  // namespace
 
-ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::string &wanted, const std::string &source) {
+ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::string &given, const std::string &source) {
+    // Names are matched trimmed, as the header's are.
+    const size_t first = given.find_first_not_of(" \t"), last = given.find_last_not_of(" \t");
+    const std::string wanted = first == std::string::npos ? "" : given.substr(first, last - first + 1);
     if (wanted.empty()) return ChooseDefault(names, source);
     for (bool anyCase : {false, true}) {
         const std::vector<size_t> at = Matching(names, wanted, anyCase);

@@ -13,7 +13,8 @@ struct ColumnChoice {
     std::string note;  // for standard error when the choice was not the only one possible
 };
 
-// `names` are the header's names, trimmed and in UTF-8. `wanted` empty means
+// `names` are the header's names, trimmed and in UTF-8; so is `wanted` before
+// it is matched. `wanted` empty means
 // the default: the column named Close (any case, a trailing * allowed, or as
 // European exports name it: Schluss, Clôture, ..., or <CLOSE>, Close/Last), else Adj
 // Close, else Price, Last or 收盘. A wanted

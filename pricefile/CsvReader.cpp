@@ -10,6 +10,7 @@ namespace pricefile {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
+constexpr size_t kLongestLine = 16 << 20;  // a record, however many lines it spans
 
 const char *Find(const char *from, const char *to, char c) {
     return static_cast<const char *>(std::memchr(from, c, static_cast<size_t>(to - from)));
@@ -111,6 +112,10 @@ bool RecordReader::Next(Record &record) {
             endLength = 1;
         }
         if (!complete) {
+            if (end_ - begin_ >= kLongestLine)
+                throw DataError(Location(source_, line_).Prefix() + "a line longer than " +
+                                std::to_string(kLongestLine >> 20) +
+                                " MiB; this is not a CSV price file, or a quote opened on this line is never closed");
             Fill();
             continue;
         }
@@ -126,17 +131,21 @@ bool RecordReader::Next(Record &record) {
     }
 }
 
-void SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
-                 std::string &scratch) {
+size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
+                   std::string &scratch, size_t most) {
     fields.clear();
+    size_t count = 0;
+    auto keep = [&](const char *text, size_t length) {
+        if (++count <= most) fields.emplace_back(text, length);
+    };
     const char *at = record.text.data(), *stop = at + record.text.size();
     if (!record.hasQuote) {
         ForEachByte(at, stop, delimiter, [&](const char *found) {
-            fields.emplace_back(at, static_cast<size_t>(found - at));
+            keep(at, static_cast<size_t>(found - at));
             at = found + 1;
         });
-        fields.emplace_back(at, static_cast<size_t>(stop - at));
-        return;
+        keep(at, static_cast<size_t>(stop - at));
+        return count;
     }
     scratch.clear();
     scratch.reserve(record.text.size());  // never reallocated below: the views stay valid
@@ -152,7 +161,7 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
             ++at;
             for (;;) {
                 const char *quote = Find(at, stop, '"');
-                if (!quote) throw DataError(where(at, fields.size() + 1) + "a quoted field is never closed (add the closing quote)");
+                if (!quote) throw DataError(where(at, count + 1) + "a quoted field is never closed (add the closing quote)");
                 scratch.append(at, static_cast<size_t>(quote - at));  // the reader saw it closed
                 at = quote + 1;
                 if (at < stop && *at == '"') {
@@ -162,10 +171,10 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
                 }
                 break;
             }
-            fields.emplace_back(scratch.data() + first, scratch.size() - first);
-            if (at == stop) return;
+            keep(scratch.data() + first, scratch.size() - first);
+            if (at == stop) return count;
             if (*at != delimiter)
-                throw DataError(where(at, fields.size()) + "text after a closing quote (a quoted field must end at the "
+                throw DataError(where(at, count) + "text after a closing quote (a quoted field must end at the "
                                 "delimiter; double a quote that belongs to the field)");
             ++at;
             continue;
@@ -173,10 +182,10 @@ void SplitFields(const Record &record, char delimiter, const std::string &source
         const char *next = Find(at, stop, delimiter);
         const char *fieldEnd = next ? next : stop;
         if (const char *quote = Find(at, fieldEnd, '"'))
-            throw DataError(where(quote, fields.size() + 1) + "a quote inside an unquoted field (quote the whole field and double "
+            throw DataError(where(quote, count + 1) + "a quote inside an unquoted field (quote the whole field and double "
                             "the quote inside it)");
-        fields.emplace_back(at, static_cast<size_t>(fieldEnd - at));
-        if (!next) return;
+        keep(at, static_cast<size_t>(fieldEnd - at));
+        if (!next) return count;
         at = next + 1;
     }
 }

@@ -2,7 +2,7 @@
 // raw bytes and its own line end, so that a row can be written back exactly
 // as it stood. Line ends may be LF, CRLF or CR alone, mixed; a quoted field
 // may hold any of them. Memory is one buffer of about a megabyte (or the
-// longest record).
+// longest record, at most 16 MiB: a longer one is an error).
 #ifndef TAVREL_PRICEFILE_CSV_READER_H
 #define TAVREL_PRICEFILE_CSV_READER_H
 
@@ -57,11 +57,12 @@ private:
     long line_;
 };
 
-// The fields of one record, unquoted; `scratch` holds unquoted text and is
-// reused. Throws DataError naming the line and column for a quote in the
-// wrong place.
-void SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
-                 std::string &scratch);
+// The fields of one record, unquoted, and how many there are: only the first
+// `most` are kept in `fields`, so that a row of millions of fields costs no
+// memory. `scratch` holds unquoted text and is reused. Throws DataError naming
+// the line and column for a quote in the wrong place.
+size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
+                   std::string &scratch, size_t most = static_cast<size_t>(-1));
 
 // A cell as an error message quotes it: control bytes shown as \xNN.
 std::string Printable(std::string_view cell);

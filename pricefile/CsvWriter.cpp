@@ -41,6 +41,23 @@ private:
     std::string buffer_, converted_;
 };
 
+// The length of the first `fields` fields of a record, without the delimiter
+// after them. The record is well formed: the first pass split it.
+size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        else if (text[i] == delimiter && !quoted && --fields == 0) return i;
+    }
+    return text.size();
+}
+
+// A record without the results of an earlier run, which new ones replace.
+std::string_view Kept(std::string_view text, const Layout &layout) {
+    if (!layout.replacesResults) return text;
+    return text.substr(0, LengthOfFields(text, layout.delimiter, layout.names.size() - 2));
+}
+
 void AppendCell(std::string &out, const char *text, const Layout &layout) {
     out += layout.delimiter;
     const bool quote = layout.quoteNewCells && *text != '\0';
@@ -74,12 +91,14 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
         RecordReader reader(input.bytes, input.name, input.start);
         Record record;
         while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            out.append(record.text);
             if (reader.BytesRead() == layout.rows.offset) {
+                out.append(Kept(record.text, layout));
                 AppendCell(out, "filter", layout);
                 AppendCell(out, "oscillator", layout);
+            } else {
+                out.append(record.text);
             }
-            out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+            out.append(record.end);
         }
     }
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
@@ -90,29 +109,32 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     std::string scratch;
     if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
-        const bool blank = IsBlankRowQuick(record.text, layout.delimiter);
-        if (!blank && row == values.filter.size()) return row + 1;
-        out.append(record.text);
-        if (!blank) {
-            size_t at = values.IndexOfRow(row);
-            bool written = Indicators::IsWritten(at);
-            if (slots) {
-                SplitFields(record, layout.delimiter, input.name, fields, scratch);
-                if (fields.size() <= groups->column || !slots->Next(fields[groups->column], at, written))
-                    return values.filter.size() + 1;  // not the rows the values were computed for
-            }
-            if (written) {
-                char cells[80];
-                char *end = PutValue(cells, values.filter[at], layout);
-                end = PutValue(end, values.oscillator[at], layout);
-                out.append(cells, static_cast<size_t>(end - cells));
-            } else {
-                AppendCell(out, "", layout);
-                AppendCell(out, "", layout);
-            }
-            if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
+        if (IsBlankRowQuick(record.text, layout.delimiter)) {  // written back as it is, without values
+            out.append(record.text);
+            out.append(record.end);
+            sink.EndRecord();
+            continue;
         }
-        out.append(record.end.empty() ? std::string_view(layout.lineEnd) : record.end);
+        if (row == values.filter.size()) return row + 1;
+        size_t at = values.IndexOfRow(row);
+        bool written = Indicators::IsWritten(at);
+        if (slots) {
+            const size_t count = SplitFields(record, layout.delimiter, input.name, fields, scratch, groups->column + 1);
+            if (count <= groups->column || !slots->Next(fields[groups->column], at, written))
+                return values.filter.size() + 1;  // not the rows the values were computed for
+        }
+        out.append(Kept(record.text, layout));
+        if (written) {
+            char cells[80];
+            char *end = PutValue(cells, values.filter[at], layout);
+            end = PutValue(end, values.oscillator[at], layout);
+            out.append(cells, static_cast<size_t>(end - cells));
+        } else {
+            AppendCell(out, "", layout);
+            AppendCell(out, "", layout);
+        }
+        if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
+        out.append(record.end);
         sink.EndRecord();
     }
     sink.Flush();

@@ -51,8 +51,8 @@ void FindDateColumn(const TextInput &input, Layout &layout) {
         std::string scratch;
         while (rows.size() < kRowsLookedAt && reader.Next(record)) {
             if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
-            SplitFields(record, layout.delimiter, input.name, fields, scratch);
-            if (fields.size() != columns) break;  // the first pass says what is wrong
+            if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns)
+                break;  // the first pass says what is wrong
             rows.emplace_back(fields.begin(), fields.end());
         }
     }

@@ -73,7 +73,7 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
     Seen either, ungrouped;
     while (reader.Next(record)) {
         if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
-        SplitFields(record, layout.delimiter, source, fields, scratch);
+        SplitFields(record, layout.delimiter, source, fields, scratch, layout.names.size());
         for (size_t k = 0; k < fields.size(); ++k) {
             switch (EvidenceOf(fields[k])) {
                 case MarkEvidence::Point: return '.';

@@ -14,6 +14,8 @@
 namespace pricefile {
 namespace {
 
+constexpr size_t kMostColumns = 65536;
+
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -52,11 +54,14 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                         "the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
                         "file; save it as UTF-8 CSV (or UTF-16 with a byte-order mark)");
     layout.delimiter = delimiter ? *delimiter : separator ? *separator : DetectDelimiter(record.text);
-    if (!record.end.empty()) layout.lineEnd = std::string(record.end);
     layout.quoteNewCells = AllQuoted(record.text, layout.delimiter);
     std::vector<std::string_view> fields;
     std::string scratch;
-    SplitFields(record, layout.delimiter, source, fields, scratch);
+    const size_t columns = SplitFields(record, layout.delimiter, source, fields, scratch, kMostColumns + 1);
+    if (columns > kMostColumns)
+        throw DataError(Location(source, record.line).Prefix() + "the header has " + std::to_string(columns) +
+                        " columns, more than a price table has (at most " + std::to_string(kMostColumns) +
+                        "); check the delimiter (--delimiter)");
     const bool utf8 = IsValidUtf8(record.text);
     if (choices.noHeader) {
         if (wanted.empty())
@@ -76,6 +81,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
         for (std::string_view field : fields)
             layout.names.push_back(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field)));
         layout.rows = reader.Here();
+        const size_t n = layout.names.size();
+        layout.replacesResults = n > 2 && layout.names[n - 2] == "filter" && layout.names[n - 1] == "oscillator";
     }
     // A name given in the header's own bytes matches too.
     const std::string name = utf8 || IsValidUtf8(wanted) ? wanted : Windows1252ToUtf8(wanted);

@@ -19,10 +19,10 @@ struct Layout {
     char delimiter = ',';
     Notation notation;
     bool quoteNewCells = false;      // every header field is quoted: so are the new ones
-    std::string lineEnd = "\n";      // for a last line that has none
     std::vector<std::string> names;  // trimmed, in UTF-8
     Position rows;                   // the record after the header (the first, when there is none)
     size_t column = 0;               // of the prices
+    bool replacesResults = false;    // the header ends in filter,oscillator: the results of an earlier run
     size_t dateColumn = 0;           // of the dates (the first column when none reads as dates)
     size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
     bool datesByName = false;        // the date column is named as one (Date, Time, ...)

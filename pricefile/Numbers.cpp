@@ -1,8 +1,11 @@
 #include "Numbers.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "FloatText.h"
 
 namespace pricefile {
 namespace {
@@ -107,17 +110,53 @@ bool Normalised(std::string_view text, Notation notation, char *out, size_t capa
     return at == text.size();
 }
 
+FloatParse Parse(const char *first, const char *last, float &value) { return ParseFloat(first, last, value); }
+FloatParse Parse(const char *first, const char *last, double &value) { return ParseDouble(first, last, value); }
+
+// Whether a number in plain notation, which is not zero, is below 1 in
+// magnitude: where it is out of range, it rounds to zero.
+bool BelowOne(std::string_view plain) {
+    const size_t exponentAt = plain.find('e');
+    const std::string_view mantissa = plain.substr(0, exponentAt);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t firstDigit = mantissa.find_first_of("123456789");
+    // The power of ten of the leading digit, from the mantissa alone.
+    const long long lead = firstDigit < point ? static_cast<long long>(point - firstDigit) - 1
+                                              : -static_cast<long long>(firstDigit - point);
+    long long exponent = 0;
+    if (exponentAt != std::string_view::npos) {
+        size_t at = exponentAt + 1;
+        const bool negative = at < plain.size() && plain[at] == '-';
+        if (at < plain.size() && (plain[at] == '-' || plain[at] == '+')) ++at;
+        for (; at < plain.size() && exponent < 1000000000; ++at) exponent = exponent * 10 + (plain[at] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent < 0;
+}
+
+// Rounded to the nearest Number: zero (of the number's sign) when it is too
+// small for a subnormal; finite but too large is OutOfRange.
 template <class Number>
 NumberProblem ParseFinite(std::string_view cell, Notation notation, Number &value) {
     const std::string_view text = Trimmed(cell);
     if (text.empty()) return NumberProblem::Empty;
-    char plain[128];
+    char small[128];
+    std::string large;
+    char *plain = small;
+    if (text.size() > sizeof small) {
+        large.resize(text.size());
+        plain = large.data();
+    }
     size_t length = 0;
-    if (!Normalised(text, notation, plain, sizeof plain, length)) return NumberProblem::NotANumber;
+    if (!Normalised(text, notation, plain, std::max(text.size(), sizeof small), length)) return NumberProblem::NotANumber;
     Number parsed{};
-    const auto [end, error] = std::from_chars(plain, plain + length, parsed);
-    if (end != plain + length) return NumberProblem::NotANumber;
-    if (error != std::errc() || !std::isfinite(parsed)) return NumberProblem::OutOfRange;
+    const FloatParse result = Parse(plain, plain + length, parsed);
+    if (result == FloatParse::Invalid) return NumberProblem::NotANumber;
+    if (result == FloatParse::OutOfRange && BelowOne(std::string_view(plain, length))) {
+        value = plain[0] == '-' ? -Number(0) : Number(0);
+        return NumberProblem::None;
+    }
+    if (result != FloatParse::Ok || !std::isfinite(parsed)) return NumberProblem::OutOfRange;
     value = parsed;
     return NumberProblem::None;
 }
@@ -134,7 +173,7 @@ std::optional<double> ParseNumber(std::string_view cell, Notation notation) {
     return value;
 }
 
-char *PutShortestDecimal(float value, char *at) { return std::to_chars(at, at + 32, value).ptr; }
+char *PutShortestDecimal(float value, char *at) { return PutShortestFloat(value, at); }
 
 std::string ShortestDecimal(float value) {
     char buffer[32];

@@ -19,9 +19,10 @@ struct Notation {
 
 enum class NumberProblem { None, Empty, NotANumber, OutOfRange };
 
-// A finite number that fits a single: surrounding spaces allowed, one
-// optional sign, the notation's decimal mark, thousands separators only in
-// whole groups of three (1,234,567.5).
+// A number rounded to the nearest single (1e-50 is 0), refused when that is
+// infinite: surrounding spaces allowed, one optional sign, the notation's
+// decimal mark, thousands separators only in whole groups of three
+// (1,234,567.5), any number of digits.
 NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value);
 
 // Any number as a double, in the same notation; nothing otherwise.

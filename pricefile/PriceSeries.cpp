@@ -49,9 +49,8 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
             if (layout.symbolColumn) series.firstSymbolRowsBefore.push_back(firstSymbolRows);
             progress(reader.BytesRead() - layout.rows.offset, row);
         }
-        SplitFields(record, layout.delimiter, input.name, fields, scratch);
-        if (fields.size() != layout.names.size())
-            throw DataError(RaggedRow(file.AtLine(record.line), fields.size(), layout));
+        const size_t count = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size());
+        if (count != layout.names.size()) throw DataError(RaggedRow(file.AtLine(record.line), count, layout));
         float price = 0;
         const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, price);
         if (problem != NumberProblem::None)

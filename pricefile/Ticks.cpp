@@ -1,10 +1,11 @@
 #include "Ticks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+
+#include "FloatText.h"
 
 namespace pricefile {
 namespace {
@@ -38,8 +39,7 @@ StepSpan StepsWithin(Range range, double step, double most) {
 
 std::string FixedPoint(double value, int decimals) {
     char buffer[400];  // the largest double has 309 digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    return std::string(buffer, PutFixedPoint(value, decimals, buffer, sizeof buffer));
 }
 
 Range Padded(double low, double high) {
@@ -73,6 +73,17 @@ std::vector<Tick> NumberTicks(Range range, int count, double smallestStep) {
         ticks.push_back({value, NumberLabel(value, step), ""});
     }
     return ticks;
+}
+
+std::vector<Tick> NumberTicksThatFit(Range range, int most, double room, double smallestStep) {
+    for (int count = most;; --count) {
+        std::vector<Tick> ticks = NumberTicks(range, count, smallestStep);
+        if (count <= 2 || ticks.size() < 2) return ticks;
+        size_t longest = 0;
+        for (const Tick &tick : ticks) longest = std::max(longest, tick.label.size());
+        const double apart = (ticks[1].value - ticks[0].value) / (range.high * 0.5 - range.low * 0.5) * 0.5 * room;
+        if (apart >= static_cast<double>(longest) + 2) return ticks;
+    }
 }
 
 }  // namespace pricefile

@@ -26,6 +26,10 @@ Range Padded(double low, double high);
 // none smaller than `smallestStep`.
 std::vector<Tick> NumberTicks(Range range, int count, double smallestStep = 0);
 
+// As NumberTicks, but fewer where the labels would run into each other on
+// an axis `room` characters long.
+std::vector<Tick> NumberTicksThatFit(Range range, int most, double room, double smallestStep = 0);
+
 // A number in fixed point, as SVG coordinates are written.
 std::string FixedPoint(double value, int decimals);
 

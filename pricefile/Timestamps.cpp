@@ -385,14 +385,22 @@ std::string TimestampColumn::Problem() const {
            (count_ > 0 ? " is not written as the rows before it" : " is not a date tavrel reads");
 }
 
-double TimestampColumn::Seconds(std::string_view text, std::string_view timeCell) const {
+double TimestampColumn::Seconds(std::string_view cell, std::string_view time) const {
+    return SecondsOn(cell, time, false);
+}
+
+double TimestampColumn::ClockSeconds(std::string_view cell, std::string_view time) const {
+    return SecondsOn(cell, time, true);
+}
+
+double TimestampColumn::SecondsOn(std::string_view text, std::string_view timeCell, bool ownClock) const {
     const int reading = ChosenReading();
     if (reading < 0) return kNotATime;
     WrittenTime time;
     if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) || time.shape != shape_ ||
         time.separator != separator_ || time.yearDigits != yearDigits_)
         return kNotATime;
-    return ToSeconds(time, reading == 0 ? MonthFirst(shape_) : false);
+    return ToSeconds(time, reading == 0 ? MonthFirst(shape_) : false) + (ownClock ? time.zoneOffset : 0);
 }
 
 }  // namespace pricefile

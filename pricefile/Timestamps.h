@@ -65,11 +65,15 @@ public:
     // Seconds since 1970 UTC, after learning; IsTime() only (NaN for a cell
     // not in the learned format).
     double Seconds(std::string_view cell, std::string_view time = {}) const;
-    // The first cell's zone in seconds east of UTC (0 if it names none). Seconds()
-    // plus this is the time on the file's own clock, which is what a chart shows.
+    // The time the cell shows on its own clock, its zone's offset added to
+    // Seconds(): what a chart labels, also where the offset changes (daylight
+    // saving time) within the column.
+    double ClockSeconds(std::string_view cell, std::string_view time = {}) const;
+    // The first cell's zone in seconds east of UTC (0 if it names none).
     double WrittenOffset() const { return zoneOffset_; }
 
 private:
+    double SecondsOn(std::string_view cell, std::string_view time, bool ownClock) const;
     // A way of reading the column's cells: for a/b/YYYY, month first or day
     // first; every other shape has one.
     struct Reading {

@@ -110,7 +110,9 @@ build_release() {
     done
 
     log "npm tarball (npm pack)"
-    if ! (cd "${src}/js" && npm pack --pack-destination "${dest}" >"${work}/npm.log" 2>&1); then
+    # prepack builds dist/ with the package's own build tools (esbuild, from its lock file).
+    if ! (cd "${src}/js" && npm ci --no-audit --no-fund >"${work}/npm.log" 2>&1 &&
+          npm pack --pack-destination "${dest}" >>"${work}/npm.log" 2>&1); then
         log "npm pack failed; the end of its log:"
         tail -n 5 "${work}/npm.log" | sed 's/^/    /' >&2
         failed+=("npm")

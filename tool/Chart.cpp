@@ -17,6 +17,7 @@ namespace {
 using pricefile::FixedPoint;
 using pricefile::MostlyWithoutBars;
 using pricefile::NumberTicks;
+using pricefile::NumberTicksThatFit;
 using pricefile::Padded;
 using pricefile::Range;
 using pricefile::SessionTicks;
@@ -30,6 +31,7 @@ constexpr size_t kBuckets = 2048;     // about two for each pixel column of the 
 constexpr size_t kLongestName = 40;   // characters of a column name in a legend
 constexpr size_t kLongestTitle = 110;
 constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
+constexpr double kDigitWidth = 7.5;      // a digit or a mark of a tick label, generously
 
 constexpr double kNone = std::numeric_limits<double>::infinity();
 
@@ -228,7 +230,8 @@ void ChartBuilder::Write(std::ostream &svg) const {
     const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom, byRow};
     const std::vector<Tick> ticks = byRow                      ? SessionTicks(bars, 12)
                                     : kind_ == AxisKind::Time ? TimeTicks(x, 12)
-                                                              : NumberTicks(x, 10, kind_ == AxisKind::Rows);
+                                                              : NumberTicksThatFit(x, 10, (kRight - kLeft) / kDigitWidth,
+                                                                                   kind_ == AxisKind::Rows);
     const double settledAt = byRow ? static_cast<double>(settled_) : settledX_;
 
     svg << "<defs>\n";

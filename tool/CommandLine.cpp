@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <limits>
 
@@ -91,8 +92,24 @@ void Describe(CLI::App &app, Options &options) {
                "nothing is written unless the whole run succeeds; standard output comes last.\n");
 }
 
+// Only SVG is drawn: a name that asks for another image format is refused
+// rather than given SVG bytes.
+void CheckChartName(const std::string &chart, const std::string &output) {
+    if (chart == "-" && (output.empty() || output == "-"))
+        throw UsageError("--chart -: the CSV goes to standard output too; write it to a file with -o FILE, or the "
+                         "chart with --chart FILE.svg");
+    const size_t dot = chart.rfind('.');
+    if (dot == std::string::npos || chart.find('/', dot) != std::string::npos) return;
+    std::string extension = chart.substr(dot + 1);
+    for (char &c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char *image : {"png", "jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff", "pdf", "eps"})
+        if (extension == image)
+            throw UsageError("--chart " + chart + ": the chart is drawn as SVG only; give a name ending in .svg (for "
+                             "example --chart " + chart.substr(0, dot) + ".svg)");
+}
+
 Settings Checked(const CLI::App &app, const Options &options) {
-    if (app.count("--column") > 0 && options.column.empty())
+    if (app.count("--column") > 0 && options.column.find_first_not_of(" \t") == std::string::npos)
         throw UsageError("--column needs a name or a number (for example --column Close or --column 5)");
     Settings settings;
     settings.input = options.input;
@@ -102,6 +119,7 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.highPassPeriod = PeriodOption("--hp-period", options.highPassPeriod, kSmallestHighPassPeriod,
                                            "below 3 the high-pass coefficient leaves (0, 1] and the oscillator "
                                            "no longer smooths");
+    CheckChartName(options.chart, options.output);
     settings.output = options.output;
     settings.chart = options.chart;
     settings.delimiter = DelimiterOption(options.delimiter);
@@ -126,7 +144,9 @@ CommandLine ParseCommandLine(int argc, char **argv) {
         app.parse(argc, argv);
         return {Checked(app, options), 0};
     } catch (const CLI::ParseError &error) {
-        return {std::nullopt, app.exit(error) == 0 ? 0 : 2};
+        if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
+        std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
+        return {std::nullopt, 2};
     } catch (const UsageError &error) {
         std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
         return {std::nullopt, 2};

@@ -11,6 +11,8 @@
 
 #include "DescriptorStream.h"
 #include "Errors.h"
+#include "Gunzip.h"
+#include "Packing.h"
 
 namespace tool {
 namespace {
@@ -57,6 +59,7 @@ InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : 
     } else {
         Spool(descriptor_, 0);
     }
+    Unpack();
     DetectEncoding();
 }
 
@@ -85,6 +88,28 @@ void InputFile::Spool(int from, uint64_t offset) {
     watched_ = false;
     start_ = 0;
     size_ = total;
+}
+
+// gzip as the text inside, in an anonymous file; other packings refused.
+void InputFile::Unpack() {
+    char head[512];
+    const ssize_t got = pread(descriptor_, head, sizeof head, static_cast<off_t>(start_));
+    const pricefile::Identified packing =
+        pricefile::IdentifyPacking(std::string_view(head, got > 0 ? static_cast<size_t>(got) : 0), name_);
+    if (packing.packing == pricefile::Packing::Refused) throw DataError(packing.problem);
+    if (packing.packing != pricefile::Packing::Gzip) return;
+    const int text = AnonymousFile("the text of " + name_);
+    DescriptorSource from(descriptor_, name_);
+    from.Restart(start_);
+    DescriptorSink to(text, "a temporary file");
+    Gunzip(from, to, name_);
+    if (owned_) close(descriptor_);
+    descriptor_ = text;
+    owned_ = true;
+    watched_ = false;  // read to its end already
+    start_ = 0;
+    struct stat status;
+    size_ = fstat(text, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
 DataError InputFile::Changed() const {

@@ -1,8 +1,9 @@
 // The input as a file the tool can read twice: a named file as it is, standard
-// input spooled to a temporary file first, UTF-16 transcoded to UTF-8 into
-// one. Temporary files are unlinked as soon as they are created, so no exit
-// leaves one behind. A named file is read where it lies, so the tool checks
-// between its passes that nothing has written to it meanwhile.
+// input spooled to a temporary file first, gzip unpacked and UTF-16
+// transcoded to UTF-8 into one. Temporary files are unlinked as soon as they
+// are created, so no exit leaves one behind. A named file is read where it
+// lies, so the tool checks between its passes that nothing has written to it
+// meanwhile.
 #ifndef TAVREL_TOOL_INPUT_FILE_H
 #define TAVREL_TOOL_INPUT_FILE_H
 
@@ -45,6 +46,7 @@ public:
 
 private:
     void Spool(int from, uint64_t offset);
+    void Unpack();
     void DetectEncoding();
 
     std::string name_;

@@ -24,10 +24,11 @@ bool IsRegularFile(int descriptor) {
 
 Targets::Targets(const std::string &csv, const std::string &chart, const InputFile &input) {
     if (!csv.empty() && csv != "-") csv_ = std::make_unique<OutputFile>(csv, "-o");
-    if (!chart.empty()) chart_ = std::make_unique<OutputFile>(chart, "--chart");
-    // Written through a descriptor, the input would be read while it grows
+    chartToStandardOutput_ = chart == "-";
+    if (!chart.empty() && !chartToStandardOutput_) chart_ = std::make_unique<OutputFile>(chart, "--chart");
+        // Written through a descriptor, the input would be read while it grows
     // or after it was emptied; staged, it is read before it is replaced.
-    if (!csv_ && IsRegularFile(1) && IdentityOfDescriptor(1) == input.Identity())
+    if ((!csv_ || chartToStandardOutput_) && IsRegularFile(1) && IdentityOfDescriptor(1) == input.Identity())
         throw UsageError(input.Name() + kSameFile +
                          (input.Name() == "<stdin>"
                               ? std::string(" (standard input and standard output are the same file; write the "
@@ -62,7 +63,8 @@ void Targets::Write(const std::function<void(int descriptor, const std::string &
         writeCsv(descriptor, csv->Path());
         if (close(descriptor) != 0) throw DataError("cannot write " + csv->Path() + ": " + std::strerror(errno));
     }
-    if (!csv) writeCsv(1, "the output");
+    if (!csv && !chartToStandardOutput_) writeCsv(1, "the output");
+    if (chartToStandardOutput_) WriteAll(1, svg.data(), svg.size(), "the output");
 }
 
 void Targets::CommitStaged() {

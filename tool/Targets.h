@@ -15,12 +15,12 @@ namespace tool {
 
 class Targets {
 public:
-    // Empty paths are not asked for; "-" as the CSV is standard output.
+    // Empty paths are not asked for; "-" is standard output (for one of them).
     // Throws UsageError for targets that would overwrite each other or the
     // input, DataError for one that cannot be staged.
     Targets(const std::string &csv, const std::string &chart, const InputFile &input);
 
-    bool HasChart() const { return chart_ != nullptr; }
+    bool HasChart() const { return chart_ != nullptr || chartToStandardOutput_; }
     // `writeCsv(descriptor, what)` writes the CSV; `svg` is the chart. When
     // a staged file cannot be put in place, every one already replaced is
     // put back before the DataError is thrown.
@@ -30,6 +30,7 @@ private:
     void CommitStaged();
 
     std::unique_ptr<OutputFile> csv_, chart_;
+    bool chartToStandardOutput_ = false;
 };
 
 }  // namespace tool

@@ -11,6 +11,15 @@ array([      nan,       nan,       nan,       nan, 1.4714236, 2.711626 ],
 from ._frames import indicators
 from ._library import library_path
 from ._routines import filter, oscillator
-from ._version import __version__
+from ._series import FIRST_WRITTEN
+from ._settling import settling_span
 
-__all__ = ["filter", "oscillator", "indicators", "library_path", "__version__"]
+try:
+    from ._version import __version__
+except ImportError:  # an editable install: setup.py writes _version.py only into wheels
+    from importlib.metadata import version as _installed_version
+
+    __version__ = _installed_version("tavrel")
+
+__all__ = ["filter", "oscillator", "indicators", "settling_span", "FIRST_WRITTEN",
+           "library_path", "__version__"]

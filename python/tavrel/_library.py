@@ -1,30 +1,47 @@
-"""Loads the shared library: the copy inside the package, or TAVREL_LIBRARY."""
+"""Loads the shared library (the copy inside the package, or TAVREL_LIBRARY)
+and the package's batch entry, which runs many series through it in one call."""
 import ctypes
 import os
 import sys
 from pathlib import Path
+from typing import List
 
-_BUNDLED_NAMES = {"win32": "TavrelFilter.dll", "darwin": "libTavrelFilter.1.dylib"}
+_LIBRARY_NAMES = {"win32": "TavrelFilter.dll", "darwin": "libTavrelFilter.1.dylib"}
+_BATCH_NAMES = {"win32": "TavrelBatch.dll", "darwin": "libTavrelBatch.dylib"}
+_PACKAGE_DIR = Path(__file__).resolve().parent
+# An editable install runs from the source tree, where setup.py left its build.
+_SOURCE_BUILD_DIR = _PACKAGE_DIR.parents[1] / "build" / "python" / "lib"
 
 
-def _bundled_path() -> Path:
-    return Path(__file__).resolve().parent / _BUNDLED_NAMES.get(sys.platform, "libTavrelFilter.so.1")
+def _file_name(names: "dict[str, str]", default: str) -> str:
+    return names.get(sys.platform, default)
+
+
+def _bundled(name: str) -> Path:
+    for directory in (_PACKAGE_DIR, _SOURCE_BUILD_DIR):
+        if (directory / name).is_file():
+            return directory / name
+    return _PACKAGE_DIR / name
 
 
 def _chosen_path() -> Path:
     override = os.environ.get("TAVREL_LIBRARY")
     if override:
         return Path(override).resolve()
-    return _bundled_path()
+    return _bundled(_file_name(_LIBRARY_NAMES, "libTavrelFilter.so.1"))
 
 
-def _load(path: Path) -> ctypes.CDLL:
+def _loaded(path: Path, source: str) -> ctypes.CDLL:
     if not path.is_file():
-        source = "TAVREL_LIBRARY" if os.environ.get("TAVREL_LIBRARY") else "the package"
         raise OSError(f"tavrel: no shared library at {path} (named by {source})")
     # CDLL: the platform's default convention (cdecl on 32-bit Windows), and
     # the GIL is released for the length of every call.
-    library = ctypes.CDLL(str(path))
+    return ctypes.CDLL(str(path))
+
+
+def _load_library(path: Path) -> ctypes.CDLL:
+    source = "TAVREL_LIBRARY" if os.environ.get("TAVREL_LIBRARY") else "the package"
+    library = _loaded(path, source)
     series = ctypes.c_void_p
     period = ctypes.c_int32
     library.TavrelFilter.argtypes = (series, period, ctypes.c_int32, series)
@@ -34,7 +51,35 @@ def _load(path: Path) -> ctypes.CDLL:
     return library
 
 
+def _load_batch() -> ctypes.CDLL:
+    batch = _loaded(_bundled(_file_name(_BATCH_NAMES, "libTavrelBatch.so")), "the package")
+    pointer, count = ctypes.c_void_p, ctypes.c_int64
+    arguments: List[type] = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
+                             pointer, pointer, pointer, count,
+                             ctypes.c_int32, ctypes.c_int32, count,
+                             pointer, pointer, pointer]
+    batch.TavrelBatchSeries.argtypes = arguments
+    batch.TavrelBatchSeries.restype = ctypes.c_int64
+    batch.TavrelBatchOne.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32, pointer,
+                                     count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
+    batch.TavrelBatchOne.restype = ctypes.c_int64
+    batch.TavrelBatchColumns.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
+                                         pointer, count, count, ctypes.c_int32, count,
+                                         pointer, pointer, pointer, pointer]
+    batch.TavrelBatchColumns.restype = ctypes.c_int64
+    batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
+    batch.TavrelBatchGroupOrder.restype = None
+    return batch
+
+
 library_path: str = str(_chosen_path())
-_library = _load(Path(library_path))
+_library = _load_library(Path(library_path))
 tavrel_filter = _library.TavrelFilter
 tavrel_oscillator = _library.TavrelOscillator
+filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value
+oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
+_batch = _load_batch()
+batch_series = _batch.TavrelBatchSeries
+batch_one = _batch.TavrelBatchOne
+batch_columns = _batch.TavrelBatchColumns
+batch_group_order = _batch.TavrelBatchGroupOrder

@@ -1,93 +1,144 @@
-"""filter and oscillator: one library call each, over checked singles."""
-from typing import TYPE_CHECKING, Any, Optional, overload
+"""filter and oscillator: one series or a panel of them, in one call of the
+batch entry."""
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Optional
 
 import numpy as np
 
 if TYPE_CHECKING:
-    import pandas as pd
-    from numpy.typing import ArrayLike, NDArray
+    from numpy.typing import NDArray
 
+from ._batch import panel_layout, run_columns, run_one, run_series
 from ._library import tavrel_filter, tavrel_oscillator
-from ._series import WARM_UP, as_singles, checked_period, result_series
+from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, checked_period,
+                      is_pandas_frame, panel_position_name, position_name, result_series)
 
 
-def filter_singles(singles: np.ndarray, period: int, result: np.ndarray) -> None:
-    if singles.shape[0] > WARM_UP:
+def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
+    """The library's filter as it stands: no checks, no spans."""
+    if singles.shape[0] > FIRST_WRITTEN:
         tavrel_filter(singles.ctypes.data, period, singles.shape[0], result.ctypes.data)
 
 
-def oscillator_singles(singles: np.ndarray, period: int, hp_period: int,
-                       result: np.ndarray) -> None:
-    if singles.shape[0] > WARM_UP:
+def oscillator_singles(singles: NDArray[Any], period: int, hp_period: int,
+                       result: NDArray[Any]) -> None:
+    """The library's oscillator as it stands: no checks, no spans."""
+    if singles.shape[0] > FIRST_WRITTEN:
         tavrel_oscillator(singles.ctypes.data, period, hp_period, singles.shape[0],
                           result.ctypes.data)
 
 
-def _returned(result: np.ndarray, out: Optional[np.ndarray], index: Any, name: str) -> Any:
+def _is_panel(prices: Any) -> bool:
+    if is_pandas_frame(prices):
+        return True
+    ndim = getattr(prices, "ndim", None)
+    if ndim is None and isinstance(prices, (list, tuple)) and prices:
+        ndim = np.ndim(prices)
+    return ndim == 2
+
+
+def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan_policy: str,
+             out: Optional[NDArray[Any]]) -> Any:
+    period = checked_period(period, "period")
+    hp_period = checked_period(hp_period, "hp_period")
+    carry_nan = checked_nan_policy(nan_policy)
+    if _is_panel(prices):
+        if out is not None:
+            raise ValueError("tavrel: out takes one series; a panel's results come back new")
+        return _panel_routine(name, prices, period, hp_period, axis, carry_nan)
+    singles, index = as_singles(prices)
+    length = singles.shape[0]
+    result = result_series(out, length)
+    if out is not None and np.may_share_memory(out, singles):
+        singles = singles.copy()  # the library would read what it has just written
+    targets = (result, None) if name == "filter" else (None, result)
+    run_one(singles, period, hp_period, *targets, carry_nan=carry_nan, fill=out is None,
+            nan_error=lambda position: position_name(index, position))
     if out is not None or index is None:
         return result
-    import pandas as pd
+    import pandas as pd  # type: ignore[import]
 
     return pd.Series(result, index=index, name=name, copy=False)
 
 
-@overload
-def filter(prices: "pd.Series", period: int = ..., *, out: None = ...) -> "pd.Series": ...
-@overload
-def filter(prices: "ArrayLike", period: int = ..., *,
-           out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
+def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: int,
+                   carry_nan: bool) -> Any:
+    singles, frame, in_columns = as_panel(prices, axis)
+    axis %= 2
+    result = np.empty_like(singles)
+    targets = (result, None) if name == "filter" else (None, result)
+
+    def nan_error(series: int, sample: int) -> str:
+        return panel_position_name(frame, axis, series, sample)
+
+    if in_columns:
+        run_columns(singles, period, hp_period, *targets, carry_nan=carry_nan,
+                    nan_error=nan_error)
+        values = result if axis == 0 else result.T
+    else:
+        run_series(singles, *panel_layout(*singles.shape), period, hp_period, *targets,
+                   carry_nan=carry_nan, nan_error=nan_error)
+        values = result.T if axis == 0 else result
+    if frame is None:
+        return values
+    import pandas as pd
+
+    return pd.DataFrame(values, index=frame.index, columns=frame.columns, copy=False)
 
 
-def filter(prices: Any, period: int = 10, *, out: Optional[np.ndarray] = None) -> Any:
+def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "raise",
+           out: Optional[NDArray[np.float32]] = None) -> Any:
     """The median of the last five prices, exponentially smoothed.
 
-    ``prices`` is any one-dimensional sequence of real numbers: a numpy
-    array, a list, a pandas Series (nullable dtypes too, NA counting as NaN).
-    It is rounded to float32 to nearest, the singles the library works on;
-    float32 arrays are used as they are. Each call starts from zero history,
-    so the line rises from 0 towards the data over the first few periods.
+    ``prices`` is one series of real numbers (a numpy array, a list, a
+    pandas Series or array; nullable dtypes' NA and masked entries count as
+    NaN) or a panel of them: a 2-D array whose columns are the series
+    (``axis=0``, the default; ``axis=1`` for rows) or a DataFrame, each
+    column a series. It is rounded to float32 to nearest, the singles the
+    library works on; float32 arrays are used as they are. Each series
+    starts from zero history, so the line rises from 0 towards the data over
+    the first few periods (see :func:`settling_span`).
 
-    ``period`` is the smoothing period in samples, 1 to 2**31 - 1. From 5 on
-    the coefficient lies between 0 and 1 and the line smooths (about 0.84 at
-    5, 0.49 at 10, 0.12 at 48); 4 follows the median almost exactly, 3 and 2
-    overshoot it, and 1 keeps the line near zero.
+    ``period`` is the smoothing period in samples, 4 to 2**31 - 1: below 4
+    the recursions' coefficients leave (0, 1] and nothing is smoothed.
 
-    Returns float32 of the input's length, entries 0 to 3 NaN (the warm-up:
-    each value needs five samples), as a Series with the same index named
-    ``filter`` when a Series came in. With ``out`` (a writable C-contiguous
-    float32 array of the same length) entries 4 onwards are written there,
-    entries 0 to 3 are left as they were, and ``out`` itself is returned.
-    Four prices or fewer give all NaN (or leave ``out`` untouched).
+    NaN: each series is computed over its span, from its first number to its
+    last (a symbol listed late, or delisted early, in a panel from
+    ``pivot``). Entries outside the span and the first four of it are NaN:
+    each value needs five samples. A NaN inside the span is a ValueError
+    naming it: ``dropna()`` or ``ffill()`` first, or pass
+    ``nan_policy="propagate"`` for the library's own behaviour, in which
+    every window holding a NaN gives NaN and the recursion carries it on.
+
+    Returns float32 of the input's shape: a Series with the same index named
+    ``filter`` for a Series, a DataFrame with the same index and columns for
+    a DataFrame. With ``out`` (one series only: a writable C-contiguous
+    float32 array of its length, which may be the input itself) only the
+    entries computed are written and ``out`` itself is returned.
 
     >>> import tavrel
     >>> tavrel.filter([100.0] * 8)
     array([      nan,       nan,       nan,       nan, 49.047455, 74.03838 ,
            86.7719  , 93.25994 ], dtype=float32)
+    >>> tavrel.filter([float("nan")] * 2 + [100.0] * 6)
+    array([      nan,       nan,       nan,       nan,       nan,       nan,
+           49.047455, 74.03838 ], dtype=float32)
     """
-    singles, index = as_singles(prices)
-    period = checked_period(period, "period")
-    result = result_series(out, singles.shape[0])
-    filter_singles(singles, period, result)
-    return _returned(result, out, index, "filter")
+    return _routine("filter", prices, period, 48, axis, nan_policy, out)
 
 
-@overload
-def oscillator(prices: "pd.Series", period: int = ..., hp_period: int = ..., *,
-               out: None = ...) -> "pd.Series": ...
-@overload
-def oscillator(prices: "ArrayLike", period: int = ..., hp_period: int = ..., *,
-               out: "Optional[NDArray[np.float32]]" = ...) -> "NDArray[np.float32]": ...
 
 
-def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *,
-               out: Optional[np.ndarray] = None) -> Any:
+def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int = 0,
+               nan_policy: str = "raise", out: Optional[NDArray[Any]] = None) -> Any:
     """A two-pole high-pass of the smoothed median line: it swings around zero.
 
-    ``prices``, ``period`` and ``out`` are as for :func:`filter`, and so is
-    what comes back (named ``oscillator``). ``hp_period``, 1 to 2**31 - 1, is
-    the high-pass period in samples: its coefficient is between 0 and 1 from
-    3 on (just under 0.09 at 48, about 0.14 at 30), the filter is stable from
-    2 on, and at 1 it grows without bound.
+    ``prices``, ``period``, ``axis``, ``nan_policy`` and ``out`` are as for
+    :func:`filter`, and so is what comes back (named ``oscillator``).
+    ``hp_period``, 3 to 2**31 - 1, is the high-pass period in samples (its
+    coefficient is just under 0.09 at 48, about 0.14 at 30); below 3 it
+    leaves (0, 1] and nothing is smoothed.
 
     >>> import pandas as pd, tavrel
     >>> prices = pd.Series([100.0] * 7, index=pd.date_range("2024-01-01", periods=7))
@@ -101,9 +152,4 @@ def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *,
     2024-01-07    60.410870
     Freq: D, Name: oscillator, dtype: float32
     """
-    singles, index = as_singles(prices)
-    period = checked_period(period, "period")
-    hp_period = checked_period(hp_period, "hp_period")
-    result = result_series(out, singles.shape[0])
-    oscillator_singles(singles, period, hp_period, result)
-    return _returned(result, out, index, "oscillator")
+    return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out)

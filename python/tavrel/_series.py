@@ -1,13 +1,25 @@
-"""Turns what callers pass into what the library takes: C-contiguous singles
-and whole-number periods of the C int range."""
+"""Turns what callers pass into what the library takes: C-contiguous singles,
+one series or a panel of them, and whole-number periods at the tool's floors."""
+from __future__ import annotations
+
 import numbers
+import os
 import sys
-from typing import Any, Optional, Tuple
+import warnings
+from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
 
+
+if TYPE_CHECKING:
+    from types import FrameType
+
+    from numpy.typing import NDArray
+
 LARGEST_INT32 = 2**31 - 1
-WARM_UP = 4
+FIRST_WRITTEN = 4
+# Below these the recursions' coefficients leave (0, 1]: nothing is smoothed.
+PERIOD_FLOORS = {"period": 4, "hp_period": 3}
 _REAL_KINDS = "fiu"
 
 
@@ -15,9 +27,20 @@ def checked_period(value: Any, name: str) -> int:
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral):
         raise TypeError(f"tavrel: {name} must be a whole number, not {type(value).__name__} {value!r}")
     period = int(value)
-    if not 1 <= period <= LARGEST_INT32:
-        raise ValueError(f"tavrel: {name} must lie between 1 and {LARGEST_INT32}, not {period}")
+    floor = PERIOD_FLOORS[name]
+    if period < floor:
+        raise ValueError(f"tavrel: {name} must be at least {floor}, not {period}: below {floor} "
+                         "the recursions' coefficients leave (0, 1] and nothing is smoothed")
+    if period > LARGEST_INT32:
+        raise ValueError(f"tavrel: {name} must be at most {LARGEST_INT32}, not {period}")
     return period
+
+
+def checked_nan_policy(nan_policy: Any) -> bool:
+    """Whether NaN inside a series is carried on (else it is an error)."""
+    if nan_policy not in ("raise", "propagate"):
+        raise ValueError(f"tavrel: nan_policy must be 'raise' or 'propagate', not {nan_policy!r}")
+    return bool(nan_policy == "propagate")
 
 
 def _is_instance_of(value: Any, module: str, class_name: str) -> bool:
@@ -33,45 +56,88 @@ def is_dask_frame(value: Any) -> bool:
     return _is_instance_of(value, "dask.dataframe", "DataFrame")
 
 
-def _reject_containers(prices: Any) -> None:
-    if is_pandas_frame(prices) or is_dask_frame(prices):
-        raise TypeError("tavrel: a DataFrame holds many columns: pass one column, e.g. "
-                        "frame['Close'], or use tavrel.indicators(frame, column='Close')")
+def _reject_lazy(prices: Any) -> None:
+    if is_dask_frame(prices):
+        raise TypeError("tavrel: a Dask DataFrame is not computed yet: use "
+                        "tavrel.indicators(frame, column='Close')")
     if _is_instance_of(prices, "dask.dataframe", "Series"):
         raise TypeError("tavrel: a Dask Series is not computed yet: use "
                         "tavrel.indicators on its Dask DataFrame")
 
 
-def _not_real(dtype: Any) -> TypeError:
-    what = {"b": "booleans", "c": "complex numbers", "M": "datetimes", "m": "timedeltas",
-            "U": "strings", "S": "bytes", "O": "Python objects"}.get(getattr(dtype, "kind", ""))
-    shown = f"{what} ({dtype})" if what else str(dtype)
-    return TypeError(f"tavrel: prices must be real numbers, not {shown}")
+def _first_object(values: Any) -> Any:
+    flat = np.asarray(values, dtype=object).ravel()
+    return flat[0] if flat.size else None
 
 
-def _pandas_values(series: Any) -> Tuple[np.ndarray, Optional[np.ndarray]]:
-    """The Series' numbers and, for nullable dtypes, where they are NA."""
-    import pandas as pd
+def _not_real(dtype: Any, values: Any = None, where: str = "prices") -> TypeError:
+    kind = getattr(dtype, "kind", "")
+    name = str(dtype)
+    if name == "category":
+        what = "categories (category): if they hold numbers, .astype(float) first"
+    elif name.startswith("string"):
+        what = f"strings ({name}): pandas.to_numeric reads numbers from them"
+    elif kind == "O" and isinstance(_first_object(values), (str, bytes)):
+        what = "strings (object): pandas.to_numeric reads numbers from them"
+    else:
+        what = {"b": "booleans", "c": "complex numbers", "M": "datetimes", "m": "timedeltas",
+                "U": "strings", "S": "bytes", "O": "Python objects"}.get(kind, "")
+        what = f"{what} ({dtype})" if what else name
+    return TypeError(f"tavrel: {where} must be real numbers, not {what}")
 
-    dtype = series.dtype
+
+def _extension_values(array: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
+    """A pandas array's numbers and, for nullable dtypes, where they are NA."""
+    import pandas as pd  # type: ignore[import]
+
+    dtype = array.dtype
     if isinstance(dtype, np.dtype):
-        return series.to_numpy(), None
+        return np.asarray(array), None
     if pd.api.types.is_bool_dtype(dtype) or not pd.api.types.is_numeric_dtype(dtype):
-        raise _not_real(dtype)
+        raise _not_real(dtype, array)
     numpy_dtype = getattr(dtype, "numpy_dtype", None)
     if numpy_dtype is None:
-        return np.asarray(series.array), None
-    missing = series.isna().to_numpy()
-    return series.to_numpy(dtype=numpy_dtype, na_value=0), (missing if missing.any() else None)
+        return np.asarray(array), None
+    missing = np.asarray(pd.isna(array))
+    return (array.to_numpy(dtype=numpy_dtype, na_value=0),
+            missing if missing.any() else None)
 
 
-def _position_name(index: Any, position: int) -> str:
+def _pandas_values(series: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
+    if isinstance(series.dtype, np.dtype):
+        return series.to_numpy(), None
+    return _extension_values(series.array)
+
+
+def warn_from_caller(message: str) -> None:
+    """A UserWarning attributed to the first caller outside the package."""
+    package = os.path.dirname(os.path.abspath(__file__))
+    level = 2
+    frame: Optional[FrameType] = sys._getframe(1)
+    while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) \
+            == package:
+        level, frame = level + 1, frame.f_back
+    warnings.warn(message, UserWarning, stacklevel=level)
+
+
+def warn_if_newest_first(index: Any) -> None:
+    """A date index that runs newest first is almost always a file read as
+    it came; the routines take the series in the order given."""
+    if getattr(index, "inferred_type", "") in ("datetime64", "date") and len(index) > 1 \
+            and index.is_monotonic_decreasing and not index.is_monotonic_increasing:
+        warn_from_caller("tavrel: the dates run newest first, and the series is taken in "
+                         "that order (from the newest date on); sort_index() first to run "
+                         "from the oldest")
+
+
+def position_name(index: Any, position: int, name: str = "prices") -> str:
     if index is None:
-        return f"prices[{position}]"
-    return f"prices[{position}] (label {index[position]!r})"
+        return f"{name}[{position}]"
+    return f"{name}[{position}] (label {index[position]!r})"
 
 
-def _rounded_to_singles(numbers: np.ndarray, index: Any) -> np.ndarray:
+def _rounded_to_singles(numbers: NDArray[Any], where: Any) -> NDArray[Any]:
+    """C-contiguous singles; where(flat position) names an entry in errors."""
     if numbers.dtype == np.float32 and numbers.dtype.isnative and numbers.flags.c_contiguous \
             and numbers.flags.aligned:
         return numbers
@@ -80,48 +146,148 @@ def _rounded_to_singles(numbers: np.ndarray, index: Any) -> np.ndarray:
     if numbers.dtype.kind == "f" and numbers.dtype.itemsize > 4:
         overflowed = np.isinf(singles)
         if overflowed.any():
-            finite_source = np.flatnonzero(overflowed & np.isfinite(numbers))
+            finite_source = np.flatnonzero(overflowed & np.isfinite(np.asarray(numbers)))
             if finite_source.size:
                 position = int(finite_source[0])
-                raise ValueError(f"tavrel: {_position_name(index, position)} = "
-                                 f"{numbers[position]!r} is too large for a single "
-                                 "(beyond 3.4028235e38)")
+                raise ValueError(f"tavrel: {where(position)} = "
+                                 f"{np.asarray(numbers).ravel()[position]!r} is too large for "
+                                 "a single (beyond 3.4028235e38)")
     return singles
 
 
-def as_singles(prices: Any) -> Tuple[np.ndarray, Any]:
-    """The prices as C-contiguous float32 (no copy when they already are),
-    and the pandas index when a Series came in (else None)."""
-    _reject_containers(prices)
-    index, missing = None, None
+def _numbers_and_missing(prices: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]], Any]:
+    """The array behind prices, where it is missing (NA, a masked entry) and
+    its pandas index (else None)."""
     if _is_instance_of(prices, "pandas", "Series"):
-        index = prices.index
         numbers, missing = _pandas_values(prices)
-    elif isinstance(prices, np.ndarray):
-        numbers = prices
-    else:
-        numbers = np.asarray(prices)
+        return numbers, missing, prices.index
+    if isinstance(prices, np.ma.MaskedArray):
+        mask = np.asarray(prices.mask, dtype=bool)
+        mask = np.broadcast_to(mask, prices.shape) if mask.shape != prices.shape else mask
+        return np.asarray(prices.data), (mask if mask.any() else None), None
+    if _is_instance_of(prices, "pandas.api.extensions", "ExtensionArray"):
+        numbers, missing = _extension_values(prices)
+        return numbers, missing, None
+    if isinstance(prices, np.ndarray):
+        return prices, None, None
+    return np.asarray(prices), None, None
+
+
+def _with_missing(singles: NDArray[Any], numbers: NDArray[Any],
+                  missing: Optional[NDArray[Any]]) -> NDArray[Any]:
+    if missing is None:
+        return singles
+    singles = singles.copy() if np.shares_memory(singles, numbers) else singles
+    singles[missing] = np.nan
+    return singles
+
+
+def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
+    """One series as C-contiguous float32 (no copy when it already is), and
+    the pandas index when a Series came in (else None)."""
+    _reject_lazy(prices)
+    if is_pandas_frame(prices):
+        raise ValueError("tavrel: one series expected, not a DataFrame (a column name that "
+                         "appears twice?)")
+    numbers, missing, index = _numbers_and_missing(prices)
     if numbers.dtype.kind not in _REAL_KINDS:
-        raise _not_real(numbers.dtype)
+        raise _not_real(numbers.dtype, numbers)
     if numbers.ndim != 1:
-        raise ValueError(f"tavrel: prices must be one-dimensional (one series), "
-                         f"not of shape {numbers.shape}")
+        raise ValueError(f"tavrel: prices must be one series (1-D) or a panel (2-D, or a "
+                         f"DataFrame), not of shape {numbers.shape}")
     if numbers.shape[0] > LARGEST_INT32:
-        raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one call, "
+        raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one series, "
                          f"not {numbers.shape[0]}")
-    singles = _rounded_to_singles(numbers, index)
-    if missing is not None:
-        singles = singles.copy() if singles is numbers else singles
-        singles[missing] = np.nan
-    return singles, index
+    if index is not None:
+        warn_if_newest_first(index)
+    singles = _rounded_to_singles(numbers, lambda position: position_name(index, position))
+    return _with_missing(singles, numbers, missing), index
 
 
-def result_series(out: Optional[np.ndarray], length: int) -> np.ndarray:
-    """out, checked against the C contract, or a new array with NaN warm-up."""
+def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
+    """The frame's values as (rows, columns), and where they are missing.
+    Columns of one numpy dtype come as they are; otherwise each column is
+    rounded to singles from its own dtype (never through float64, which
+    would round large integers twice)."""
+    dtypes = list(frame.dtypes)
+    if dtypes and all(dtype == dtypes[0] for dtype in dtypes) \
+            and isinstance(dtypes[0], np.dtype) and dtypes[0].kind in _REAL_KINDS:
+        return frame.to_numpy(), None
+    singles = np.empty(frame.shape, dtype=np.float32, order="F")
+    missing_all = np.zeros(frame.shape, dtype=bool, order="F")
+    for number in range(frame.shape[1]):
+        column = frame.iloc[:, number]
+        where = f"column {frame.columns[number]!r}"
+        try:
+            values, missing = _pandas_values(column)
+        except TypeError:
+            raise _not_real(column.dtype, column.to_numpy(), where) from None
+        if values.dtype.kind not in _REAL_KINDS:
+            raise _not_real(values.dtype, values, where)
+        singles[:, number] = _rounded_to_singles(
+            values, lambda row: panel_position_name(frame, 0, number, row))
+        if missing is not None:
+            missing_all[:, number] = missing
+    return singles, (missing_all if missing_all.any() else None)
+
+
+def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any, bool]:
+    """A panel as C-contiguous float32, the frame when a DataFrame came in
+    (else None), and whether the series are its columns: (samples, series)
+    where the samples run across memory, else (series, samples). axis is
+    the axis of the samples in prices."""
+    _reject_lazy(prices)
+    if axis not in (0, 1, -1, -2):
+        raise ValueError(f"tavrel: axis must be 0 (each column a series) or 1 (each row "
+                         f"a series), not {axis!r}")
+    axis = axis % 2
+    frame = prices if is_pandas_frame(prices) else None
+    if frame is not None:
+        numbers, missing = _frame_numbers(frame)
+        warn_if_newest_first(frame.index if axis == 0 else frame.columns)
+    else:
+        numbers, missing, _ = _numbers_and_missing(prices)
+        if numbers.dtype.kind not in _REAL_KINDS:
+            raise _not_real(numbers.dtype, numbers)
+    if numbers.ndim != 2:
+        raise ValueError(f"tavrel: a panel is 2-D, not of shape {numbers.shape}")
+    if numbers.shape[axis] > LARGEST_INT32:
+        raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one series, "
+                         f"not {numbers.shape[axis]}")
+    panel = numbers.T if axis == 0 else numbers
+
+    def where(flat: int) -> str:
+        series, sample = divmod(flat, panel.shape[1])
+        return panel_position_name(frame, axis, series, sample)
+
+    def where_transposed(flat: int) -> str:
+        sample, series = divmod(flat, panel.shape[0])
+        return panel_position_name(frame, axis, series, sample)
+
+    panel_missing = None if missing is None else (missing.T if axis == 0 else missing)
+    if panel.flags.c_contiguous or not panel.T.flags.c_contiguous:
+        singles = _rounded_to_singles(panel, where)
+        return _with_missing(singles, panel, panel_missing), frame, False
+    # Samples run across memory (a table of dates by symbols): rounded where
+    # they lie, and computed so by the batch entry.
+    singles = _rounded_to_singles(panel.T, where_transposed)
+    return (_with_missing(singles, panel.T, None if panel_missing is None else panel_missing.T),
+            frame, True)
+
+
+def panel_position_name(frame: Any, axis: int, series: int, sample: int) -> str:
+    row, column = (sample, series) if axis == 0 else (series, sample)
+    if frame is None:
+        return f"prices[{row}, {column}]"
+    return (f"prices[{row}, {column}] (row {frame.index[row]!r}, "
+            f"column {frame.columns[column]!r})")
+
+
+def result_series(out: Optional[NDArray[Any]], length: int) -> NDArray[Any]:
+    """out, checked against the C contract, or a new array (the batch entry
+    fills what the library does not write)."""
     if out is None:
-        result = np.empty(length, dtype=np.float32)
-        result[:WARM_UP] = np.nan
-        return result
+        return np.empty(length, dtype=np.float32)
     if not isinstance(out, np.ndarray):
         raise TypeError(f"tavrel: out must be a numpy array of float32, not {type(out).__name__}")
     if out.dtype != np.float32 or not out.dtype.isnative:

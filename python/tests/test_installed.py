@@ -76,3 +76,48 @@ def test_ships_type_hints():
                          ids=lambda module: module.__name__)
 def test_docstring_examples(module):
     assert doctest.testmod(module, optionflags=doctest.NORMALIZE_WHITESPACE).failed == 0
+
+
+def installed_file(name):
+    distribution = importlib.metadata.distribution("tavrel")
+    return next(Path(distribution.locate_file(file)) for file in distribution.files
+                if file.name == name and "dist-info" in str(file))
+
+
+def test_metadata_licence_description_and_wheel_tag():
+    metadata = importlib.metadata.metadata("tavrel")
+    licence = (SOURCE_ROOT / "LICENSE").read_text(encoding="utf-8")
+    assert licence.startswith("MIT License")
+    assert metadata["License"] == "MIT"
+    assert "License :: OSI Approved :: MIT License" in metadata.get_all("Classifier")
+    assert installed_file("LICENSE").read_text(encoding="utf-8") == licence
+    description = (SOURCE_ROOT / "python" / "README.md").read_text(encoding="utf-8")
+    assert metadata.get_payload().strip() == description.strip()
+    assert len(description) < 4000
+    tags = [line.split(": ")[1] for line in
+            installed_file("WHEEL").read_text(encoding="ascii").splitlines()
+            if line.startswith("Tag: ")]
+    assert len(tags) == 1 and tags[0].startswith("py3-none-") and "any" not in tags[0]
+
+
+def test_ships_its_batch_entry_beside_the_library():
+    names = {path.name for path in PACKAGE_DIR.iterdir()}
+    assert {"libTavrelBatch.so", "TavrelBatch.dll", "libTavrelBatch.dylib"} & names
+
+
+def test_an_editable_install_finds_its_library(tmp_path):
+    venv = tmp_path / "venv"
+    subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)],
+                   check=True, timeout=120)
+    python = venv / "bin" / "python"
+    done = subprocess.run([str(python), "-m", "pip", "install", "--quiet", "--no-build-isolation",
+                           "--no-index", "-e", str(SOURCE_ROOT)], capture_output=True, text=True,
+                          timeout=600)
+    assert done.returncode == 0, done.stderr
+    check = subprocess.run([str(python), "-c", CHECK], cwd=tmp_path, capture_output=True,
+                           text=True, timeout=60)
+    assert check.returncode == 0, check.stderr
+    module, library, values, _ = check.stdout.splitlines()
+    assert Path(module) == SOURCE_ROOT / "python" / "tavrel" / "__init__.py"
+    assert Path(library).parent == SOURCE_ROOT / "build" / "python" / "lib"
+    assert values == "1.4714236 2.711626"

@@ -12,8 +12,7 @@ import tavrel
 from tavrel._series import as_singles
 from conftest import bits
 
-PERIODS = [(1, 1), (2, 2), (3, 48), (4, 4), (5, 30), (10, 48), (48, 10), (1000, 3),
-           (2**31 - 1, 2**31 - 1)]
+PERIODS = [(4, 3), (4, 4), (5, 30), (10, 48), (48, 10), (1000, 3), (2**31 - 1, 2**31 - 1)]
 
 
 def generated_series(seed, length):
@@ -31,21 +30,35 @@ def generated_series(seed, length):
     return walk
 
 
+def over_span(raw_routine, singles, *periods):
+    """The library over the span from the first to the last number, NaN
+    around it and in the span's first four entries."""
+    result = np.full(len(singles), np.nan, dtype=np.float32)
+    numbers = np.flatnonzero(~np.isnan(singles))
+    if numbers.size:
+        start, stop = numbers[0], numbers[-1] + 1
+        result[start:stop] = raw_routine(np.ascontiguousarray(singles[start:stop]), *periods)
+    return result
+
+
 @pytest.mark.parametrize("seed, length", [(seed, length) for seed in range(6)
                                           for length in (0, 3, 4, 5, 6, 9, 257, 5000)])
-def test_generated_series_match_the_library(raw, seed, length):
+def test_generated_series_match_the_library_over_their_span(raw, seed, length):
     prices = generated_series(seed, length)
     singles = prices.astype(np.float32)
     for period, hp_period in PERIODS:
-        assert (bits(tavrel.filter(prices, period)) == bits(raw.filter(singles, period))).all()
-        assert (bits(tavrel.oscillator(prices, period, hp_period))
-                == bits(raw.oscillator(singles, period, hp_period))).all()
+        assert (bits(tavrel.filter(prices, period, nan_policy="propagate"))
+                == bits(over_span(raw.filter, singles, period))).all()
+        assert (bits(tavrel.oscillator(prices, period, hp_period, nan_policy="propagate"))
+                == bits(over_span(raw.oscillator, singles, period, hp_period))).all()
 
 
 def test_defaults_are_the_tools(raw):
     singles = generated_series(1, 300).astype(np.float32)
-    assert (bits(tavrel.filter(singles)) == bits(raw.filter(singles, 10))).all()
-    assert (bits(tavrel.oscillator(singles)) == bits(raw.oscillator(singles, 10, 48))).all()
+    assert (bits(tavrel.filter(singles, nan_policy="propagate"))
+            == bits(over_span(raw.filter, singles, 10))).all()
+    assert (bits(tavrel.oscillator(singles, nan_policy="propagate"))
+            == bits(over_span(raw.oscillator, singles, 10, 48))).all()
 
 
 @np.errstate(over="ignore")
@@ -77,7 +90,7 @@ def test_float64_rounds_to_the_nearest_single(raw):
     expected = np.array([nearest_single(value) for value in TRICKY_DOUBLES], dtype=np.float32)
     singles, _ = as_singles(np.array(TRICKY_DOUBLES))
     assert (bits(singles) == bits(expected)).all()
-    assert (bits(tavrel.filter(TRICKY_DOUBLES, 2)) == bits(raw.filter(expected, 2))).all()
+    assert (bits(tavrel.filter(TRICKY_DOUBLES, 4)) == bits(raw.filter(expected, 4))).all()
 
 
 def walk32(length=40):
@@ -111,6 +124,9 @@ CONVERSIONS = [
     ("pandas Float64 with NA", lambda w: pd.Series(list(w[:10]) + [None] + list(w[11:]),
                                                    dtype="Float64"),
      lambda w: np.concatenate([w[:10], [np.nan], w[11:]]).astype(np.float32)),
+    ("bare pandas Float64 array", lambda w: pd.array(list(w[:10]) + [None] + list(w[11:]),
+                                                     dtype="Float64"),
+     lambda w: np.concatenate([w[:10], [np.nan], w[11:]]).astype(np.float32)),
     ("pandas UInt8", lambda w: pd.Series(np.arange(w.size) % 200, dtype="UInt8"),
      lambda w: (np.arange(w.size) % 200).astype(np.float32)),
     ("pandas sparse", lambda w: pd.Series(pd.arrays.SparseArray(w.astype(np.float64))),
@@ -128,11 +144,11 @@ def _read_only(array):
 def test_conversions_match_their_float32_equivalent(raw, make_input, make_expected):
     walk = walk32()
     expected = np.ascontiguousarray(make_expected(walk), dtype=np.float32)
-    result = tavrel.filter(make_input(walk), 10)
+    result = tavrel.filter(make_input(walk), 10, nan_policy="propagate")
     assert np.asarray(result).dtype == np.float32
-    assert (bits(result) == bits(raw.filter(expected, 10))).all()
-    oscillation = tavrel.oscillator(make_input(walk))
-    assert (bits(oscillation) == bits(raw.oscillator(expected, 10, 48))).all()
+    assert (bits(result) == bits(over_span(raw.filter, expected, 10))).all()
+    oscillation = tavrel.oscillator(make_input(walk), nan_policy="propagate")
+    assert (bits(oscillation) == bits(over_span(raw.oscillator, expected, 10, 48))).all()
 
 
 def test_float32_input_is_used_without_a_copy():
@@ -179,14 +195,16 @@ def test_out_receives_entries_from_4_and_keeps_0_to_3(routine):
     assert (bits(out[4:]) == bits(routine(prices)[4:])).all()
 
 
-def test_out_may_be_the_input_itself(raw):
-    prices = walk32(30)
-    expected = prices.copy()
-    raw_result = raw.filter(expected, 10)  # separate buffers, for the values of step i
-    in_place = prices.copy()
-    assert tavrel.filter(in_place, out=in_place) is in_place
-    assert (in_place[:4] == prices[:4]).all()
-    assert in_place[4] == raw_result[4]  # later steps see already written entries
+@pytest.mark.parametrize("routine", [tavrel.filter, tavrel.oscillator])
+@pytest.mark.parametrize("overlap", ["the input itself", "a view of it"])
+def test_out_overlapping_the_input_gives_the_values_of_separate_arrays(routine, overlap):
+    prices = walk32(30) + 100.0
+    expected = routine(prices.copy())
+    source = prices.copy()
+    out = source if overlap == "the input itself" else source.view(np.float32)[:]
+    assert routine(source, out=out) is out
+    assert (out[:4] == prices[:4]).all()
+    assert (bits(out[4:]) == bits(expected[4:])).all()
 
 
 @pytest.mark.parametrize("length", [0, 1, 4])
@@ -210,11 +228,16 @@ TYPE_ERRORS = [
     ("bool", lambda: tavrel.filter(np.ones(6, dtype=bool)), "booleans"),
     ("nullable boolean", lambda: tavrel.filter(pd.Series([True] * 6, dtype="boolean")),
      "real numbers"),
-    ("string Series", lambda: tavrel.filter(pd.Series(list("abcdef"))), "Python objects"),
+    ("string Series", lambda: tavrel.filter(pd.Series(list("abcdef"))),
+     r"strings \(object\): pandas.to_numeric"),
+    ("string dtype", lambda: tavrel.filter(pd.Series(list("abcdef"), dtype="string")),
+     r"strings \(string\)"),
     ("categorical", lambda: tavrel.filter(pd.Series([1.0] * 6, dtype="category")),
-     "real numbers"),
+     r"categories \(category\): if they hold numbers, .astype\(float\)"),
     ("a custom object", lambda: tavrel.filter(Strange()), "Python objects"),
-    ("DataFrame", lambda: tavrel.filter(pd.DataFrame({"Close": [1.0] * 6})), "one column"),
+    ("DataFrame of strings", lambda: tavrel.filter(pd.DataFrame({"Close": [1.0] * 6,
+                                                                 "Name": list("abcdef")})),
+     r"column 'Name' must be real numbers, not strings"),
     ("float period", lambda: tavrel.filter([1.0] * 6, 10.0), "period must be a whole number"),
     ("string period", lambda: tavrel.filter([1.0] * 6, "10"), "period must be a whole number"),
     ("bool period", lambda: tavrel.filter([1.0] * 6, True), "period must be a whole number"),
@@ -224,12 +247,21 @@ TYPE_ERRORS = [
 ]
 
 VALUE_ERRORS = [
-    ("2-D", lambda: tavrel.filter(np.ones((3, 6))), "one-dimensional"),
-    ("scalar", lambda: tavrel.filter(5.0), "one-dimensional"),
-    ("period 0", lambda: tavrel.filter([1.0] * 6, 0), "period must lie between 1 and 2147483647"),
-    ("period -10", lambda: tavrel.filter([1.0] * 6, -10), "between 1 and 2147483647, not -10"),
-    ("period 2**31", lambda: tavrel.filter([1.0] * 6, 2**31), "not 2147483648"),
-    ("hp_period 0", lambda: tavrel.oscillator([1.0] * 6, 10, np.int64(0)), "hp_period must lie"),
+    ("3-D", lambda: tavrel.filter(np.ones((3, 6, 2))), r"one series \(1-D\) or a panel"),
+    ("scalar", lambda: tavrel.filter(5.0), r"one series \(1-D\)"),
+    ("period 0", lambda: tavrel.filter([1.0] * 6, 0), "period must be at least 4, not 0"),
+    ("period 3", lambda: tavrel.filter([1.0] * 6, 3),
+     r"period must be at least 4, not 3: below 4 the recursions' coefficients leave \(0, 1\] "
+     "and nothing is smoothed"),
+    ("period -10", lambda: tavrel.filter([1.0] * 6, -10), "at least 4, not -10"),
+    ("period 2**31", lambda: tavrel.filter([1.0] * 6, 2**31), "at most 2147483647, not 2147483648"),
+    ("hp_period 2", lambda: tavrel.oscillator([1.0] * 6, 10, np.int64(2)),
+     "hp_period must be at least 3, not 2: below 3"),
+    ("nan_policy", lambda: tavrel.filter([1.0] * 6, nan_policy="omit"),
+     "nan_policy must be 'raise' or 'propagate', not 'omit'"),
+    ("axis", lambda: tavrel.filter(np.ones((6, 2)), axis=2), "axis must be 0"),
+    ("out for a panel", lambda: tavrel.filter(np.ones((6, 2)), out=np.zeros(6, np.float32)),
+     "out takes one series"),
     ("2**31 samples", lambda: tavrel.filter(np.broadcast_to(np.float32(1), (2**31,))),
      "at most 2147483647 samples"),
     ("out too short", lambda: tavrel.filter([1.0] * 6, out=np.zeros(5, np.float32)),
@@ -256,9 +288,10 @@ def test_errors_name_what_is_wrong(error, call, message):
 
 def test_threads_give_identical_results_on_distinct_outputs():
     prices = generated_series(7, 200_000).astype(np.float32)
-    expected = tavrel.oscillator(prices)
+    expected = tavrel.oscillator(prices, nan_policy="propagate")
     outs = [np.empty_like(prices) for _ in range(8)]
-    threads = [threading.Thread(target=tavrel.oscillator, args=(prices,), kwargs={"out": out})
+    threads = [threading.Thread(target=tavrel.oscillator, args=(prices,),
+                                kwargs={"out": out, "nan_policy": "propagate"})
                for out in outs]
     for thread in threads:
         thread.start()

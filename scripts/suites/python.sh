@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The Python package: pip installs the repository offline into a fresh venv
-# (which sees Debian's numpy, pandas and Dask), then pytest runs its tests
-# from a directory outside the source tree, against the installed copy.
+# The Python package, offline, against Debian's numpy, pandas and Dask:
+# python -m build makes the sdist and, from it, the wheel (tagged for any
+# Python 3 of the platform); pip installs the sdist into a fresh venv; mypy
+# checks the installed package's hints; pytest runs the tests from outside
+# the source tree against that copy (the editable install is one of them).
+# Nothing may appear in the source tree outside build/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/lib/packages.sh
@@ -9,11 +12,32 @@ tavrel_require build python
 
 root=$(pwd)
 venv="${root}/build/python-venv"
-rm -rf "${venv}" build/python
-/usr/bin/python3 -m venv --system-site-packages "${venv}"
-"${venv}/bin/pip" install --quiet --no-build-isolation --no-index "${root}"
+work=$(mktemp -d)
+trap 'rm -rf "${work}"' EXIT
 
-outside=$(mktemp -d)
-trap 'rm -rf "${outside}"' EXIT
-cd "${outside}"
-"${venv}/bin/python" -m pytest -q -p no:cacheprovider "${root}/python/tests"
+outside_build() {
+    if git -C "${root}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "${root}" status --porcelain --ignored --untracked-files=all | grep -Ev '^.. "?build/' || true
+    fi
+}
+before=$(outside_build)
+
+rm -rf "${venv}" build/python
+/usr/bin/python3 -m build --no-isolation --outdir "${work}/dist" "${root}" >"${work}/build.log" 2>&1 ||
+    { cat "${work}/build.log"; exit 1; }
+platform=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_platform().replace("-", "_").replace(".", "_"))')
+wheels=("${work}"/dist/tavrel-*-py3-none-"${platform}".whl)
+[ -f "${wheels[0]}" ] || { echo "python: no py3-none-${platform} wheel in: $(ls "${work}/dist")"; exit 1; }
+
+/usr/bin/python3 -m venv --system-site-packages "${venv}"
+"${venv}/bin/pip" install --quiet --no-build-isolation --no-index "${work}"/dist/tavrel-*.tar.gz
+(cd "${work}" && "${venv}/bin/python" -m mypy --strict --no-incremental -p tavrel)
+
+(cd "${work}" && "${venv}/bin/python" -m pytest -q -p no:cacheprovider "${root}/python/tests")
+
+after=$(outside_build)
+if [ "${before}" != "${after}" ]; then
+    echo "python: the build wrote into the source tree outside build/:"
+    diff <(echo "${before}") <(echo "${after}") || true
+    exit 1
+fi

@@ -20,6 +20,8 @@ golden="${root}/tests/golden/cases.txt"
 work=$(mktemp -d)
 # The Debian root's files belong to root.
 trap 'tavrel_as_root rm -rf "${work}"' EXIT
+# What the steps print that only matters when they fail.
+quiet="${work}/quiet.log"
 failures=()
 fail() { echo "release: FAILED: $*"; failures+=("$*"); }
 # passed WHAT: says whether WHAT passed, from the failures since mark.
@@ -75,10 +77,10 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     mark
     dll="${kit}/${folder}/TavrelFilter.dll"
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
-          -P tests/windows/CheckPeTables.cmake >/dev/null || fail "${folder}: PE tables"
+          -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: PE tables"
     # The test host of the Windows presets, beside the zip's DLL.
-    cmake --preset "${preset}" >/dev/null
-    cmake --build --preset "${preset}" --target WindowsHost >/dev/null
+    cmake --preset "${preset}" >>"${quiet}"
+    cmake --build --preset "${preset}" --target WindowsHost >>"${quiet}"
     host="${work}/${folder}-host"
     mkdir -p "${host}"
     cp "build/${preset}/WindowsHost.exe" "${dll}" "${host}/"
@@ -99,7 +101,7 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     "${triple}-w64-mingw32-gcc" -O1 -I"${kit}/include" tests/install/consumer/consumer.c \
           -L"${kit}/${folder}" -lTavrelFilter -o "${host}/mingw.exe" || fail "${folder}: MinGW link"
     for program in msvc mingw; do
-        (cd "${host}" && wine_run "${program}.exe" >/dev/null) ||
+        (cd "${host}" && wine_run "${program}.exe" >>"${quiet}") ||
             fail "${folder}: the program linked through the ${program} import library"
     done
     # The tool as unzipped, on its own in a folder with a space in its name.
@@ -142,7 +144,7 @@ else
     mkdir -p "${debian}/tmp"
     dpkg-deb -x "${deb}" "${debian}"
     cp tests/tool/fixtures/sep-line.csv "${debian}/tmp/"
-    apt-get install -s -q "${deb}" >/dev/null || fail "apt-get install -s ./${deb##*/}"
+    apt-get install -s -q "${deb}" >>"${quiet}" || fail "apt-get install -s ./${deb##*/}"
     installed=0
     run_installed() { LD_LIBRARY_PATH="${debian}/usr/lib/x86_64-linux-gnu" "${debian}$1" "${@:2}"; }
 fi
@@ -157,12 +159,12 @@ cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config -
 echo "pkg-config --libs TavrelFilter: ${libs}"
 # shellcheck disable=SC2086
 cc tests/install/consumer/consumer.c ${cflags} ${libs} -lm -o "${work}/consumer" || fail "pkg-config build"
-cmake -S tests/install/consumer -B "${work}/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="${prefix}" >/dev/null &&
-    cmake --build "${work}/cmake-consumer" >/dev/null || fail "find_package build"
+cmake -S tests/install/consumer -B "${work}/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="${prefix}" >>"${quiet}" &&
+    cmake --build "${work}/cmake-consumer" >>"${quiet}" || fail "find_package build"
 tavrel_as_root cp "${work}/consumer" "${debian}/tmp/pkg-config-consumer"
 tavrel_as_root cp "${work}/cmake-consumer/consumer" "${debian}/tmp/cmake-consumer"
 for consumer in pkg-config-consumer cmake-consumer; do
-    run_installed "/tmp/${consumer}" >/dev/null || fail "the C host built with ${consumer%-consumer}"
+    run_installed "/tmp/${consumer}" >>"${quiet}" || fail "the C host built with ${consumer%-consumer}"
 done
 if [ "${installed}" -eq 1 ]; then
     files=$(in_root dpkg -L tavrel)
@@ -171,7 +173,7 @@ if [ "${installed}" -eq 1 ]; then
         if [ -e "${debian}${path}" ] && [ ! -d "${debian}${path}" ]; then echo "${path}"; fi
     done <<<"${files}")
     [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
-    in_root dpkg -s tavrel >/dev/null 2>&1 && fail "tavrel still known to dpkg after purge"
+    in_root dpkg -s tavrel >>"${quiet}" 2>&1 && fail "tavrel still known to dpkg after purge"
 fi
 passed "the .deb: Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
 
@@ -214,23 +216,24 @@ if ! built npm; then
 else
 project="${work}/npm-project"
 mkdir -p "${project}"
-(cd "${project}" && npm init -y >/dev/null &&
-    npm install --offline --no-audit --no-fund "${dist}/tavrel-${version}.tgz" >/dev/null) ||
+(cd "${project}" && npm init -y >>"${quiet}" &&
+    npm install --offline --no-audit --no-fund "${dist}/tavrel-${version}.tgz" >>"${quiet}") ||
     fail "npm install tavrel-${version}.tgz"
-cat >"${project}/golden.mjs" <<'JS'
-import { filter, oscillator } from "tavrel";
-const { digestsOf, readCases } = await import(process.argv[3]);
-const golden = readCases(process.argv[2]);
-const valid = { ...golden, cases: golden.cases.filter((c) =>
-  c.period >= 1 && (c.routine === "filter" || c.highPassPeriod >= 1)) };
-const digests = digestsOf(valid, (c, input) =>
-  c.routine === "filter" ? filter(input, c.period) : oscillator(input, c.period, c.highPassPeriod));
-const wrong = digests.filter((d) => d.expected !== d.actual);
-console.log(`${digests.length - wrong.length} of ${digests.length} golden cases`);
-process.exit(digests.length > 100 && wrong.length === 0 ? 0 : 1);
+support="${root}/js/test/support/golden-run.mjs"
+cat >"${project}/golden.mjs" <<JS
+import * as tavrel from "tavrel";
+import { goldenReport } from "${support}";
+console.log(goldenReport(tavrel, "${golden}", "import"));
 JS
-(cd "${project}" && node golden.mjs "${golden}" "${root}/js/test/support/cases-file.mjs") ||
-    fail "golden cases through the npm tarball"
+cat >"${project}/golden.cjs" <<JS
+const tavrel = require("tavrel");
+import("${support}").then((m) => console.log(m.goldenReport(tavrel, "${golden}", "require")));
+JS
+for script in golden.mjs golden.cjs; do
+    report=$(cd "${project}" && node "${script}") || fail "golden cases through the npm tarball (${script})"
+    echo "the npm tarball, ${report}"
+    [[ "${report}" == *"all match" ]] || fail "golden cases through the npm tarball (${script})"
+done
 fi
 
 if [ ${#failures[@]} -gt 0 ]; then

@@ -7,7 +7,9 @@
 
 #include "DescriptorStream.h"
 #include "Errors.h"
+#include "Gunzip.h"
 #include "Handles.h"
+#include "Packing.h"
 #include "WideText.h"
 
 namespace tool {
@@ -50,6 +52,15 @@ uint64_t SizeOf(HANDLE handle) {
     return GetFileSizeEx(handle, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
+// Up to `most` bytes from `offset` on, fewer only at the end.
+size_t ReadHead(int descriptor, const std::string &name, uint64_t offset, char *into, size_t most) {
+    DescriptorSource from(descriptor, name);
+    from.Restart(offset);
+    size_t got = 0;
+    for (size_t more; got < most && (more = from.Read(into + got, most - got)) > 0;) got += more;
+    return got;
+}
+
 }  // namespace
 
 InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : path) {
@@ -82,6 +93,7 @@ InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : 
     } else {
         Spool(descriptor_, 0);
     }
+    Unpack();
     DetectEncoding();
 }
 
@@ -106,6 +118,26 @@ void InputFile::Spool(int from, uint64_t offset) {
     size_ = total;
 }
 
+// gzip as the text inside, in an anonymous file; other packings refused.
+void InputFile::Unpack() {
+    char head[512];
+    const size_t got = ReadHead(descriptor_, name_, start_, head, sizeof head);
+    const pricefile::Identified packing = pricefile::IdentifyPacking(std::string_view(head, got), name_);
+    if (packing.packing == pricefile::Packing::Refused) throw DataError(packing.problem);
+    if (packing.packing != pricefile::Packing::Gzip) return;
+    const int text = AnonymousFile("the text of " + name_);
+    DescriptorSource from(descriptor_, name_);
+    from.Restart(start_);
+    DescriptorSink to(text, "a temporary file");
+    Gunzip(from, to, name_);
+    if (owned_) _close(descriptor_);
+    descriptor_ = text;
+    owned_ = true;
+    watched_ = false;  // read to its end already
+    start_ = 0;
+    size_ = SizeOf(HandleOf(text));
+}
+
 DataError InputFile::Changed() const {
     return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
 }
@@ -125,11 +157,8 @@ void InputFile::CheckUnchanged() const {
 
 void InputFile::DetectEncoding() {
     unsigned char head[3] = {};
+    const size_t got = ReadHead(descriptor_, name_, start_, reinterpret_cast<char *>(head), sizeof head);
     DescriptorSource from(descriptor_, name_);
-    from.Restart(start_);
-    size_t got = 0;
-    for (size_t more; got < sizeof head && (more = from.Read(reinterpret_cast<char *>(head) + got, sizeof head - got)) > 0;)
-        got += more;
     if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
         byteOrderMark_ = true;
         start_ += 3;

@@ -18,6 +18,11 @@ if(TAVREL_CLI11_HEADERS)
     set(CLI11_FOUND ON)
 endif()
 
+# zlib linked in (libz.a), not zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB QUIET)
+set(zlib_package libz-mingw-w64-dev)
+
 function(windows_tool_executable target)
     target_link_libraries(${target} PRIVATE shell32)
     # The C and C++ runtimes linked in: nothing to install beside it. No

@@ -1,0 +1,225 @@
+// Series of one buffer, each given by its offset and length, through the
+// library's routines. For each series: its span runs from its first to its
+// last number (NaN outside it); a NaN inside the span stops the whole batch
+// before anything is written, unless NaNs are to be carried on as the library
+// does. With fill, every entry the library does not write is set to NaN, and
+// so are the first maskRows of each span.
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+
+#include "TavrelFilter.h"
+
+namespace {
+
+bool isNan(float value) { return value != value; }
+
+struct Span {
+    int64_t start;
+    int64_t stop;
+};
+
+Span spanOf(const float *series, int64_t length) {
+    int64_t start = 0;
+    while (start < length && isNan(series[start])) {
+        ++start;
+    }
+    int64_t stop = length;
+    while (stop > start && isNan(series[stop - 1])) {
+        --stop;
+    }
+    return {start, stop};
+}
+
+// Blocks without a branch per sample (the compiler vectorises them); the
+// block that holds a NaN is searched again.
+int64_t firstNanInside(const float *series, Span span) {
+    constexpr int64_t block = 256;
+    for (int64_t begin = span.start; begin < span.stop; begin += block) {
+        int64_t end = span.stop - begin < block ? span.stop : begin + block;
+        bool any = false;
+        for (int64_t position = begin; position < end; ++position) {
+            any |= isNan(series[position]);
+        }
+        if (any) {
+            for (int64_t position = begin; position < end; ++position) {
+                if (isNan(series[position])) {
+                    return position;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    int64_t maskedUpTo = span.start + maskRows < span.stop ? span.start + maskRows : span.stop;
+    for (int64_t position = 0; position < maskedUpTo; ++position) {
+        result[position] = nan;
+    }
+    for (int64_t position = span.stop; position < length; ++position) {
+        result[position] = nan;
+    }
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+#  define TAVREL_BATCH_API __declspec(dllexport)
+#else
+#  define TAVREL_BATCH_API __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+// Returns -1, or the number of the first series with a NaN inside its span
+// (its position within that series in *nanPosition); then, without fill,
+// nothing has been written.
+// filterResult or oscillatorResult may be NULL: that routine is not run.
+TAVREL_BATCH_API int64_t TavrelBatchSeries(
+    TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
+    int32_t highPassPeriod, const float *input, const int64_t *offsets, const int64_t *lengths,
+    int64_t count, int32_t carryNan, int32_t fill, int64_t maskRows, float *filterResult,
+    float *oscillatorResult, int64_t *nanPosition) {
+    // Into the caller's own buffers nothing is written unless every series
+    // passes, so they are all checked first. Fresh results may be left half
+    // written, and a NaN inside a span makes the last value NaN (a window
+    // holding it has a NaN median, and both recursions carry it on): only a
+    // series that ends in NaN (infinities can do that too) or is too short to
+    // be computed is searched.
+    bool checkFirst = !carryNan && !fill;
+    if (checkFirst) {
+        for (int64_t series = 0; series < count; ++series) {
+            const float *samples = input + offsets[series];
+            int64_t position = firstNanInside(samples, spanOf(samples, lengths[series]));
+            if (position >= 0) {
+                *nanPosition = position;
+                return series;
+            }
+        }
+    }
+    for (int64_t series = 0; series < count; ++series) {
+        const float *samples = input + offsets[series];
+        int64_t length = lengths[series];
+        Span span = spanOf(samples, length);
+        int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
+        float *smoothed = filterResult == nullptr ? nullptr : filterResult + offsets[series];
+        float *swings = oscillatorResult == nullptr ? nullptr : oscillatorResult + offsets[series];
+        if (smoothed != nullptr) {
+            filter(samples + span.start, period, spanLength, smoothed + span.start);
+        }
+        if (swings != nullptr) {
+            oscillator(samples + span.start, period, highPassPeriod, spanLength,
+                       swings + span.start);
+        }
+        if (!carryNan && !checkFirst) {
+            const float *last = smoothed != nullptr ? smoothed : swings;
+            if (spanLength <= TAVREL_FIRST_WRITTEN || isNan(last[span.stop - 1])) {
+                int64_t position = firstNanInside(samples, span);
+                if (position >= 0) {
+                    *nanPosition = position;
+                    return series;
+                }
+            }
+        }
+        if (fill) {
+            for (float *result : {smoothed, swings}) {
+                if (result != nullptr) {
+                    fillOutside(result, length, span, maskRows);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+// One series of length samples: returns -1, or the position of a NaN inside
+// its span (as TavrelBatchSeries; fewer arguments for a Python call to pass).
+TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
+                                        TavrelOscillatorFunction oscillator, int32_t period,
+                                        int32_t highPassPeriod, const float *input,
+                                        int64_t length, int32_t carryNan, int32_t fill,
+                                        float *filterResult, float *oscillatorResult) {
+    const int64_t offset = 0;
+    int64_t nanPosition = -1;
+    TavrelBatchSeries(filter, oscillator, period, highPassPeriod, input, &offset, &length, 1,
+                      carryNan, fill, TAVREL_FIRST_WRITTEN, filterResult, oscillatorResult,
+                      &nanPosition);
+    return nanPosition;
+}
+
+// The columns of a rows x columns matrix as the series (each sample a row, as
+// a table of dates by symbols lies in memory): blocks of 16 columns, one
+// cache line a row, are gathered into scratch, computed as TavrelBatchSeries
+// computes them, with fill, and scattered into results of the same layout.
+// scratch holds 3 * 16 * rows singles. Returns -1, or the first column with
+// a NaN inside its span (its row in *nanPosition).
+TAVREL_BATCH_API int64_t TavrelBatchColumns(
+    TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
+    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int32_t carryNan,
+    int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
+    int64_t *nanPosition) {
+    constexpr int64_t block = 16;  // COLUMN_BLOCK in _batch.py
+    int64_t offsets[block];
+    int64_t lengths[block];
+    for (int64_t series = 0; series < block; ++series) {
+        offsets[series] = series * rows;
+        lengths[series] = rows;
+    }
+    float *samples = scratch;
+    float *smoothed = filterResult == nullptr ? nullptr : scratch + block * rows;
+    float *swings = oscillatorResult == nullptr ? nullptr : scratch + 2 * block * rows;
+    for (int64_t first = 0; first < columns; first += block) {
+        int64_t width = columns - first < block ? columns - first : block;
+        for (int64_t row = 0; row < rows; ++row) {
+            const float *line = input + row * columns + first;
+            for (int64_t series = 0; series < width; ++series) {
+                samples[series * rows + row] = line[series];
+            }
+        }
+        int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples,
+                                        offsets, lengths, width, carryNan, 1, maskRows, smoothed,
+                                        swings, nanPosition);
+        if (bad >= 0) {
+            return first + bad;
+        }
+        float *results[2] = {filterResult, oscillatorResult};
+        const float *computed[2] = {smoothed, swings};
+        for (int routine = 0; routine < 2; ++routine) {
+            if (results[routine] == nullptr) {
+                continue;
+            }
+            for (int64_t row = 0; row < rows; ++row) {
+                float *line = results[routine] + row * columns + first;
+                for (int64_t series = 0; series < width; ++series) {
+                    line[series] = computed[routine][series * rows + row];
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+// The rows of each group, groups one after another and each group's rows in
+// their order (a stable counting sort of codes 0 .. groups - 1): lengths
+// receives each group's row count, starts is scratch of groups entries.
+TAVREL_BATCH_API void TavrelBatchGroupOrder(const int64_t *codes, int64_t count, int64_t groups,
+                                            int64_t *rows, int64_t *lengths, int64_t *starts) {
+    for (int64_t group = 0; group < groups; ++group) {
+        lengths[group] = 0;
+    }
+    for (int64_t row = 0; row < count; ++row) {
+        ++lengths[codes[row]];
+    }
+    int64_t start = 0;
+    for (int64_t group = 0; group < groups; ++group) {
+        starts[group] = start;
+        start += lengths[group];
+    }
+    for (int64_t row = 0; row < count; ++row) {
+        rows[starts[codes[row]]++] = row;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,86 @@
+"""Many series through the library in one call of the package's batch entry,
+which releases the GIL once for all of them.
+
+The series lie one after another in one buffer of singles (offsets and
+lengths say where). Each is computed over its span, from its first to its
+last number; with fill, the entries the library does not write are NaN.
+"""
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Callable, Optional, Tuple
+
+import numpy as np
+
+if TYPE_CHECKING:
+    from numpy.typing import NDArray
+
+from ._library import (batch_columns, batch_one, batch_series, filter_address,
+                       oscillator_address)
+from ._series import FIRST_WRITTEN
+
+NanError = Callable[[int, int], str]
+
+
+def _address(array: Optional[NDArray[Any]]) -> Optional[int]:
+    return None if array is None else int(array.ctypes.data)
+
+
+def run_series(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any], period: int,
+               hp_period: int, smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]],
+               *, carry_nan: bool, nan_error: NanError, fill: bool = True,
+               mask_rows: int = FIRST_WRITTEN) -> None:
+    """Writes smoothed and swings (either may be None: not computed), of
+    singles' layout. A NaN inside a span is a ValueError worded by
+    nan_error(series, position); without fill, nothing has been written then."""
+    assert offsets.shape == lengths.shape
+    position = np.zeros(1, dtype=np.int64)
+    bad = batch_series(filter_address, oscillator_address, period, hp_period,
+                       int(singles.ctypes.data), int(offsets.ctypes.data),
+                       int(lengths.ctypes.data), int(offsets.shape[0]),
+                       int(carry_nan), int(fill), mask_rows,
+                       _address(smoothed), _address(swings), int(position.ctypes.data))
+    if bad >= 0:
+        raise _nan_inside(nan_error(int(bad), int(position[0])))
+
+
+def run_one(singles: NDArray[Any], period: int, hp_period: int,
+            smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]], *,
+            carry_nan: bool, fill: bool, nan_error: Callable[[int], str]) -> None:
+    """run_series for one series, with fewer arguments to pass."""
+    position = batch_one(filter_address, oscillator_address, period, hp_period,
+                         singles.ctypes.data, singles.shape[0], carry_nan, fill,
+                         None if smoothed is None else smoothed.ctypes.data,
+                         None if swings is None else swings.ctypes.data)
+    if position >= 0:
+        raise _nan_inside(nan_error(int(position)))
+
+
+COLUMN_BLOCK = 16  # the columns TavrelBatchColumns gathers at once
+
+
+def run_columns(singles: NDArray[Any], period: int, hp_period: int,
+                smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]], *,
+                carry_nan: bool, nan_error: NanError) -> None:
+    """run_series for a C-contiguous (samples, series) panel: each column a
+    series, results in the same layout."""
+    length, count = singles.shape
+    scratch = np.empty(3 * COLUMN_BLOCK * length, dtype=np.float32)
+    position = np.zeros(1, dtype=np.int64)
+    bad = batch_columns(filter_address, oscillator_address, period, hp_period,
+                        singles.ctypes.data, length, count, carry_nan, FIRST_WRITTEN,
+                        _address(smoothed), _address(swings), scratch.ctypes.data,
+                        position.ctypes.data)
+    if bad >= 0:
+        raise _nan_inside(nan_error(int(bad), int(position[0])))
+
+
+def _nan_inside(where: str) -> ValueError:
+    return ValueError(f"tavrel: {where} is NaN inside the series (between its first and last "
+                      "number): drop it (dropna()) or fill it (ffill()) first, or pass "
+                      "nan_policy='propagate' for the library's behaviour (windows holding a "
+                      "NaN carry it on)")
+
+
+def panel_layout(count: int, length: int) -> Tuple[NDArray[Any], NDArray[Any]]:
+    """Offsets and lengths of count series of length samples, one after another."""
+    return (np.arange(count, dtype=np.int64) * length, np.full(count, length, dtype=np.int64))
