@@ -122,7 +122,10 @@ mark
 deb="${dist}/tavrel_${version}_amd64.deb"
 depends=$(dpkg-deb -f "${deb}" Depends)
 [[ "${depends}" == *libc6* && "${depends}" == *libstdc++6* ]] || fail "Depends: ${depends}"
-dpkg-deb --fsys-tarfile "${deb}" | tar -xOf - ./usr/share/doc/tavrel/copyright | head -1 |
+# Unpacked to a file first: tar stops reading at the end-of-archive blocks, and
+# dpkg-deb, still writing the padding after them, would fail on the closed pipe.
+dpkg-deb --fsys-tarfile "${deb}" >"${work}/deb.tar"
+tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright | head -1 |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the Debian copyright file"
 debian="${work}/debian-root"
