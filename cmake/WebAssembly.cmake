@@ -18,3 +18,6 @@ target_link_options(tavrel_wasm PRIVATE
     -sEXPORTED_FUNCTIONS=_TavrelFilter,_TavrelOscillator,_malloc,_free)
 set_target_properties(tavrel_wasm PROPERTIES OUTPUT_NAME tavrel SUFFIX .wasm
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+
+# The tool's engine for the web page, as a module of its own.
+add_subdirectory(web/engine)

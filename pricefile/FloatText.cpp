@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +19,56 @@ bool HasNonZeroDigit(const char *first, const char *last) {
     return false;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// c * 10^k in one correctly rounded double operation (|k| <= 22).
+double Scaled(double c, int k) { return k >= 0 ? c * kPowersOfTen[k] : c / kPowersOfTen[-k]; }
+
+// Whether a double lies halfway between two neighbouring normal floats,
+// where rounding it to float may differ from rounding the exact decimal.
+bool FloatMidpoint(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return (bits & ((uint64_t{1} << 29) - 1)) == (uint64_t{1} << 28);
+}
+
+// The C library's conversions are slow where long double is done in software
+// (WebAssembly): most cells take these exact shortcuts instead. A number
+// without an exponent, of at most 15 digits and 22 decimals, is its digits
+// scaled in one double operation, exact for double and, unless the double is
+// a midpoint, for float.
+template <class Number>
+bool ParseQuickly(const char *first, const char *last, Number &value) {
+    const char *at = first;
+    const bool negative = at < last && *at == '-';
+    if (negative) ++at;
+    uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false, any = false;
+    for (; at < last; ++at) {
+        if (*at >= '0' && *at <= '9') {
+            any = true;
+            if (digits != 0 || *at != '0') ++count;
+            digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+            decimals += point;
+            if (count > 15 || decimals > 22) return false;
+        } else if (*at == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any) return false;
+    const double scaled = Scaled(static_cast<double>(digits), -decimals);
+    if (sizeof(Number) == sizeof(float) && (FloatMidpoint(scaled) || (scaled != 0 && scaled < 0x1p-125))) return false;
+    value = static_cast<Number>(negative ? -scaled : scaled);
+    return true;
+}
+
 template <class Number, class Convert>
 FloatParse Parse(const char *first, const char *last, Number &value, Convert convert) {
+    if (ParseQuickly(first, last, value)) return FloatParse::Ok;
     const std::string text(first, last);  // the C functions want it terminated
     char *end = nullptr;
     const Number parsed = convert(text.c_str(), &end);
@@ -33,7 +82,49 @@ FloatParse Parse(const char *first, const char *last, Number &value, Convert con
 // of those the decimal nearest to it (ties to even, as printf rounds): the
 // nearest decimal of that many digits, or where a power of two makes the
 // gap below smaller than the one above, its neighbour.
+// The same in double arithmetic, where that decides exactly: a candidate
+// c * 10^k with |k| <= 22 is one correctly rounded operation, whose rounding
+// to float is right unless it is a midpoint; two candidates about as near to
+// the value are left to the slow way. False where it cannot decide.
+bool ShortestDigitsQuickly(float value, std::string &digits, int &exponent) {
+    const double exact = static_cast<double>(value);
+    if (!(exact >= 0x1p-125 && exact < 0x1p127)) return false;
+    int first = static_cast<int>(std::floor(std::log10(exact)));
+    if (first < -22 || first > 22) return false;
+    const double lead = Scaled(exact, -first);
+    if (lead >= 10) ++first;
+    if (lead < 1) --first;
+    for (int count = 1; count <= 9; ++count) {
+        const int power = first - count + 1;
+        if (power < -22 || power > 22) return false;
+        const double middle = std::nearbyint(Scaled(exact, -power));
+        double best = -1, bestDistance = 0, secondDistance = -1;
+        for (double candidate : {middle - 1, middle, middle + 1}) {
+            if (candidate <= 0) continue;
+            const double decimal = Scaled(candidate, power);
+            if (FloatMidpoint(decimal)) return false;
+            if (static_cast<float>(decimal) != value) continue;
+            const double distance = std::fabs(decimal - exact);
+            if (best < 0 || distance < bestDistance) {
+                if (best >= 0) secondDistance = bestDistance;
+                best = candidate;
+                bestDistance = distance;
+            } else if (secondDistance < 0 || distance < secondDistance) {
+                secondDistance = distance;
+            }
+        }
+        if (best < 0) continue;
+        if (secondDistance >= 0 && std::fabs(secondDistance - bestDistance) <= 1e-6 * Scaled(1, power)) return false;
+        digits = std::to_string(static_cast<long long>(best));
+        exponent = power + static_cast<int>(digits.size()) - 1;
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        return true;
+    }
+    return false;
+}
+
 void ShortestDigits(float value, std::string &digits, int &exponent) {
+    if (ShortestDigitsQuickly(value, digits, exponent)) return;
     for (int count = 1; count <= 9; ++count) {
         char nearest[40];
         std::snprintf(nearest, sizeof nearest, "%.*e", count - 1, static_cast<double>(value));
@@ -84,8 +175,12 @@ char *PutShortestFloat(float value, char *at) {
     const int fixedLength = exponent >= 0 ? std::max(n, exponent + 1) + (n - 1 > exponent ? 1 : 0) : 1 - exponent + n;
     if (negative) *at++ = '-';
     if (fixedLength <= scientificLength) {
-        if (exponent >= n - 1)  // a whole number: its exact digits
-            return at + std::snprintf(at, 48, "%.0f", std::abs(static_cast<double>(value)));
+        if (exponent >= n - 1) {  // a whole number: its exact digits
+            const double whole = std::abs(static_cast<double>(value));
+            if (whole >= 0x1p63) return at + std::snprintf(at, 48, "%.0f", whole);
+            const std::string text = std::to_string(static_cast<long long>(whole));
+            return std::copy(text.begin(), text.end(), at);
+        }
         if (exponent >= 0) {
             at = std::copy(digits.begin(), digits.begin() + exponent + 1, at);
             *at++ = '.';
@@ -101,7 +196,12 @@ char *PutShortestFloat(float value, char *at) {
         *at++ = '.';
         at = std::copy(digits.begin() + 1, digits.end(), at);
     }
-    return at + std::snprintf(at, 8, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    const int magnitude = std::abs(exponent);  // at most 45
+    *at++ = 'e';
+    *at++ = exponent < 0 ? '-' : '+';
+    *at++ = static_cast<char>('0' + magnitude / 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
+    return at;
 }
 
 char *PutFixedPoint(double value, int decimals, char *at, unsigned room) {

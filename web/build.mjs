@@ -1,6 +1,7 @@
 // Builds the page into build/web/: the page's bundle (app.js, app.css), the
-// worker's bundle with the package and its WebAssembly module and the sample
-// inside (worker.js), and index.html. Nothing is fetched at run time.
+// worker's bundle with the tool's engine (build/wasm/tavrel-engine.wasm), the
+// package and their WebAssembly modules and the sample inside (worker.js),
+// and index.html. Nothing is fetched at run time.
 import { build } from "esbuild";
 import { copyFileSync, mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -16,7 +17,7 @@ await build({
   target: "es2022",
   minify: true,
   sourcemap: true,
-  loader: { ".csv": "text" },
+  loader: { ".csv": "text", ".wasm": "binary" },
   outdir: out,
   logLevel: "warning",
 });

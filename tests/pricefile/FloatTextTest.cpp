@@ -54,7 +54,9 @@ TEST(FloatText, ParsingRoundsAndRefusesAlikeThroughTheCLibrary) {
     const char *const cases[] = {"1e-50", "-1e-50", "7e-46", "7.1e-46", "7.006492321624085e-46", "1e-45",
                                  "3.4028235e38", "3.4028236e38", "3.5e38", "1e39", "1e-400", "1e400", "0", "-0",
                                  "0.0000000000000000000000000000000000000000000000000001", "16777217", "0.1",
-                                 "123456789012345678901234567890", "2.5e-1", "1.00000005960464477539062"};
+                                 "123456789012345678901234567890", "2.5e-1", "1.00000005960464477539062",
+                                 // a double that is a midpoint between two floats, above the exact value
+                                 "0.0145999682135880"};
     for (const char *text : cases) {
         float value = 7, valueC = 7;
         const auto result = pricefile::ParseFloat(text, text + std::strlen(text), value);

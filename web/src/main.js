@@ -9,7 +9,7 @@ import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
 import { PeriodInput } from "./controls/period-input.js";
 import { bindSeparator } from "./controls/separator.js";
-import { shortestDecimal } from "./worker/numbers.js";
+import { shortestDecimal } from "./chart/shortest-decimal.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };

@@ -414,15 +414,19 @@ test("the page", { skip }, async (t) => {
 
   await part(t, "a newest-first file is computed in time order and written back in file order", async () => {
     const page = await openPage();
-    const rows = readFileSync(sample, "utf8").trimEnd().split("\n");
-    await dropFile(page, "newest-first.csv", [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
-    assert.match(await page.textContent("#status"), /newest first: computed in time order/);
+    const rows = priceFile(400, { price: (i) => (100 + 10 * Math.sin(i / 20)).toFixed(2) }).trimEnd().split("\n");
+    const newestFirst = join(work, "newest-first-input.csv");
+    writeFileSync(newestFirst, [rows[0], ...rows.slice(1).reverse()].join("\n") + "\n");
+    await dropFile(page, "newest-first.csv", readFileSync(newestFirst, "utf8"));
+    assert.match(await page.textContent("#status"), /run newest first; computed from the oldest row on/);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "newest-first.csv");
     await download.saveAs(saved);
-    const inTimeOrder = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n");
+    assert.ok(readFileSync(saved).equals(toolCsv(newestFirst, [])), "the tool's bytes for the same file");
+    writeFileSync(join(work, "in-time-order.csv"), rows.join("\n") + "\n");
+    const inTimeOrder = toolCsv(join(work, "in-time-order.csv"), []).toString().trimEnd().split("\n");
     const written = readFileSync(saved, "utf8").trimEnd().split("\n");
-    assert.deepEqual(written, [inTimeOrder[0], ...inTimeOrder.slice(1).reverse()]);
+    assert.deepEqual(written, [inTimeOrder[0], ...inTimeOrder.slice(1).reverse()], "the time order's values, row by row");
     await page.done();
   });
 
@@ -435,7 +439,7 @@ test("the page", { skip }, async (t) => {
     const before = await chartTop();
     await page.setInputFiles("#file", bad);
     await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
-    assert.match(await page.textContent("#error"), /bad\.csv:13: column "Close": "null" is not a number/);
+    assert.match(await page.textContent("#error"), /bad\.csv:13:5: column "Close": "null" is not a number/);
     assert.match(await page.textContent("#status"), /^eu-stock-markets\.csv/);
     assert.equal(await chartTop(), before, "the error moved the chart");
     assert.equal(await page.inputValue("#file"), "", "the picker still holds the file, so picking it again does nothing");

@@ -1,131 +1,132 @@
 // Everything that reads, computes and writes runs here, off the page's
-// thread: the page sends a file's bytes and the periods and gets back typed
-// arrays (moved, not copied) to draw, and the bytes of the file to download.
+// thread, with the tavrel tool's own engine compiled to WebAssembly
+// (web/engine): the page gets the tool's reading of a file (its defaults,
+// notes and errors), typed arrays (moved, not copied) to draw, and for
+// Download the bytes tavrel writes with the same options. A slider step
+// recomputes the lines from the prices in time order with the package.
 //   in:  open { name, bytes | sample, periods }, column { column, periods },
 //        compute { periods, seq }, download { periods }
 //   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
 //        file { name, bytes }, refused { message, during }, failed { message }
 import { filter, oscillator, ready } from "tavrel";
 
+import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
-import { delimiterName } from "./dialect.js";
-import { decodeBytes, encodeText } from "./encoding.js";
-import { InputError, decimalMarkFor, defaultColumn, indicatorCsv, priceColumn, readTable } from "./table.js";
-import { xAxis } from "./xaxis.js";
+import { loadEngine } from "../../engine/engine.mjs";
+import { shortestDecimal } from "../chart/shortest-decimal.js";
 
 const kFirstWritten = 4;
-let state = null;
+const kSampleColumn = 1;  // DAX
+const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
+let engine = null;
+let state = null;  // the open file: { name, bytes, column, prices, ... }
+
+class InputError extends Error {}
 
 const progress = (text) => postMessage({ type: "progress", text });
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
+const kPassWords = { reading: "reading rows", charting: "placing rows in time order", writing: "writing rows" };
 
-function open({ name, bytes, sample, periods }) {
-  let text = sampleText, encoding = "utf-8";
-  if (!sample) {
-    progress(`${name}: decoding ${megabytes(bytes.byteLength)}…`);
-    ({ text, encoding } = decodeBytes(new Uint8Array(bytes)));
-  }
-  progress(`${name}: reading rows…`);
-  const table = readTable(text, name);
-  if (table.length <= kFirstWritten)
-    throw new InputError(`${name}: ${table.length} data rows: nothing to draw (each value needs a window of five samples)`);
-  const column = defaultColumn(table);
-  const next = { table, encoding, ...chartColumn(table, column, name) };
-  state = next;
-  send(periods);
+// A run of the engine as tavrel with these options; its error refuses the file.
+async function run(name, bytes, { column, periods }, chart) {
+  let shown = -1;
+  const result = await engine.runFile(bytes, {
+    name,
+    chart,
+    options: { column: column === undefined ? undefined : column + 1, period: periods.period, hpPeriod: periods.hp },
+    onProgress: ({ pass, done, total }) => {
+      const percent = Math.floor((100 * done) / Math.max(1, total));
+      if (percent >= shown + 10) progress(`${name}: ${kPassWords[pass]}… ${(shown = percent)}%`);
+    },
+  });
+  if (result.status !== 0) throw new InputError(result.messages.join("\n"));
+  return result;
 }
 
-function chartColumn(table, column, name) {
-  progress(`${name}: reading the column “${table.header[column]}” of ${table.length} rows…`);
-  const prices = priceColumn(table, column);
-  const axis = xAxis(table, column);
-  if (axis.newestFirst) prices.reverse();
-  return { column, prices, axis, mark: decimalMarkFor(table, column) };
+// What the tool said about the file, without its "tavrel: NAME: " prefix.
+function notesOf(result, name) {
+  const prefix = `${name}: `;
+  return result.messages.map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : line));
+}
+
+// The most decimals of the prices' shortest text, for the legend.
+function decimalsOf(prices) {
+  let most = 0;
+  const step = Math.max(1, Math.floor(prices.length / 5000));
+  for (let i = 0; i < prices.length; i += step) {
+    const text = shortestDecimal(prices[i]);
+    const at = text.indexOf(".");
+    if (at >= 0 && !text.includes("e")) most = Math.max(most, text.length - at - 1);
+  }
+  return Math.min(most, 8);
+}
+
+async function open({ name, bytes, sample, periods }, column) {
+  const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
+  progress(`${name}: reading ${megabytes(input.byteLength)}…`);
+  const result = await run(name, input, { column, periods }, true);
+  const chart = result.chart;
+  if (chart.x.length <= kFirstWritten)
+    throw new InputError(`${name}: ${chart.x.length} data rows: nothing to draw (each value needs a window of five samples)`);
+  state = { name, bytes: input, column: result.priceColumn, prices: chart.price.slice(), header: result.columns };
+  const time = chart.axis === "time" || chart.axis === "sessions";
+  const x = time ? chart.value : chart.axis === "numbers" ? chart.value : Float64Array.from(chart.x);
+  const notes = [`${chart.x.length} rows`, `${kDelimiterNames[result.delimiter] ?? JSON.stringify(result.delimiter)}-separated`];
+  if (result.decimalMark === ",") notes.push("decimal comma");
+  notes.push(...notesOf(result, name));
+  const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
+  const message = {
+    type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
+    xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, price: chart.price,
+    filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
+    decimals: decimalsOf(chart.price), periods,
+  };
+  postMessage(message, [x.buffer, chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
+                        ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
+}
+
+// Label offsets as the page takes them: where each label starts, and the end.
+function withStart(ends) {
+  const offsets = new Uint32Array(ends.length + 1);
+  offsets.set(ends, 1);
+  return offsets;
 }
 
 function computed({ period, hp }) {
   return { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
 }
 
-// The first column's cells in time order as one string and where each starts,
-// for the page to label rows with.
-function rowLabels() {
-  const { table, axis } = state;
-  if (axis.kind === "row") return null;
-  const cells = table.column(0);
-  if (axis.newestFirst) cells.reverse();
-  const offsets = new Uint32Array(cells.length + 1);
-  for (let i = 0; i < cells.length; i++) offsets[i + 1] = offsets[i] + cells[i].length;
-  const text = cells.join("");
-  if (axis.newestFirst) cells.reverse();
-  // Plain ASCII goes as bytes, which move to the page without a copy.
-  return /^[\x00-\x7f]*$/.test(text) ? { bytes: new TextEncoder().encode(text), offsets } : { text, offsets };
-}
-
-// The most decimals the price column is written with, for the legend.
-function decimalsOf(cells, mark) {
-  let most = 0;
-  const step = Math.max(1, Math.floor(cells.length / 5000));
-  for (let i = 0; i < cells.length; i += step) {
-    const at = cells[i].indexOf(mark);
-    if (at >= 0) most = Math.max(most, cells[i].trim().length - at - 1);
-  }
-  return Math.min(most, 8);
-}
-
-function send(periods) {
-  const { table, column, prices, axis, mark } = state;
-  progress(`${table.source}: computing…`);
-  const lines = computed(periods);
-  const labels = rowLabels();
-  const notes = [`${table.length} rows, ${delimiterName(table.delimiter)}-separated`];
-  if (mark === ",") notes.push("decimal comma");
-  if (axis.newestFirst) notes.push("newest first: computed in time order, written back in file order");
-  const message = {
-    type: "opened", source: table.source, notes, header: table.header, column, xKind: axis.kind, x: axis.values,
-    price: prices, ...lines, labels, mark, decimals: decimalsOf(table.column(column), mark), periods,
-  };
-  state = { ...state, prices: prices.slice() };
-  postMessage(message, [axis.values.buffer, prices.buffer, lines.filter.buffer, lines.oscillator.buffer,
-                        ...(labels ? [labels.offsets.buffer] : []), ...(labels?.bytes ? [labels.bytes.buffer] : [])]);
-  state.axis = { ...axis, values: null };
-}
-
-function inFileOrder(values) {
-  return state.axis.newestFirst ? values.slice().reverse() : values;
-}
-
-function download({ periods }) {
-  const { table, column, encoding } = state;
-  progress(`${table.source}: writing ${table.length} rows…`);
-  const lines = computed(periods);
-  const csv = indicatorCsv(table, column, inFileOrder(lines.filter), inFileOrder(lines.oscillator), state.axis.newestFirst);
-  const bytes = encodeText(csv, encoding);
-  const base = table.source.replace(/\.[^.]*$/, "");
+async function download({ periods }) {
+  progress(`${state.name}: writing…`);
+  const result = await run(state.name, state.bytes, { column: state.column, periods }, false);
+  const bytes = result.csv;
+  const base = state.name.replace(/\.[^.]*$/, "");
   postMessage({ type: "file", name: `${base}-tavrel-p${periods.period}-hp${periods.hp}.csv`, bytes }, [bytes.buffer]);
 }
 
 const handlers = {
-  open,
-  column({ column, periods }) {
-    state = { ...state, ...chartColumn(state.table, column, state.table.source) };
-    send(periods);
-  },
+  // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
+  open: (message) => open(message, message.sample ? kSampleColumn : undefined),
+  column: ({ column, periods }) => open({ name: state.name, bytes: state.bytes, periods }, column),
   compute({ periods, seq }) {
-    if (state.table.length > 200000) progress(`${state.table.source}: computing…`);
+    if (state.prices.length > 200000) progress(`${state.name}: computing…`);
     const lines = computed(periods);
     postMessage({ type: "computed", seq, periods, ...lines }, [lines.filter.buffer, lines.oscillator.buffer]);
   },
   download,
 };
 
-onmessage = ({ data }) => {
+onmessage = async ({ data }) => {
   try {
-    handlers[data.type](data);
+    await handlers[data.type](data);
   } catch (error) {
     if (error instanceof InputError) postMessage({ type: "refused", during: data.type, message: error.message });
     else postMessage({ type: "failed", message: `${error.name}: ${error.message}` });
   }
 };
-ready().then(() => postMessage({ type: "ready" }),
-              (error) => postMessage({ type: "failed", message: `the WebAssembly module did not load (${error.message})` }));
+Promise.all([ready(), loadEngine(engineModule)]).then(
+  ([, loaded]) => {
+    engine = loaded;
+    postMessage({ type: "ready" });
+  },
+  (error) => postMessage({ type: "failed", message: `the WebAssembly module did not load (${error.message})` }));

@@ -1,0 +1,254 @@
+// The tavrel tool's engine (tavrel-engine.wasm) for a page or a worker: read
+// a price file's bytes with the tool's options, get back what tavrel writes
+// (the CSV bytes, its notes and errors word for word, its exit status) and
+// the chart's series and ticks. Every run is synchronous; call it from a
+// Web Worker so that a page never waits on it.
+//
+//   const engine = await loadEngine(fetch(new URL("tavrel-engine.wasm", import.meta.url)));
+//   const run = engine.run(bytes, { name: file.name, options: { column: "DAX", period: "20" } });
+//   run.status                 0, 1 (bad data) or 2 (bad usage), as tavrel exits
+//   run.csv                    Uint8Array: tavrel's standard output (null unless status is 0)
+//   run.stderr                 what tavrel prints on standard error, every byte
+//   run.messages               its lines without "tavrel: " (notes, then the error if any)
+//   run.columns, priceColumn   the header's names, and which one was computed
+//   run.symbols                the symbols of a file of several, in order of appearance
+//   run.chart                  the series (see chartOf below), null unless status is 0
+//
+// Memory: the module's memory grows as a file needs; no view of it is kept
+// across a call, and every array returned is a copy the caller owns.
+
+const AXES = ["time", "numbers", "rows", "sessions"];
+const PASSES = [null, "reading", "charting", "writing"];
+const OPTIONS = {
+    column: "--column",
+    period: "--period",
+    hpPeriod: "--hp-period",
+    delimiter: "--delimiter",
+    decimal: "--decimal",
+    order: "--order",
+    by: "--by",
+    noHeader: "--no-header",  // true for the flag
+};
+
+// tavrel's arguments for options named as above; a value is given as typed
+// (a string, so that "2147483648" is refused as tavrel refuses it), or a
+// number; noHeader is true or false.
+export function argumentsFor(options = {}) {
+    const words = [];
+    for (const [key, value] of Object.entries(options)) {
+        const flag = OPTIONS[key];
+        if (flag === undefined) throw new TypeError(`unknown option ${key} (known: ${Object.keys(OPTIONS).join(", ")})`);
+        if (value === undefined || value === null || value === false) continue;
+        if (value === true) words.push(flag);
+        else words.push(flag, String(value));
+    }
+    return words;
+}
+
+async function moduleFrom(source) {
+    source = await source;
+    if (source instanceof WebAssembly.Module) return source;
+    if (typeof Response !== "undefined" && source instanceof Response) {
+        if (!source.ok) throw new Error(`cannot load the engine: ${source.status} ${source.statusText} for ${source.url}`);
+        if (WebAssembly.compileStreaming && source.headers.get("content-type") === "application/wasm")
+            return WebAssembly.compileStreaming(source);
+        return WebAssembly.compile(await source.arrayBuffer());
+    }
+    return WebAssembly.compile(source);
+}
+
+function parseTicks(text) {
+    return text
+        .split("\n")
+        .filter((line) => line !== "")
+        .map((line) => {
+            const [value, label, context] = line.split("\t");
+            return { value: Number(value), label, context };
+        });
+}
+
+// source: a WebAssembly.Module, the module's bytes, a Response or a promise of one.
+export async function loadEngine(source) {
+    const module = await moduleFrom(source);
+    let memory = null;
+    let streams = null;  // fd -> chunks of bytes, during a run
+    let onProgress = null;
+    const decoder = new TextDecoder();
+
+    const wasi = {
+        fd_write(fd, iovs, count, written) {
+            const view = new DataView(memory.buffer);
+            let total = 0;
+            for (let i = 0; i < count; i++) {
+                const at = view.getUint32(iovs + 8 * i, true), length = view.getUint32(iovs + 8 * i + 4, true);
+                if (streams && (fd === 1 || fd === 2)) streams[fd].push(new Uint8Array(memory.buffer, at, length).slice());
+                total += length;
+            }
+            view.setUint32(written, total, true);
+            return 0;
+        },
+        fd_read(fd, iovs, count, read) {
+            new DataView(memory.buffer).setUint32(read, 0, true);  // no standard input: at its end
+            return 0;
+        },
+        fd_seek: () => 70,  // ESPIPE: the streams are pipes
+        fd_close: () => 0,
+        environ_sizes_get(count, size) {
+            const view = new DataView(memory.buffer);
+            view.setUint32(count, 0, true);
+            view.setUint32(size, 0, true);
+            return 0;
+        },
+        environ_get: () => 0,
+        proc_exit(code) {
+            throw new Error(`the engine exited with status ${code}`);
+        },
+    };
+    const env = {
+        emscripten_notify_memory_growth() {},
+        __syscall_stat64: () => -44,  // ENOENT: the engine sees no files
+        tavrel_engine_progress(pass, done, total) {
+            if (onProgress) onProgress({ pass: PASSES[pass], done, total });
+        },
+    };
+    const instance = await WebAssembly.instantiate(module, { env, wasi_snapshot_preview1: wasi });
+    const e = instance.exports;
+    memory = e.memory;
+    e._initialize();
+
+    const bytesAt = (pointer, size) => new Uint8Array(memory.buffer, pointer >>> 0, size >>> 0).slice();
+    const copy = (Type, pointer, count) =>
+        count === 0 ? new Type(0) : new Type(memory.buffer, pointer >>> 0, count).slice();
+    const text = (pointer) => decoder.decode(bytesAt(pointer, e.tavrel_engine_text_size()));
+    const names = (pointer) => text(pointer).split("\0").slice(0, -1);
+
+    function allocate(bytes) {
+        const pointer = e.malloc(Math.max(1, bytes.length)) >>> 0;
+        if (pointer === 0) throw new RangeError(`out of memory: the engine cannot hold ${bytes.length} bytes`);
+        new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+        return pointer;
+    }
+
+    function chartOf() {
+        const axis = e.tavrel_engine_chart_axis();
+        if (axis < 0) return null;
+        const n = e.tavrel_engine_chart_size() >>> 0;
+        return {
+            // time and numbers: x is the first column's value (a time: seconds since
+            // 1970 on the file's own clock, to be shown as UTC); rows: the row from 1;
+            // sessions: intraday bars drawn by row, x counting them from 0, the
+            // nights and weekends left out.
+            axis: AXES[axis],
+            x: copy(Float64Array, e.tavrel_engine_chart_x(), n),
+            value: copy(Float64Array, e.tavrel_engine_chart_value(), n),  // the time, number or row each x stands for
+            price: copy(Float32Array, e.tavrel_engine_chart_price(), n),
+            filter: copy(Float32Array, e.tavrel_engine_chart_filter(), n),  // NaN before the first written value
+            oscillator: copy(Float32Array, e.tavrel_engine_chart_oscillator(), n),
+            settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
+            warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
+            range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x
+            ticks: parseTicks(text(e.tavrel_engine_ticks(e.tavrel_engine_chart_low(), e.tavrel_engine_chart_high(),
+                                                          axis === 1 || axis === 2 ? 10 : 12))),
+            svg: decoder.decode(bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),  // what --chart writes
+            // Each row's date (and time) as the file writes them, UTF-8 bytes
+            // ending at labelEnds[i]; null on an axis of rows.
+            labels: e.tavrel_engine_label_count() === 0 ? null : {
+                bytes: bytesAt(e.tavrel_engine_labels(), e.tavrel_engine_labels_size()),
+                ends: copy(Uint32Array, e.tavrel_engine_label_ends(), e.tavrel_engine_label_count()),
+            },
+        };
+    }
+
+    return {
+        // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
+        // messages (default "-", which tavrel calls <stdin>); options: see
+        // argumentsFor; args: tavrel's own arguments instead, FILE among them;
+        // chart: false to skip the chart; symbol: which of several symbols the
+        // chart draws (an index into run.symbols; tavrel's chart draws the
+        // first); onProgress({ pass, done, total }).
+        // unpacked: the bytes are a gzip file's content (see runFile). Gzip
+        // input itself gives status 3, kind "gzip": runFile unpacks it.
+        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false,
+                     onProgress: progress = null } = {}) {
+            const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+            const words = args ?? [...argumentsFor(options), "--", name];
+            const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
+            e.tavrel_engine_release();
+            const input_ = allocate(input);
+            let argumentsPointer = 0;
+            streams = { 1: [], 2: [] };
+            onProgress = progress;
+            let status;
+            try {
+                argumentsPointer = allocate(encoded);
+                status = e.tavrel_engine_run(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
+                                            chart ? 1 : 0, symbol);
+            } finally {
+                e.free(input_);
+                if (argumentsPointer) e.free(argumentsPointer);
+                onProgress = null;
+            }
+            const [stdout, stderr] = [1, 2].map((fd) => {
+                const joined = new Uint8Array(streams[fd].reduce((sum, chunk) => sum + chunk.length, 0));
+                let at = 0;
+                for (const chunk of streams[fd]) joined.set(chunk, (at += chunk.length) - chunk.length);
+                return joined;
+            });
+            streams = null;
+            const errors = decoder.decode(stderr);
+            const result = {
+                status,
+                kind: ["ok", "data", "usage", "gzip"][status] ?? "data",
+                csv: status === 0 ? bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
+                stdout: decoder.decode(stdout),  // --help and --version
+                stderr: errors,
+                messages: errors
+                    .split("\n")
+                    .filter((line) => line !== "")
+                    .map((line) => line.replace(/^tavrel: /, "")),
+                columns: status === 0 ? names(e.tavrel_engine_columns()) : [],  // the header's names
+                priceColumn: e.tavrel_engine_price_column(),  // the index of the one computed
+                symbols: status === 0 ? names(e.tavrel_engine_symbols()) : [],  // empty unless several
+                chartedSymbol: e.tavrel_engine_charted_symbol(),
+                delimiter: String.fromCharCode(e.tavrel_engine_delimiter()),
+                decimalMark: String.fromCharCode(e.tavrel_engine_decimal_mark()),
+                chart: status === 0 ? chartOf() : null,
+            };
+            return result;
+        },
+
+        // As run, with gzip input unpacked first, as tavrel unpacks it (through
+        // the platform's DecompressionStream).
+        async runFile(bytes, settings = {}) {
+            const first = this.run(bytes, settings);
+            if (first.status !== 3) return first;
+            const shown = (settings.args ? settings.args.at(-1) : settings.name ?? "-");
+            const name = shown === "-" ? "<stdin>" : shown;
+            let unpacked;
+            try {
+                const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+                unpacked = new Uint8Array(await new Response(stream).arrayBuffer());
+            } catch (error) {
+                const message = /unexpected end|premature|truncat|incomplete/i.test(error.message)
+                    ? `${name}: the gzip data ends too soon; the file is cut short`
+                    : `${name}: broken gzip data (${error.message})`;
+                return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
+            }
+            return this.run(unpacked, { ...settings, unpacked: true });
+        },
+
+        // The tool's ticks for the x axis of the last run's chart from low to
+        // high, at most `most`: [{ value, label, context }], value on the x axis.
+        ticks(low, high, most = 12) {
+            return parseTicks(text(e.tavrel_engine_ticks(low, high, most)));
+        },
+
+        // About `count` round ticks for a value axis from low to high.
+        numberTicks(low, high, count = 8) {
+            return parseTicks(text(e.tavrel_engine_number_ticks(low, high, count)));
+        },
+
+        // The memory the module holds now, in bytes.
+        memoryBytes: () => memory.buffer.byteLength,
+    };
+}

@@ -1,0 +1,150 @@
+// The engine's WebAssembly entry points. A run's results stay in the module
+// until the next run or tavrel_engine_release; the pointers returned are into
+// its memory, valid until then (and only as offsets: memory may grow at any
+// call). Standard output and standard error are the host's fd_write.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "EngineRun.h"
+
+extern "C" {
+// The host's progress line; see engine::Progress.
+__attribute__((import_module("env"), import_name("tavrel_engine_progress"))) void tavrel_engine_progress(int pass,
+                                                                                                       double done,
+                                                                                                       double total);
+}
+
+namespace {
+
+engine::RunResult last;
+std::string text;  // the last list of ticks
+
+void Report(int pass, double done, double total) { tavrel_engine_progress(pass, done, total); }
+
+const engine::ChartSeries *Chart() { return last.chart ? &*last.chart : nullptr; }
+
+}  // namespace
+
+extern "C" {
+
+// Runs tavrel over `size` bytes with `count` arguments, each ended by a NUL,
+// in `arguments`; returns the exit status, or 3 for gzip input, to be
+// unpacked and given again with `unpacked` nonzero. `chart` nonzero: the
+// chart too, of the symbol numbered `symbol` (from 0, in order of appearance).
+int tavrel_engine_run(const char *bytes, size_t size, int unpacked, const char *arguments, size_t count, int chart,
+                      int symbol) {
+    last = engine::RunResult{};
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        words.emplace_back(arguments);
+        arguments += words.back().size() + 1;
+    }
+    last = engine::Run({bytes, size}, unpacked != 0, words, chart != 0, symbol > 0 ? static_cast<size_t>(symbol) : 0, Report);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return last.exitStatus;
+}
+
+void tavrel_engine_release() {
+    last = engine::RunResult{};
+    std::string().swap(text);
+}
+
+const char *tavrel_engine_csv() { return last.csv.data(); }
+size_t tavrel_engine_csv_size() { return last.csv.size(); }
+const char *tavrel_engine_svg() { return last.svg.data(); }
+size_t tavrel_engine_svg_size() { return last.svg.size(); }
+
+// The chart: -1 when none was made, else an engine::ChartAxis.
+int tavrel_engine_chart_axis() {
+    return Chart() ? static_cast<int>(Chart()->Axis()) : -1;
+}
+size_t tavrel_engine_chart_size() {
+    return Chart() ? Chart()->Size() : 0;
+}
+const double *tavrel_engine_chart_x() {
+    return Chart() ? Chart()->X() : nullptr;
+}
+const double *tavrel_engine_chart_value() {
+    return Chart() ? Chart()->Value() : nullptr;
+}
+const float *tavrel_engine_chart_price() {
+    return Chart() ? Chart()->Price() : nullptr;
+}
+const float *tavrel_engine_chart_filter() {
+    return Chart() ? Chart()->Filter() : nullptr;
+}
+const float *tavrel_engine_chart_oscillator() {
+    return Chart() ? Chart()->Oscillator() : nullptr;
+}
+double tavrel_engine_chart_settling_span() {
+    return Chart() ? static_cast<double>(Chart()->SettlingSpan()) : 0;
+}
+double tavrel_engine_chart_warm_up_end() {
+    return Chart() ? Chart()->WarmUpEnd() : 0;
+}
+double tavrel_engine_chart_low() {
+    return Chart() ? Chart()->FullRange().low : 0;
+}
+double tavrel_engine_chart_high() {
+    return Chart() ? Chart()->FullRange().high : 0;
+}
+
+// At most `most` ticks of the chart's x axis from `low` to `high`, as lines of
+// value, label and context separated by tabs; tavrel_engine_text_size bytes.
+const char *tavrel_engine_ticks(double low, double high, int most) {
+    text.clear();
+    if (!Chart()) return text.data();
+    char value[32];
+    for (const pricefile::Tick &tick : Chart()->Ticks(low, high, most)) {
+        std::snprintf(value, sizeof value, "%.17g", tick.value);
+        text += value;
+        text += '\t' + tick.label + '\t' + tick.context + '\n';
+    }
+    return text.data();
+}
+
+// About `count` round ticks from `low` to `high` (a value axis), as above.
+const char *tavrel_engine_number_ticks(double low,
+                                                                                                  double high,
+                                                                                                  int count) {
+    text.clear();
+    if (!(low < high)) return text.data();
+    char value[32];
+    for (const pricefile::Tick &tick : pricefile::NumberTicks({low, high}, count)) {
+        std::snprintf(value, sizeof value, "%.17g", tick.value);
+        text += value;
+        text += '\t' + tick.label + '\t' + tick.context + '\n';
+    }
+    return text.data();
+}
+
+size_t tavrel_engine_text_size() { return text.size(); }
+
+// The header's names, then the symbols, each ended by a NUL, as text above.
+const char *tavrel_engine_columns() {
+    text.clear();
+    for (const std::string &name : last.columns) text += name + '\0';
+    return text.data();
+}
+const char *tavrel_engine_symbols() {
+    text.clear();
+    for (const std::string &name : last.symbols) text += name + '\0';
+    return text.data();
+}
+size_t tavrel_engine_price_column() { return last.priceColumn; }
+size_t tavrel_engine_charted_symbol() { return last.chartedSymbol; }
+int tavrel_engine_delimiter() { return static_cast<unsigned char>(last.delimiter); }
+int tavrel_engine_decimal_mark() { return static_cast<unsigned char>(last.decimalMark); }
+
+// The charted rows' labels: their text, and where each ends in it.
+const char *tavrel_engine_labels() { return last.labels.data(); }
+size_t tavrel_engine_labels_size() { return last.labels.size(); }
+const uint32_t *tavrel_engine_label_ends() { return last.labelEnds.data(); }
+size_t tavrel_engine_label_count() { return last.labelEnds.size(); }
+
+}  // extern "C"

@@ -1,0 +1,143 @@
+// The engine as the page calls it: options by name, the file's name for
+// messages, the chart's series and ticks, and files of a million rows.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+import { argumentsFor } from "../engine.mjs";
+import { casesRoot, engine, samplePath } from "./engine-under-test.mjs";
+
+const caseFile = (...path) => readFileSync(join(casesRoot, ...path));
+const svgLabels = (svg) => [...svg.matchAll(/text-anchor="middle">([^<]*)<\/text>/g)].map((m) => m[1]);
+
+test("the sample with --column DAX writes the tool's bytes", () => {
+    const run = engine.run(readFileSync(samplePath), { name: "eu-stock-markets.csv", options: { column: "DAX" } });
+    assert.equal(run.status, 0);
+    assert.deepEqual(run.messages, []);
+    assert.ok(Buffer.from(run.csv).equals(caseFile("sample", "dax", "expected", "dax.csv")));
+    assert.equal(run.chart.axis, "numbers");
+    assert.equal(run.chart.settlingSpan, 4 + 3 * 48);
+});
+
+test("options become tavrel's arguments as typed, and a bad one is refused as tavrel refuses it", () => {
+    assert.deepEqual(argumentsFor({ column: "Close", period: 20, hpPeriod: "30", order: "file", delimiter: undefined }), [
+        "--column", "Close", "--period", "20", "--hp-period", "30", "--order", "file",
+    ]);
+    assert.throws(() => argumentsFor({ colour: "red" }), TypeError);
+    const run = engine.run(caseFile("dialects", "ohlcv", "ohlcv.csv"), { name: "ohlcv.csv", options: { period: "2147483648" } });
+    assert.equal(run.status, 2);
+    assert.equal(run.kind, "usage");
+    assert.deepEqual(run.messages, ["--period 2147483648: too large (at most 2147483647)", "Run with --help for more information."]);
+    assert.equal(run.csv, null);
+    assert.equal(run.chart, null);
+});
+
+test("errors and notes name the file as the caller names it", () => {
+    const run = engine.run(caseFile("columns", "duplicate-close", "duplicate-close.csv"), { name: "Mein Depot.csv" });
+    assert.equal(run.kind, "data");
+    assert.match(run.messages.at(-1), /^Mein Depot\.csv/);
+    const stdin = engine.run(caseFile("columns", "duplicate-close", "duplicate-close.csv"));
+    assert.match(stdin.messages.at(-1), /^<stdin>/);
+});
+
+test("intraday bars are placed by row, with the tool's session ticks", () => {
+    const run = engine.run(caseFile("dates", "intraday", "intraday.csv"), { name: "intraday.csv", args: ["--chart", "c.svg", "intraday.csv"] });
+    const chart = run.chart;
+    assert.equal(chart.axis, "sessions");
+    assert.deepEqual(chart.x, Float64Array.from(chart.x, (_, i) => i));
+    assert.equal(chart.value[0], Date.UTC(2024, 2, 13, 9, 0) / 1000, "times on the file's own clock");
+    assert.deepEqual({ ...chart.range }, { low: 0, high: chart.x.length - 1 });
+    // The ticks of the whole axis are those the tool draws.
+    const labels = chart.ticks.map((tick) => tick.label);
+    assert.deepEqual(labels, svgLabels(chart.svg).slice(0, labels.length));
+    // A stretch of the axis gets ticks within it.
+    const some = engine.ticks(40, 80, 6);
+    assert.ok(some.length > 0 && some.length <= 6);
+    for (const tick of some) assert.ok(tick.value >= 40 && tick.value <= 80, `${tick.value} within 40 to 80`);
+    assert.ok(Number.isNaN(chart.filter[3]) && !Number.isNaN(chart.filter[4]), "values from the fifth row on");
+});
+
+test("daily dates are a time axis, with the tool's ticks", () => {
+    const run = engine.run(caseFile("dates", "dd-mm-yyyy", "dd-mm-yyyy.csv"), { name: "dd-mm-yyyy.csv" });
+    const chart = run.chart;
+    assert.equal(chart.axis, "time");
+    assert.deepEqual(chart.x, chart.value);
+    assert.deepEqual(chart.ticks.map((t) => t.label), svgLabels(chart.svg).slice(0, chart.ticks.length));
+    assert.deepEqual(engine.numberTicks(0, 1, 5).map((t) => t.label), ["0.0", "0.2", "0.4", "0.6", "0.8", "1.0"]);
+});
+
+// One-minute bars, as scripts/bench-tool.sh makes them.
+export function minuteBars(rows) {
+    const lines = ["Date,Open,High,Low,Close,Volume"];
+    let price = 5400, seed = 8;
+    const random = () => ((seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648);
+    const start = Date.UTC(2020, 0, 2, 9, 30);
+    for (let i = 0; i < rows; i++) {
+        const t = new Date(start + 60000 * i).toISOString().slice(0, 16).replace("T", " ");
+        const open = price;
+        price = Math.max(1, price + (random() - 0.5) * 3);
+        const high = Math.max(open, price) + random(), low = Math.min(open, price) - random();
+        lines.push(`${t},${open.toFixed(2)},${high.toFixed(2)},${low.toFixed(2)},${price.toFixed(2)},${Math.floor(random() * 99900) + 100}`);
+    }
+    return new TextEncoder().encode(lines.join("\n") + "\n");
+}
+
+test("a million rows: memory grows, the bytes are the tool's, and the next run starts afresh", (t) => {
+    const bytes = minuteBars(1_000_000);
+    const before = engine.memoryBytes();
+    const passes = new Set();
+    const run = engine.run(bytes, { name: "bars.csv", onProgress: ({ pass }) => passes.add(pass) });
+    assert.equal(run.status, 0, run.stderr);
+    assert.ok(engine.memoryBytes() > before + bytes.length, "the module's memory grew");
+    assert.deepEqual([...passes], ["reading", "charting", "writing"]);
+    assert.equal(run.chart.x.length, 1_000_000);
+    const small = engine.run(caseFile("dialects", "ohlcv", "ohlcv.csv"), { name: "ohlcv.csv" });
+    assert.ok(Buffer.from(small.csv).equals(caseFile("dialects", "ohlcv", "expout")));
+    if (!process.env.TAVREL_TOOL) {
+        t.skip("TAVREL_TOOL (the native tavrel) not given: the bytes are not compared");
+        return;
+    }
+    const work = mkdtempSync(join(tmpdir(), "tavrel-engine-"));
+    try {
+        writeFileSync(join(work, "bars.csv"), bytes);
+        const native = execFileSync(process.env.TAVREL_TOOL, ["bars.csv"], { cwd: work, maxBuffer: 1 << 30 });
+        assert.ok(Buffer.from(run.csv).equals(native), "the CSV of a million rows, byte for byte");
+    } finally {
+        rmSync(work, { recursive: true, force: true });
+    }
+});
+
+test("with several symbols, each can be charted, with the values the CSV has for it", () => {
+    const bytes = caseFile("symbols", "ticker-blocks-newest-first-chart-first", "in.csv");
+    const first = engine.run(bytes, { name: "in.csv" });
+    assert.deepEqual(first.symbols, ["ZZZ", "AAA"]);
+    assert.deepEqual(first.columns, ["Ticker", "Date", "Close"]);
+    assert.equal(first.priceColumn, 2);
+    const rows = new TextDecoder().decode(first.csv).trim().split("\n").slice(1).map((line) => line.split(","));
+    for (const [index, symbol] of first.symbols.entries()) {
+        const run = engine.run(bytes, { name: "in.csv", symbol: index });
+        assert.equal(run.chartedSymbol, index);
+        assert.equal(run.stderr, first.stderr, "the notes of the file, whichever symbol is charted");
+        assert.ok(Buffer.from(run.csv).equals(first.csv), "the CSV, whichever symbol is charted");
+        const mine = rows.filter((cells) => cells[0] === symbol).sort((a, b) => a[1].localeCompare(b[1]));
+        const cell = (text) => (text === "" ? NaN : Math.fround(Number(text)));
+        assert.deepEqual(Array.from(run.chart.price), mine.map((cells) => cell(cells[2])), `${symbol}: prices in time order`);
+        assert.deepEqual(Array.from(run.chart.filter), mine.map((cells) => cell(cells[3])), `${symbol}: filter`);
+        assert.deepEqual(Array.from(run.chart.oscillator), mine.map((cells) => cell(cells[4])), `${symbol}: oscillator`);
+    }
+});
+
+test("each charted row is labelled with its date (and time) as the file writes them, in time order", () => {
+    const label = (chart, i) => new TextDecoder().decode(chart.labels.bytes.subarray(i ? chart.labels.ends[i - 1] : 0, chart.labels.ends[i]));
+    const newest = engine.run(caseFile("order", "newest-first", "newest-first.csv"), { name: "newest-first.csv" }).chart;
+    assert.deepEqual([label(newest, 0), label(newest, newest.x.length - 1)], ["2024-03-11", "2024-03-20"]);
+    assert.equal(newest.labels.ends.length, newest.x.length);
+    const intraday = engine.run(caseFile("dates", "intraday", "intraday.csv"), { name: "intraday.csv" }).chart;
+    assert.equal(label(intraday, 1), "2024-03-13 09:10:00");
+    const rows = engine.run(new TextEncoder().encode("Close\n1\n2\n3\n4\n5\n6\n"), { name: "close.csv" }).chart;
+    assert.equal(rows.axis, "rows");
+    assert.equal(rows.labels, null);
+});
