@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Release packages of the checked-out commit, into dist/:
-#   TavrelFilter-<version>-windows.zip      both Windows DLLs, import libraries, header
+#   TavrelFilter-<version>-windows.zip      both Windows DLLs, import libraries, header, tavrel.exe
 #   tavrel_<version>_amd64.deb               tool, library, header, pkg-config, CMake package
 #   TavrelFilter-<version>-Linux-x86_64.tar.gz   the same, relocatable
 #   tavrel-<version>.tar.gz, tavrel-<version>-*.whl   the Python sdist and wheel

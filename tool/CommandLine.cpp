@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -140,6 +139,7 @@ CommandLine ParseCommandLine(int argc, char **argv) {
                  "The first four rows have those cells empty: each value needs a window of five samples.",
                  "tavrel"};
     Describe(app, options);
+    app.allow_windows_style_options(false);  // on Windows too: /data/x.csv is a file, not an option
     try {
         app.parse(argc, argv);
         return {Checked(app, options), 0};

@@ -24,6 +24,8 @@ void DescriptorSource::Restart(uint64_t offset) {
         throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
 }
 
+bool IsTerminal(int descriptor) { return isatty(descriptor) == 1; }
+
 void DescriptorSink::Write(const char *data, size_t size) { WriteAll(descriptor_, data, size, what_); }
 
 }  // namespace tool

@@ -32,6 +32,9 @@ private:
     std::string what_;
 };
 
+// Whether the descriptor is a terminal (a console on Windows).
+bool IsTerminal(int descriptor);
+
 }  // namespace tool
 
 #endif

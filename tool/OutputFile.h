@@ -16,6 +16,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 
 namespace tool {
@@ -23,8 +24,8 @@ namespace tool {
 // The same file, whether or not it exists yet.
 struct FileIdentity {
     bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    uint64_t device = 0;  // st_dev, or the volume serial number
+    uint64_t inode = 0;   // st_ino, or the file index
     std::string path;  // canonical, for a file that does not exist yet
 
     bool operator==(const FileIdentity &other) const;
@@ -74,15 +75,15 @@ private:
     bool staged_ = true;
     bool existed_ = false;
     mode_t mode_ = 0;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
+    unsigned owner_ = 0;  // uid_t
+    unsigned group_ = 0;  // gid_t
     bool hardLinked_ = false;
     int ownDescriptor_ = -1;     // /dev/stdout, /proc/self/fd/N: that descriptor of ours
 
     std::string temporary_;      // the staged file
     int descriptor_ = -1;
     int slot_ = -1;              // in the list the signal handlers clear
-    ino_t stagedInode_ = 0;
+    uint64_t stagedInode_ = 0;
 
     bool inPlace_ = false;
     int targetDescriptor_ = -1;  // in place: the target, opened when prepared

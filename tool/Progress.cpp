@@ -1,8 +1,8 @@
 #include "Progress.h"
 
-#include <unistd.h>
-
 #include <cstdio>
+
+#include "DescriptorStream.h"
 
 namespace tool {
 
@@ -12,7 +12,7 @@ constexpr auto kEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 Progress::Progress(uint64_t bytesPerPass, int passes)
-    : terminal_(isatty(2) == 1), bytesPerPass_(bytesPerPass > 0 ? bytesPerPass : 1), passes_(passes),
+    : terminal_(IsTerminal(2)), bytesPerPass_(bytesPerPass > 0 ? bytesPerPass : 1), passes_(passes),
       start_(Clock::now()) {}
 
 Progress::~Progress() { Clear(); }

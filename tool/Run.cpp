@@ -1,7 +1,5 @@
 #include "Run.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "ChartPass.h"
@@ -15,7 +13,7 @@
 namespace tool {
 
 int Run(const Settings &settings) {
-    if (settings.input.empty() && isatty(0) == 1)
+    if (settings.input.empty() && IsTerminal(0))
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const InputFile file(settings.input.empty() ? "-" : settings.input);
     Targets targets(settings.output, settings.chart, file);

@@ -1,6 +1,7 @@
 #include "Signals.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -74,8 +75,14 @@ void ReleaseStaged(int slot) {
     if (slot >= 0) slotInUse[slot] = 0;
 }
 
-SignalsHeld::SignalsHeld() { sigprocmask(SIG_BLOCK, &handledSignals, &previous_); }
+struct SignalsHeld::Saved {
+    sigset_t mask;
+};
 
-SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+SignalsHeld::SignalsHeld() : saved_(std::make_unique<Saved>()) {
+    sigprocmask(SIG_BLOCK, &handledSignals, &saved_->mask);
+}
+
+SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_->mask, nullptr); }
 
 }  // namespace tool

@@ -4,8 +4,7 @@
 #ifndef TAVREL_TOOL_SIGNALS_H
 #define TAVREL_TOOL_SIGNALS_H
 
-#include <signal.h>
-
+#include <memory>
 #include <string>
 
 namespace tool {
@@ -28,7 +27,8 @@ public:
     SignalsHeld &operator=(const SignalsHeld &) = delete;
 
 private:
-    sigset_t previous_;
+    struct Saved;  // what is put back
+    std::unique_ptr<Saved> saved_;
 };
 
 }  // namespace tool

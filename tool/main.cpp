@@ -12,11 +12,13 @@
 #include "CommandLine.h"
 #include "Errors.h"
 #include "OutputFile.h"
+#include "ProgramArguments.h"
 #include "Run.h"
 #include "Signals.h"
 
 int main(int argc, char **argv) {
-    const tool::CommandLine command = tool::ParseCommandLine(argc, argv);
+    tool::ProgramArguments arguments(argc, argv);
+    const tool::CommandLine command = tool::ParseCommandLine(arguments.Count(), arguments.Values());
     if (!command.settings) return command.exitStatus;
     const tool::Settings &settings = *command.settings;
     tool::RemoveStagedFilesOnSignals();

@@ -1,5 +1,6 @@
 # The Windows build's part of the zip (WindowsKit.cpack.cmake gathers both
-# architectures): component WindowsDll for each architecture's folder,
+# architectures): component WindowsDll for each architecture's folder (the
+# DLL, its import libraries and .def, tavrel.exe),
 # component WindowsKit for what both share. Neither is in a plain install.
 find_program(TAVREL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
 tavrel_check_part(msvc_import_library_ready "the import library for Visual C++" llvm
@@ -23,6 +24,10 @@ if(msvc_import_library_ready)
     list(APPEND kit_dll_files ${msvc_import_library})
 endif()
 install(FILES ${kit_dll_files} DESTINATION . COMPONENT WindowsDll EXCLUDE_FROM_ALL)
+if(TARGET tavrel)
+    # The tool beside the DLL it does not need: it has the library linked in.
+    install(TARGETS tavrel RUNTIME DESTINATION . COMPONENT WindowsDll EXCLUDE_FROM_ALL)
+endif()
 
 # Notepad and every Windows editor read CRLF.
 file(READ ${packaging_dir}/README-Windows.txt.in readme)

@@ -1,7 +1,7 @@
 # CPack configuration of the Windows zip, from the two MinGW-w64 builds:
 #   TAVREL_X86_BUILD=<i686 build> TAVREL_X64_BUILD=<x86_64 build> \
 #       cpack --config cmake/packaging/WindowsKit.cpack.cmake
-# gives TavrelFilter-<version>-windows.zip: x86/ and x64/ (DLL, import
+# gives TavrelFilter-<version>-windows.zip: x86/ and x64/ (DLL, tavrel.exe, import
 # libraries, .def), include/, README-Windows.txt and LICENSE.
 foreach(build TAVREL_X86_BUILD TAVREL_X64_BUILD)
     set(${build} "$ENV{${build}}")

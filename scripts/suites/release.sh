@@ -53,10 +53,12 @@ diff <(cd "${kit}" && find . -type f | sort) - <<'LIST' || fail "the zip's files
 ./x64/TavrelFilter.dll
 ./x64/TavrelFilter.lib
 ./x64/libTavrelFilter.dll.a
+./x64/tavrel.exe
 ./x86/TavrelFilter.def
 ./x86/TavrelFilter.dll
 ./x86/TavrelFilter.lib
 ./x86/libTavrelFilter.dll.a
+./x86/tavrel.exe
 LIST
 for text in README-Windows.txt LICENSE; do
     # Every line ends in CR LF.
@@ -102,7 +104,17 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
         (cd "${host}" && wine_run "${program}.exe" >>"${quiet}") ||
             fail "${folder}: the program linked through the ${program} import library"
     done
-    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links"
+    # The tool as unzipped, on its own in a folder with a space in its name.
+    tool="${work}/${folder} tool"
+    mkdir -p "${tool}"
+    cp "${kit}/${folder}/tavrel.exe" tests/tool/fixtures/sep-line.csv "${tool}/"
+    cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DFILE="${tool}/tavrel.exe" \
+          "-DDLLS=KERNEL32.dll;msvcrt.dll;SHELL32.dll" -P tests/windows/CheckSystemImports.cmake >/dev/null ||
+        fail "${folder}: tavrel.exe imports more than system DLLs"
+    [ "$(cd "${tool}" && wine_run tavrel.exe --version)" = "tavrel ${version}" ] || fail "${folder}: tavrel.exe --version"
+    (cd "${tool}" && wine_run tavrel.exe --column 2 sep-line.csv) | cmp -s - tests/release/sep-line-column-2.csv ||
+        fail "${folder}: tavrel.exe's output"
+    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links, tavrel.exe"
 done
 
 echo "--- Debian package"
@@ -110,7 +122,10 @@ mark
 deb="${dist}/tavrel_${version}_amd64.deb"
 depends=$(dpkg-deb -f "${deb}" Depends)
 [[ "${depends}" == *libc6* && "${depends}" == *libstdc++6* ]] || fail "Depends: ${depends}"
-dpkg-deb --fsys-tarfile "${deb}" | tar -xOf - ./usr/share/doc/tavrel/copyright | head -1 |
+# Unpacked to a file first: tar stops reading at the end-of-archive blocks, and
+# dpkg-deb, still writing the padding after them, would fail on the closed pipe.
+dpkg-deb --fsys-tarfile "${deb}" >"${work}/deb.tar"
+tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright | head -1 |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "the Debian copyright file"
 debian="${work}/debian-root"

@@ -1,0 +1,182 @@
+#include "InputFile.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "DescriptorStream.h"
+#include "Errors.h"
+#include "Gunzip.h"
+#include "Handles.h"
+#include "Packing.h"
+#include "WideText.h"
+
+namespace tool {
+namespace {
+
+// A file in the temporary folder (TMP, else TEMP, else the profile's) that
+// Windows deletes when it is closed, however the process ends.
+int AnonymousFile(const std::string &purpose) {
+    wchar_t folder[MAX_PATH + 2];
+    const DWORD length = GetTempPathW(MAX_PATH + 2, folder);
+    std::wstring where = length > 0 && length <= MAX_PATH + 1 ? std::wstring(folder, length) : L".\\";
+    DWORD error = ERROR_FILE_EXISTS;
+    for (unsigned attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+        const std::wstring name = where + L".tavrel-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(GetTickCount64() + attempt);
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const int descriptor = AdoptHandle(handle);
+            if (descriptor >= 0) return descriptor;
+            error = ERROR_TOO_MANY_OPEN_FILES;
+            break;
+        }
+        error = GetLastError();
+    }
+    if (where.size() > 1 && where.back() == L'\\') where.pop_back();
+    throw DataError("cannot create a temporary file in " + Utf8(where) + " for " + purpose + ": " +
+                    SystemReason(error) + " (set TMP to a writable directory)");
+}
+
+struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
+    struct timespec result = {};
+    result.tv_sec = static_cast<time_t>(ticks / 10000000);
+    result.tv_nsec = static_cast<long>(ticks % 10000000 * 100);
+    return result;
+}
+
+uint64_t SizeOf(HANDLE handle) {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(handle, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+}
+
+// Up to `most` bytes from `offset` on, fewer only at the end.
+size_t ReadHead(int descriptor, const std::string &name, uint64_t offset, char *into, size_t most) {
+    DescriptorSource from(descriptor, name);
+    from.Restart(offset);
+    size_t got = 0;
+    for (size_t more; got < most && (more = from.Read(into + got, most - got)) > 0;) got += more;
+    return got;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : path) {
+    if (path == "-") {
+        descriptor_ = 0;
+    } else {
+        // Others may read, and even rename or delete it (a run with -o naming
+        // it replaces it); writing meanwhile is what CheckUnchanged catches.
+        const HANDLE handle =
+            CreateFileW(SystemPath(Wide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) throw DataError("cannot read " + path + ": " + LastReason());
+        descriptor_ = AdoptHandle(handle);
+        if (descriptor_ < 0) throw DataError("cannot read " + path + ": " + SystemReason(ERROR_TOO_MANY_OPEN_FILES));
+        owned_ = true;
+    }
+    const HANDLE handle = HandleOf(descriptor_);
+    DiskFile file;
+    if (DescribeDiskFile(handle, file)) {
+        if (file.directory)
+            throw DataError("cannot read " + name_ + ": it is a directory; give the CSV file inside it");
+        identity_ = IdentityOfHandle(handle);
+        LARGE_INTEGER here = {}, none = {};
+        SetFilePointerEx(handle, none, &here, FILE_CURRENT);
+        start_ = here.QuadPart > 0 ? static_cast<uint64_t>(here.QuadPart) : 0;
+        size_ = file.size;
+        watched_ = true;
+        modified_ = AsTimespec(file.lastWrite);
+        if (path != "-") path_ = path;
+    } else {
+        Spool(descriptor_, 0);
+    }
+    Unpack();
+    DetectEncoding();
+}
+
+InputFile::~InputFile() {
+    if (owned_) _close(descriptor_);
+}
+
+// Copies the rest of `from` into an anonymous file, which becomes the input.
+void InputFile::Spool(int from, uint64_t offset) {
+    const int spool = AnonymousFile("standard input");
+    DescriptorSource source(from, name_);
+    if (offset > 0) source.Restart(offset);
+    std::vector<char> chunk(1 << 20);
+    uint64_t total = 0;
+    for (size_t got; (got = source.Read(chunk.data(), chunk.size())) > 0; total += got)
+        WriteAll(spool, chunk.data(), got, "a temporary file");
+    if (owned_) _close(descriptor_);
+    descriptor_ = spool;
+    owned_ = true;
+    watched_ = false;
+    start_ = 0;
+    size_ = total;
+}
+
+// gzip as the text inside, in an anonymous file; other packings refused.
+void InputFile::Unpack() {
+    char head[512];
+    const size_t got = ReadHead(descriptor_, name_, start_, head, sizeof head);
+    const pricefile::Identified packing = pricefile::IdentifyPacking(std::string_view(head, got), name_);
+    if (packing.packing == pricefile::Packing::Refused) throw DataError(packing.problem);
+    if (packing.packing != pricefile::Packing::Gzip) return;
+    const int text = AnonymousFile("the text of " + name_);
+    DescriptorSource from(descriptor_, name_);
+    from.Restart(start_);
+    DescriptorSink to(text, "a temporary file");
+    Gunzip(from, to, name_);
+    if (owned_) _close(descriptor_);
+    descriptor_ = text;
+    owned_ = true;
+    watched_ = false;  // read to its end already
+    start_ = 0;
+    size_ = SizeOf(HandleOf(text));
+}
+
+DataError InputFile::Changed() const {
+    return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
+}
+
+void InputFile::CheckUnchanged() const {
+    if (!watched_) return;
+    DiskFile file;
+    if (!DescribeDiskFile(HandleOf(descriptor_), file) || file.size != size_) throw Changed();
+    const struct timespec modified = AsTimespec(file.lastWrite);
+    if (modified.tv_sec != modified_.tv_sec || modified.tv_nsec != modified_.tv_nsec) throw Changed();
+    if (path_.empty()) return;
+    const HANDLE named = OpenToInspect(SystemPath(Wide(path_)));
+    const FileIdentity now = IdentityOfHandle(named);
+    if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+    if (!(now == identity_)) throw Changed();
+}
+
+void InputFile::DetectEncoding() {
+    unsigned char head[3] = {};
+    const size_t got = ReadHead(descriptor_, name_, start_, reinterpret_cast<char *>(head), sizeof head);
+    DescriptorSource from(descriptor_, name_);
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        byteOrderMark_ = true;
+        start_ += 3;
+        return;
+    }
+    if (got < 2 || !((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) return;
+    encoding_ = head[0] == 0xFE ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
+    byteOrderMark_ = true;
+    const int text = AnonymousFile("the UTF-8 text of " + name_);
+    from.Restart(start_ + 2);
+    DescriptorSink to(text, "a temporary file");
+    pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
+    if (owned_) _close(descriptor_);
+    descriptor_ = text;
+    owned_ = true;
+    watched_ = false;
+    start_ = 0;
+    size_ = SizeOf(HandleOf(text));
+}
+
+}  // namespace tool
