@@ -405,7 +405,8 @@ test("the page", { skip }, async (t) => {
     ];
     for (const [timezoneId, locale, firstOpen, offset] of table) {
       const what = `${timezoneId}, ${offset ? "offsets" : "naive"}`;
-      const page = await openPage({ timezoneId, locale });
+      const shot = timezoneId === "America/New_York" && !offset;
+      const page = await openPage({ timezoneId, locale, ...(shot ? { width: 1920, height: 1080 } : {}) });
       const name = offset ? "offset-session.csv" : "session.csv";
       const text = file(offset);
       await dropFile(page, name, text);
@@ -435,8 +436,14 @@ test("the page", { skip }, async (t) => {
       // The legend and the crosshair write the row's date as the file does.
       await page.keyboard.press("0");
       assert.equal((await legend(page)).date, text.trimEnd().split("\n").at(-1).split(",")[0], what);
-      if (timezoneId === "America/New_York" && !offset) await page.screenshot({ path: join(shots, "sessions-new-york.png") });
       await page.done();
+      if (!shot) continue;
+      for (const [width, height] of [[1920, 1080], [390, 844]]) {
+        const view = await openPage({ timezoneId, locale, width, height });
+        await dropFile(view, name, text);
+        await view.screenshot({ path: join(shots, `sessions-new-york-${width}x${height}.png`) });
+        await view.done();
+      }
     }
   });
 
