@@ -43,9 +43,9 @@ function after(step, boundary) {
 }
 
 const formats = new Map();
-function format(options, seconds) {
-  const key = JSON.stringify(options);
-  if (!formats.has(key)) formats.set(key, new Intl.DateTimeFormat(undefined, { ...options, timeZone: "UTC" }));
+function format(locale, options, seconds) {
+  const key = `${locale} ${JSON.stringify(options)}`;
+  if (!formats.has(key)) formats.set(key, new Intl.DateTimeFormat(locale, { ...options, timeZone: "UTC" }));
   return formats.get(key).format(new Date(seconds * 1000));
 }
 
@@ -86,8 +86,9 @@ function stepTicks(step, axis, min, max, limit) {
 
 // axis: { x, value, sessions } (x: the positions, value: each one's time; the
 // same array on a time axis); min, max: the visible stretch of x; width in
-// CSS pixels. Returns [{ x, label }], label of one or two lines.
-export function timeTicks(axis, min, max, width, { spacing = 96, closest = 64 } = {}) {
+// CSS pixels; locale: the browser's unless given. Returns [{ x, label }],
+// label of one or two lines.
+export function timeTicks(axis, min, max, width, { spacing = 96, closest = 64, locale = undefined } = {}) {
   if (!(max > min) || axis.x.length === 0) return [];
   const most = Math.max(2, Math.floor(width / spacing));
   let step = kSteps.at(-1), ticks = null;
@@ -107,7 +108,7 @@ export function timeTicks(axis, min, max, width, { spacing = 96, closest = 64 } 
     const key = kContextKey[step.grain]?.(tick.time);
     const opens = key !== undefined && key !== context;
     context = key;
-    const label = format(kLabel[step.grain], tick.time) + (opens ? `\n${format(kContext[step.grain], tick.time)}` : "");
+    const label = format(locale, kLabel[step.grain], tick.time) + (opens ? `\n${format(locale, kContext[step.grain], tick.time)}` : "");
     const previous = labelled.at(-1);
     // Bars drawn by row can put two steps' first bars side by side: the one that opens a day stays.
     if (previous && (tick.x - previous.x) / perPixel < closest) {
