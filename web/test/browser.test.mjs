@@ -512,6 +512,7 @@ test("the page", { skip }, async (t) => {
     assert.equal(await page.isVisible("#symbol"), false, "no picker for a file of one series");
     await dropFile(page, "symbols.csv", lines.join("\n") + "\n");
     assert.deepEqual(await page.$$eval("#symbol option", (options) => options.map((o) => o.textContent)), ["ZZZ", "AAA"]);
+    assert.deepEqual(await runAxe(page), [], "with the symbol picker");
     const charted = async (symbol) => {
       const mine = rows.filter((cells) => cells[0] === symbol);
       const shown = await page.evaluate(() => Array.from(window.tavrelPage.state.data.price));
@@ -548,6 +549,7 @@ test("the page", { skip }, async (t) => {
     assert.deepEqual(await page.$$eval("#retry-column option", (options) => options.map((o) => o.textContent)),
                      ["choose…", "Date", "Open", "High", "Low", "Volume"]);
     assert.match(await page.$eval("#retry-column", (select) => select.labels[0].textContent), /^Chart a column of no-close\.csv/);
+    assert.deepEqual(await runAxe(page), [], "with the columns offered");
     await page.selectOption("#retry-column", { label: "Open" });
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("no-close.csv") && !window.tavrelPage.busy);
     assert.equal(await page.textContent("#error"), "");
