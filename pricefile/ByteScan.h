@@ -57,17 +57,30 @@ void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
 }
 
 }  // namespace sse2
-namespace scan = sse2;
-#else
-namespace scan = scalar;
 #endif
 
-inline const char *FindLineEndOrQuote(const char *at, const char *stop) { return scan::FindLineEndOrQuote(at, stop); }
+// Each path as a type, for code that takes its scanner as a template
+// argument: the fastest by default, either one in tests.
+struct ScalarScanner {
+    static const char *FindLineEndOrQuote(const char *at, const char *stop) { return scalar::FindLineEndOrQuote(at, stop); }
+    template <class Found>
+    static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+        scalar::ForEachByte(at, stop, byte, found);
+    }
+};
 
-template <class Found>
-void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
-    scan::ForEachByte(at, stop, byte, found);
-}
+#if defined(__SSE2__)
+struct Sse2Scanner {
+    static const char *FindLineEndOrQuote(const char *at, const char *stop) { return sse2::FindLineEndOrQuote(at, stop); }
+    template <class Found>
+    static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+        sse2::ForEachByte(at, stop, byte, found);
+    }
+};
+using FastestScanner = Sse2Scanner;
+#else
+using FastestScanner = ScalarScanner;
+#endif
 
 }  // namespace pricefile
 

@@ -18,14 +18,16 @@ const char *Find(const char *from, const char *to, char c) {
 
 }  // namespace
 
-RecordReader::RecordReader(ByteSource &bytes, std::string source, Position start, char delimiter)
+template <class Scanner>
+BasicRecordReader<Scanner>::BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter)
     : bytes_(bytes), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
       consumedOffset_(start.offset), line_(start.line) {
     bytes_.Restart(start.offset);
 }
 
 // Moves the unread bytes to the front and reads more; false at the end of the input.
-bool RecordReader::Fill() {
+template <class Scanner>
+bool BasicRecordReader<Scanner>::Fill() {
     if (eof_) return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
@@ -44,7 +46,8 @@ bool RecordReader::Fill() {
 
 // A record holding a quote: walked byte by byte, since line ends inside
 // quotes belong to the field. False when the buffer ends first.
-bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines) {
+template <class Scanner>
+bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines) {
     const char *data = buffer_.data();
     bool quoted = false;
     long quoteLine = line_;
@@ -85,16 +88,18 @@ bool RecordReader::ScanQuoted(size_t from, Record &record, size_t &length, size_
     return true;
 }
 
-bool RecordReader::IsDelimiter(char c) const {
+template <class Scanner>
+bool BasicRecordReader<Scanner>::IsDelimiter(char c) const {
     return delimiter_ ? c == delimiter_ : c == ',' || c == ';' || c == '\t' || c == '|';
 }
 
-bool RecordReader::Next(Record &record) {
+template <class Scanner>
+bool BasicRecordReader<Scanner>::Next(Record &record) {
     for (;;) {
         if (begin_ == end_ && !Fill()) return false;
         const char *data = buffer_.data();
         const char *start = data + begin_, *stop = data + end_;
-        const char *special = FindLineEndOrQuote(start, stop);
+        const char *special = Scanner::FindLineEndOrQuote(start, stop);
         size_t length = static_cast<size_t>(special - start), endLength = 0;
         long inner = 0;
         bool complete = true;
@@ -131,6 +136,7 @@ bool RecordReader::Next(Record &record) {
     }
 }
 
+template <class Scanner>
 size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
                    std::string &scratch, size_t most) {
     fields.clear();
@@ -140,7 +146,7 @@ size_t SplitFields(const Record &record, char delimiter, const std::string &sour
     };
     const char *at = record.text.data(), *stop = at + record.text.size();
     if (!record.hasQuote) {
-        ForEachByte(at, stop, delimiter, [&](const char *found) {
+        Scanner::ForEachByte(at, stop, delimiter, [&](const char *found) {
             keep(at, static_cast<size_t>(found - at));
             at = found + 1;
         });
@@ -189,6 +195,15 @@ size_t SplitFields(const Record &record, char delimiter, const std::string &sour
         at = next + 1;
     }
 }
+
+template class BasicRecordReader<ScalarScanner>;
+template size_t SplitFields<ScalarScanner>(const Record &, char, const std::string &, std::vector<std::string_view> &,
+                                           std::string &, size_t);
+#if defined(__SSE2__)
+template class BasicRecordReader<Sse2Scanner>;
+template size_t SplitFields<Sse2Scanner>(const Record &, char, const std::string &, std::vector<std::string_view> &,
+                                         std::string &, size_t);
+#endif
 
 std::string Printable(std::string_view cell) {
     std::string out;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ByteScan.h"
 #include "ByteStream.h"
 
 namespace pricefile {
@@ -29,11 +30,14 @@ struct Position {
     long line = 1;
 };
 
-class RecordReader {
+// Finds line ends and quotes with `Scanner` (the fastest of ByteScan.h's, or
+// another for tests).
+template <class Scanner>
+class BasicRecordReader {
 public:
     // `source` names the input in messages. A quote opens a field after the
     // delimiter, or after any of , ; tab | while it is not known (0).
-    RecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
+    BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
     // DataError for a quoted field that is never closed.
@@ -57,10 +61,13 @@ private:
     long line_;
 };
 
+using RecordReader = BasicRecordReader<FastestScanner>;
+
 // The fields of one record, unquoted, and how many there are: only the first
 // `most` are kept in `fields`, so that a row of millions of fields costs no
 // memory. `scratch` holds unquoted text and is reused. Throws DataError naming
 // the line and column for a quote in the wrong place.
+template <class Scanner = FastestScanner>
 size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
                    std::string &scratch, size_t most = static_cast<size_t>(-1));
 

@@ -1,5 +1,6 @@
 // The CSV reader fed one packet per read, so that its buffer ends exactly
-// where a case needs it to: between CR and LF, inside quotes, mid-record.
+// where a case needs it to: between CR and LF, inside quotes, mid-record;
+// and records split into fields. Every case runs through each scanner.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,14 +37,56 @@ private:
     size_t next_ = 0;
 };
 
+template <class Scanner>
 std::vector<Read> ReadPackets(const std::vector<std::string> &packets) {
     PacketSource source(packets);
     std::vector<Read> records;
-    pricefile::RecordReader reader(source, "in", {0, 1}, ',');
+    pricefile::BasicRecordReader<Scanner> reader(source, "in", {0, 1}, ',');
     pricefile::Record record;
     while (reader.Next(record)) records.push_back({std::string(record.text), std::string(record.end), record.line});
     return records;
 }
+
+// The fields of `text` as record 7 of "in" and their count, or the message
+// it is refused with.
+struct Split {
+    size_t count;
+    std::vector<std::string> fields;
+    std::string error;
+};
+
+template <class Scanner>
+Split SplitText(const std::string &text, char delimiter, size_t most) {
+    pricefile::Record record;
+    record.text = text;
+    record.line = 7;
+    record.hasQuote = text.find('"') != std::string::npos;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    Split split{};
+    try {
+        split.count = pricefile::SplitFields<Scanner>(record, delimiter, "in", fields, scratch, most);
+    } catch (const pricefile::DataError &error) {
+        split.error = error.what();
+    }
+    for (std::string_view field : fields) split.fields.emplace_back(field);
+    return split;
+}
+
+struct Scanner {
+    const char *name;
+    std::vector<Read> (*read)(const std::vector<std::string> &);
+    Split (*split)(const std::string &, char, size_t);
+};
+
+const Scanner kScanners[] = {
+    {"scalar", ReadPackets<pricefile::ScalarScanner>, SplitText<pricefile::ScalarScanner>},
+#if defined(__SSE2__)
+    {"sse2", ReadPackets<pricefile::Sse2Scanner>, SplitText<pricefile::Sse2Scanner>},
+#endif
+};
+
+const std::string kSixteen = "abcdefghijklmnop";
 
 struct Case {
     const char *name;
@@ -62,21 +105,76 @@ TEST(CsvReader, FindsEachRecordAndItsLineEndWhereverTheInputIsCut) {
          {{"\"x\r\ny\",1", "\r\n", 1}, {"\"p\rq\",2", "\n", 3}, {"3,4", "\n", 5}}},
         {"doubled quotes cut between them", {"\"a\"", "\"b\",1\n"}, {{"\"a\"\"b\",1", "\n", 1}}},
         {"a stray quote does not open a field", {"a\"b,1\n", "c,2\n"}, {{"a\"b,1", "\n", 1}, {"c,2", "\n", 2}}},
+        {"line ends past a block of sixteen", {kSixteen + "q,1\r\n" + kSixteen + kSixteen + ",2\r" + kSixteen + "\n"},
+         {{kSixteen + "q,1", "\r\n", 1}, {kSixteen + kSixteen + ",2", "\r", 2}, {kSixteen, "\n", 3}}},
+        {"CR and LF on either side of a block's edge", {kSixteen.substr(0, 15) + "\r\n" + kSixteen.substr(0, 14) + "\r\r\n"},
+         {{kSixteen.substr(0, 15), "\r\n", 1}, {kSixteen.substr(0, 14), "\r", 2}, {"", "\r\n", 3}}},
+        {"a quote after a block of plain bytes", {kSixteen + ",\"q\nr\",1\n" + kSixteen + "\"x\n"},
+         {{kSixteen + ",\"q\nr\",1", "\n", 1}, {kSixteen + "\"x", "\n", 3}}},
+        {"a block of blank lines", {"\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nz"},
+         {{"", "\n", 1}, {"", "\n", 2}, {"", "\n", 3}, {"", "\n", 4}, {"", "\n", 5}, {"", "\n", 6}, {"", "\n", 7},
+          {"", "\n", 8}, {"", "\n", 9}, {"", "\n", 10}, {"", "\n", 11}, {"", "\n", 12}, {"", "\n", 13}, {"", "\n", 14},
+          {"", "\n", 15}, {"", "\n", 16}, {"", "\n", 17}, {"z", "", 18}}},
     };
-    for (const Case &c : cases) {
-        const std::vector<Read> records = ReadPackets(c.packets);
-        ASSERT_EQ(records.size(), c.records.size()) << c.name;
-        for (size_t i = 0; i < records.size(); ++i) {
-            EXPECT_EQ(records[i].text, c.records[i].text) << c.name << ", record " << i;
-            EXPECT_EQ(records[i].end, c.records[i].end) << c.name << ", record " << i;
-            EXPECT_EQ(records[i].line, c.records[i].line) << c.name << ", record " << i;
+    for (const Scanner &scanner : kScanners)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(scanner.name) + ": " + c.name);
+            const std::vector<Read> records = scanner.read(c.packets);
+            ASSERT_EQ(records.size(), c.records.size());
+            for (size_t i = 0; i < records.size(); ++i) {
+                EXPECT_EQ(records[i].text, c.records[i].text) << "record " << i;
+                EXPECT_EQ(records[i].end, c.records[i].end) << "record " << i;
+                EXPECT_EQ(records[i].line, c.records[i].line) << "record " << i;
+            }
         }
-    }
+}
+
+TEST(CsvReader, SplitsARecordIntoItsFields) {
+    const size_t all = static_cast<size_t>(-1);
+    const struct {
+        std::string text;
+        char delimiter;
+        size_t most;
+        Split split;
+    } cases[] = {
+        {"a,b,c", ',', all, {3, {"a", "b", "c"}, ""}},
+        {"", ',', all, {1, {""}, ""}},
+        {",", ',', all, {2, {"", ""}, ""}},
+        {"a,,b,", ',', all, {4, {"a", "", "b", ""}, ""}},
+        {" a , b ", ',', all, {2, {" a ", " b "}, ""}},  // spaces are the field's
+        {"a;b,c", ';', all, {2, {"a", "b,c"}, ""}},
+        {"a\tb;c\td", '\t', all, {3, {"a", "b;c", "d"}, ""}},
+        {kSixteen + "," + kSixteen.substr(0, 15) + ",x," + kSixteen, ',', all,
+         {4, {kSixteen, kSixteen.substr(0, 15), "x", kSixteen}, ""}},
+        {",,,,,,,,,,,,,,,,,", ',', all, {18, std::vector<std::string>(18), ""}},  // a delimiter on every lane
+        {"a,b,c,d", ',', 2, {4, {"a", "b"}, ""}},                                      // counted, not kept
+        {std::string(40, ','), ',', 0, {41, {}, ""}},
+        {"\"a,b\",c", ',', all, {2, {"a,b", "c"}, ""}},
+        {"\"a\"\"b\",\"\"\"\"", ',', all, {2, {"a\"b", "\""}, ""}},
+        {"\"\",x,\"\"", ',', all, {3, {"", "x", ""}, ""}},
+        {"x,\"two\r\nlines\",\"cr\ralone\"", ',', all, {3, {"x", "two\r\nlines", "cr\ralone"}, ""}},
+        {kSixteen + ";\"" + kSixteen + "," + kSixteen + "\";y", ';', all,
+         {3, {kSixteen, kSixteen + "," + kSixteen, "y"}, ""}},
+        {"a,b\"c,d", ',', all, {0, {}, "in:7:2: a quote inside an unquoted field (quote the whole field and double the quote inside it)"}},
+        {"\"a\"b,1", ',', all, {0, {}, "in:7:1: text after a closing quote (a quoted field must end at the delimiter; double a quote that belongs to the field)"}},
+        {"\"a\nb\"c", ',', all, {0, {}, "in:8:1: text after a closing quote (a quoted field must end at the delimiter; double a quote that belongs to the field)"}},
+        {"x,\"ab", ',', all, {0, {}, "in:7:2: a quoted field is never closed (add the closing quote)"}},
+    };
+    for (const Scanner &scanner : kScanners)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(scanner.name) + ": \"" + c.text + "\"");
+            const Split split = scanner.split(c.text, c.delimiter, c.most);
+            EXPECT_EQ(split.error, c.split.error);
+            if (c.split.error.empty()) {
+                EXPECT_EQ(split.count, c.split.count);
+                EXPECT_EQ(split.fields, c.split.fields);
+            }
+        }
 }
 
 TEST(CsvReader, NamesTheLineOfAQuoteThatIsNeverClosed) {
     try {
-        ReadPackets({"a,1\n", "b,\"2\n", "c,3\n"});
+        ReadPackets<pricefile::FastestScanner>({"a,1\n", "b,\"2\n", "c,3\n"});
         FAIL() << "no error";
     } catch (const pricefile::DataError &error) {
         EXPECT_NE(std::string(error.what()).find("in:2: a quoted field opened on this line is never closed"),

@@ -149,6 +149,14 @@ TEST_F(SafeWrite, AnotherUsersFileKeepsItsOwnerOrIsRefusedFirst) {
     if (geteuid() != 0 || !kLauncher.empty()) GTEST_SKIP() << "needs root, to run the tool as another user";
     if (Shell("setpriv --version > \"$N\" 2>&1") != 0) GTEST_SKIP() << "needs setpriv";
     ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    // The tool and its library copied where that user may read them: the
+    // build tree may lie in a folder only root can enter.
+    const fs::path bin = dir_ / "bin";
+    fs::create_directory(bin);
+    for (const auto &entry : fs::directory_iterator(fs::path(kTool).parent_path()))
+        if (entry.path().filename().string().rfind("libTavrelFilter.so", 0) == 0)
+            fs::copy(entry.path(), bin / entry.path().filename(), fs::copy_options::copy_symlinks);
+    fs::copy(kTool, bin / "tavrel");
     WriteFile(dir_ / "in.csv", PriceCsv(50));
     const std::string expected = Expected("-o out.csv ../in.csv", "out.csv");
     struct Case {
@@ -176,7 +184,8 @@ TEST_F(SafeWrite, AnotherUsersFileKeepsItsOwnerOrIsRefusedFirst) {
         ASSERT_EQ(chown((dir_ / "d" / "out.csv").c_str(), 4321, 4321), 0);
         ASSERT_EQ(chmod((dir_ / "d" / "out.csv").c_str(), c.fileMode), 0);
         ASSERT_EQ(chmod((dir_ / "d").c_str(), c.directoryMode), 0);
-        const int status = Shell("setpriv --reuid=65534 --regid=65534 --clear-groups $T -o d/out.csv in.csv 2> err.txt");
+        const int status = Shell("LD_LIBRARY_PATH=bin setpriv --reuid=65534 --regid=65534 --clear-groups bin/tavrel "
+                                 "-o d/out.csv in.csv 2> err.txt");
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(ReadFile(dir_ / "err.txt"), c.error);
         EXPECT_EQ(ReadFile(dir_ / "d" / "out.csv"), c.content);

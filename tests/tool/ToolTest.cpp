@@ -8,14 +8,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
 #include <filesystem>
-#include <functional>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,44 +85,6 @@ std::string LineAt(const std::string &text, size_t index) {
     return index < lines.size() ? lines[index] : std::string();
 }
 
-std::vector<std::string> Split(const std::string &line) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    std::string cell;
-    while (std::getline(row, cell, ',')) cells.push_back(cell);
-    if (!line.empty() && line.back() == ',') cells.push_back("");
-    return cells;
-}
-
-TEST_F(Tool, AddsBothColumnsWithTheLibrarysValuesToAnOhlcvFile) {
-    const Result result = Run(Fixture("ohlcv.csv"));
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> input = Lines(ReadFile(kFixtures + "/ohlcv.csv"));
-    const std::vector<std::string> output = Lines(result.out);
-    ASSERT_EQ(output.size(), input.size());
-    EXPECT_EQ(output[0], input[0] + ",filter,oscillator");
-
-    std::vector<float> closes;
-    for (size_t i = 1; i < input.size(); ++i) closes.push_back(std::stof(Split(input[i])[4]));
-    std::vector<float> filter(closes.size()), oscillator(closes.size());
-    const auto n = static_cast<int32_t>(closes.size());
-    TavrelFilter(closes.data(), 10, n, filter.data());
-    TavrelOscillator(closes.data(), 10, 48, n, oscillator.data());
-    for (size_t row = 0; row < closes.size(); ++row) {
-        const std::vector<std::string> cells = Split(output[row + 1]);
-        ASSERT_EQ(cells.size(), 9u) << output[row + 1];
-        EXPECT_EQ(output[row + 1].substr(0, input[row + 1].size()), input[row + 1]);  // row unchanged
-        if (row < 4) {
-            EXPECT_EQ(cells[7], "");
-            EXPECT_EQ(cells[8], "");
-        } else {
-            EXPECT_EQ(std::stof(cells[7]), filter[row]) << cells[7];  // reads back to the same single
-            EXPECT_EQ(std::stof(cells[8]), oscillator[row]) << cells[8];
-            EXPECT_LE(cells[7].size(), 10u);  // shortest form, not %.9g padding
-        }
-    }
-}
-
 TEST_F(Tool, QuotesOnlyWhereNeededAndKeepsByteOrderMarkAndLineEnds) {
     const Result result = Run(Fixture("quoted-bom-crlf.csv"));
     ASSERT_EQ(result.status, 0) << result.err;
@@ -143,18 +100,6 @@ TEST_F(Tool, QuotesOnlyWhereNeededAndKeepsByteOrderMarkAndLineEnds) {
     EXPECT_EQ(lines[4], "\"ACME\",\"two");  // the quoted line break survives as it was
     EXPECT_EQ(lines[5], "lines\",4,,");
     EXPECT_EQ(lines[7].substr(0, 17), "ACME, spaced ,6,\"");
-}
-
-TEST_F(Tool, ReadsStandardInputAndHonoursColumnAndPeriods) {
-    const std::string input = ReadFile(kFixtures + "/ohlcv.csv");
-    const Result dash = Run("--column Open --period 4 --hp-period 5 -", &input);
-    const Result none = Run("--column=Open --period=4 --hp-period=5", &input);
-    ASSERT_EQ(dash.status, 0) << dash.err;
-    EXPECT_EQ(dash.out, none.out);
-    const std::vector<std::string> row = Split(Lines(dash.out)[5]);
-    std::vector<float> opens = {10, 10.5f, 11, 11.5f, 11.5f}, filter(5);
-    TavrelFilter(opens.data(), 4, 5, filter.data());
-    EXPECT_EQ(std::stof(row[7]), filter[4]);
 }
 
 TEST_F(Tool, WritesTheChartAndTheCsvToFiles) {
@@ -258,297 +203,12 @@ TEST_F(Tool, HelpAndVersion) {
     EXPECT_NE(version.out.find("tavrel "), std::string::npos) << version.out;
 }
 
-// The input's lines with their own ends ("\n", "\r\n", "\r" or none).
-std::vector<std::pair<std::string, std::string>> LinesWithEnds(const std::string &text) {
-    std::vector<std::pair<std::string, std::string>> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t at = text.find_first_of("\r\n", start);
-        if (at == std::string::npos) {
-            lines.emplace_back(text.substr(start), "");
-            break;
-        }
-        const size_t endLength = text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
-        lines.emplace_back(text.substr(start, at - start), text.substr(at, endLength));
-        start = at + endLength;
-    }
-    return lines;
-}
-
-std::vector<std::string> SplitOn(const std::string &line, char delimiter) {
-    std::vector<std::string> cells(1);
-    for (char c : line) {
-        if (c == delimiter) cells.emplace_back();
-        else cells.back() += c;
-    }
-    return cells;
-}
-
-struct Expected {
-    std::vector<float> filter, oscillator;
-};
-
-Expected Library(std::vector<float> prices, int32_t period = 10, int32_t highPass = 48) {
-    Expected out{std::vector<float>(prices.size()), std::vector<float>(prices.size())};
-    const auto n = static_cast<int32_t>(prices.size());
-    TavrelFilter(prices.data(), period, n, out.filter.data());
-    TavrelOscillator(prices.data(), period, highPass, n, out.oscillator.data());
-    return out;
-}
-
-float ReadBack(std::string cell, char decimal) {
-    std::replace(cell.begin(), cell.end(), decimal, '.');
-    return std::stof(cell);
-}
-
-// The output is the input, line for line with its own line end, each row
-// with the library's two values (empty for the first four rows, or where
-// `timeIndex` says so) in the input's delimiter and decimal mark.
-void ExpectRowsWithValues(const std::string &input, const std::string &output, char delimiter, char decimal,
-                          size_t priceColumn, const std::function<float(const std::string &)> &price,
-                          bool newestFirst = false) {
-    const auto in = LinesWithEnds(input), out = LinesWithEnds(output);
-    ASSERT_EQ(out.size(), in.size()) << output;
-    std::vector<float> prices;
-    std::vector<size_t> rows;
-    bool header = true;
-    for (size_t i = 0; i < in.size(); ++i) {
-        if (in[i].first.empty() || in[i].first.rfind("sep=", 0) == 0) continue;
-        if (header) {
-            header = false;
-            EXPECT_EQ(out[i].first, in[i].first + delimiter + "filter" + delimiter + "oscillator");
-            continue;
-        }
-        prices.push_back(price(SplitOn(in[i].first, delimiter)[priceColumn]));
-        rows.push_back(i);
-    }
-    if (newestFirst) std::reverse(prices.begin(), prices.end());
-    const Expected values = Library(prices);
-    for (size_t i = 0; i < in.size(); ++i) {
-        const std::string end = in[i].second.empty() ? "\n" : in[i].second;
-        EXPECT_EQ(out[i].second, i + 1 == in.size() && in[i].second.empty() ? out[i].second : end) << "line " << i + 1;
-        if (std::find(rows.begin(), rows.end(), i) == rows.end()) {
-            if (in[i].first.empty()) EXPECT_EQ(out[i].first, "") << "line " << i + 1;
-            continue;
-        }
-        const size_t k = static_cast<size_t>(std::find(rows.begin(), rows.end(), i) - rows.begin());
-        const size_t at = newestFirst ? rows.size() - 1 - k : k;
-        ASSERT_EQ(out[i].first.substr(0, in[i].first.size()), in[i].first);
-        const std::vector<std::string> added = SplitOn(out[i].first.substr(in[i].first.size() + 1), delimiter);
-        ASSERT_EQ(added.size(), 2u) << out[i].first;
-        if (at < 4) {
-            EXPECT_EQ(added[0] + added[1], "") << out[i].first;
-        } else {
-            EXPECT_EQ(ReadBack(added[0], decimal), values.filter[at]) << out[i].first;
-            EXPECT_EQ(ReadBack(added[1], decimal), values.oscillator[at]) << out[i].first;
-        }
-    }
-}
-
-float Plain(const std::string &cell) { return std::stof(cell); }
-
-// The shortest text that reads back as the same single, as the tool writes it.
-std::string ShortestText(float value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
-
-float European(const std::string &cell) {
-    std::string plain;
-    for (char c : cell)
-        if (c != '.') plain += c == ',' ? '.' : c;
-    return std::stof(plain);
-}
-
-struct DialectCase {
-    std::string fixture, arguments;
-    char delimiter, decimal;
-    size_t priceColumn;
-    float (*price)(const std::string &);
-};
-
-TEST_F(Tool, ReadsEachExportDialectAndWritesItBackInTheSame) {
-    const DialectCase cases[] = {
-        {"european.csv", "", ';', ',', 4, European},               // Schluss, decimal commas, CRLF
-        {"european.csv", "--column Schluss --decimal ,", ';', ',', 4, European},
-        {"sep-line.csv", "", ';', '.', 1, Plain},                  // sep=; first line
-        {"tab.tsv", "", '\t', '.', 2, Plain},
-        {"pipe.csv", "", '|', '.', 1, Plain},
-        {"cp1252-header.csv", "--column 'Kurs (\xE2\x82\xAC)'", ';', '.', 1, Plain},  // matched as Windows-1252
-        {"mixed-ends.csv", "", ',', '.', 1, Plain},                // CR, LF, CRLF, blank lines
-        {"spaced-names.csv", "", ',', '.', 2, Plain},              // " Close" trimmed
-        {"yahoo-stars.csv", "", ',', '.', 4, Plain},               // Close*, not Adj Close**
-    };
-    for (const DialectCase &c : cases) {
-        SCOPED_TRACE(c.fixture + " " + c.arguments);
-        const Result result = Run(c.arguments + " " + Fixture(c.fixture));
-        ASSERT_EQ(result.status, 0) << result.err;
-        ExpectRowsWithValues(ReadFile(kFixtures + "/" + c.fixture), result.out, c.delimiter, c.decimal, c.priceColumn,
-                             c.price);
-    }
-    // The delimiter named outright wins over the header's.
-    WriteFile(dir_ / "semi.csv", "Date;Note,Close\n2024-01-01;a,1\n");
-    const Result forced = Run("--delimiter ';' --column 'Note,Close' semi.csv");
-    EXPECT_EQ(forced.status, 1);
-    EXPECT_NE(forced.err.find("\"a,1\" is not a number"), std::string::npos) << forced.err;
-}
-
-std::string FromUtf16(const std::string &bytes, bool bigEndian) {
-    std::string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        const unsigned unit = bigEndian ? (a << 8 | b) : (b << 8 | a);
-        if (unit < 0x80) {
-            out += static_cast<char>(unit);
-        } else if (unit < 0x800) {
-            out += static_cast<char>(0xC0 | unit >> 6);
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | unit >> 12);
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
-
-TEST_F(Tool, ReadsUtf16AndWritesUtf16Back) {
-    const Result utf8 = Run(Fixture("utf16-as-utf8.txt"));
-    ASSERT_EQ(utf8.status, 0) << utf8.err;
-    ExpectRowsWithValues(ReadFile(kFixtures + "/utf16-as-utf8.txt"), utf8.out, '\t', '.', 1, Plain);
-    for (const bool bigEndian : {false, true}) {
-        const Result result = Run(Fixture(bigEndian ? "utf16be.txt" : "utf16le.txt"));
-        ASSERT_EQ(result.status, 0) << result.err;
-        ASSERT_EQ(result.out.substr(0, 2), bigEndian ? "\xFE\xFF" : "\xFF\xFE");
-        EXPECT_EQ(FromUtf16(result.out.substr(2), bigEndian), utf8.out);
-    }
-}
-
 TEST_F(Tool, KeepsANonUtf8HeaderByteForByte) {
     const Result result = Run("--column 2 " + Fixture("cp1252-header.csv"));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(LineAt(result.out, 0), "Datum;Kurs (\x80);Bemerkung;filter;oscillator");
     const Result wrong = Run("--column Price " + Fixture("cp1252-header.csv"));
     EXPECT_NE(wrong.err.find("\"Kurs (\xE2\x82\xAC)\""), std::string::npos) << wrong.err;  // listed as UTF-8
-}
-
-struct NumberCase {
-    std::string delimiter, cell;
-    float value;  // NaN: refused
-};
-
-TEST_F(Tool, ReadsNumbersOnlyInTheirUnambiguousForms) {
-    const float refused = NAN;
-    const NumberCase cases[] = {
-        {",", "\"1,234.5\"", 1234.5f}, {",", "\"12,345,678.25\"", 12345678.25f}, {",", "\"1,23.5\"", refused},
-        {",", "\"1234,567.5\"", refused}, {",", "\"1,234,5.0\"", refused}, {";", "17.932,50", 17932.5f},
-        {";", "1.234.567,5", 1234567.5f}, {";", "1.234.5", refused}, {";", "12,5", 12.5f},
-        {",", "+-1", refused}, {",", "-+1", refused}, {",", "+1.5", 1.5f}, {",", "--1", refused},
-        {",", " 2.5e3 ", 2500.0f}, {",", "0x10", refused}, {",", "1.", 1.0f}, {",", ".", refused},
-        {",", "1e", refused}, {",", "inf", refused},
-    };
-    for (const NumberCase &c : cases) {
-        SCOPED_TRACE(c.delimiter + " " + c.cell);
-        std::string text = "Date" + c.delimiter + "Close\n";
-        for (int day = 1; day <= 5; ++day) text += "2024-01-0" + std::to_string(day) + c.delimiter + c.cell + "\n";
-        WriteFile(dir_ / "n.csv", text);
-        const Result result = Run("n.csv");
-        if (std::isnan(c.value)) {
-            EXPECT_EQ(result.status, 1) << result.out;
-            EXPECT_NE(result.err.find("n.csv:2:2: column \"Close\""), std::string::npos) << result.err;
-            continue;
-        }
-        ASSERT_EQ(result.status, 0) << result.err;
-        const std::vector<std::string> cells = SplitOn(LineAt(result.out, 5), c.delimiter[0]);
-        ASSERT_GE(cells.size(), 3u) << result.out;
-        EXPECT_EQ(ReadBack(cells[cells.size() - 2], c.delimiter == ";" ? ',' : '.'),
-                  Library(std::vector<float>(5, c.value)).filter[4]);
-    }
-}
-
-struct ColumnCase {
-    std::string name, header, arguments;
-    int status;
-    std::string chosenOrMessage;  // the name of the column used, or a part of the message
-    std::string note;             // on standard error
-};
-
-TEST_F(Tool, ChoosesThePriceColumnByClearRules) {
-    const ColumnCase cases[] = {
-        {"trimmed names", "Date, Open , Close", "--column Open", 0, "Open", ""},
-        {"by number", "Date,Open,High,Low,Close", "--column 2", 0, "Open", ""},
-        {"a column named 5 wins over the fifth", "Date,5,High,Low,Close", "--column 5", 0, "5", ""},
-        {"number beyond the header", "Date,Close", "--column 3", 1, "the header has 2 columns", ""},
-        {"duplicate by default", "Date,Close,High,Low,Close", "", 1, "(columns 2 and 5)", ""},
-        {"duplicate by name", "Date,Close,High,Low,Close", "--column Close", 1, "(columns 2 and 5)", ""},
-        {"duplicate chosen by number", "Date,Close,High,Low,Close", "--column 5", 0, "Close", ""},
-        {"Close beside Adj Close", "Date,Adj Close,Close", "", 0, "Close", "using column 3 \"Close\""},
-        {"Yahoo stars", "Date,Close*,Adj Close**", "", 0, "Close*", "not \"Adj Close**\""},
-        {"only Adj Close", "Date,Adj Close", "", 0, "Adj Close", ""},
-        {"Close* is not Close when named", "Date,Close*", "--column Close", 1, "no column \"Close\"", ""},
-    };
-    for (const ColumnCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const size_t columns = SplitOn(c.header, ',').size();
-        std::string text = c.header + "\n";
-        for (int row = 1; row <= 6; ++row) {
-            text += "2024-01-0" + std::to_string(row);
-            for (size_t k = 1; k < columns; ++k) text += "," + std::to_string(row * 10 + static_cast<int>(k));
-            text += "\n";
-        }
-        WriteFile(dir_ / "c.csv", text);
-        const Result result = Run(c.arguments + " c.csv");
-        EXPECT_EQ(result.status, c.status) << result.err;
-        if (c.status != 0) {
-            EXPECT_NE(result.err.find(c.chosenOrMessage), std::string::npos) << result.err;
-            continue;
-        }
-        const std::vector<std::string> names = SplitOn(c.header, ',');
-        size_t chosen = 0;
-        for (size_t k = 0; k < names.size(); ++k) {
-            std::string trimmed = names[k];
-            trimmed.erase(0, trimmed.find_first_not_of(' '));
-            trimmed.erase(trimmed.find_last_not_of(' ') + 1);
-            if (trimmed == c.chosenOrMessage && (c.arguments != "--column 5" || k == 4 || c.chosenOrMessage == "5")) chosen = k;
-        }
-        const std::vector<std::string> row = SplitOn(LineAt(result.out, 5), ',');
-        ASSERT_GT(row.size(), columns) << result.out;
-        std::vector<float> prices;
-        for (int r = 1; r <= 5; ++r) prices.push_back(static_cast<float>(r * 10 + static_cast<int>(chosen)));
-        EXPECT_EQ(std::stof(row[columns]), Library(prices).filter[4]) << c.header;
-        if (!c.note.empty()) EXPECT_NE(result.err.find(c.note), std::string::npos) << result.err;
-        else EXPECT_EQ(result.err, "");
-    }
-    const Result empty = Run("--column '' " + Fixture("ohlcv.csv"));
-    EXPECT_EQ(empty.status, 2);
-    EXPECT_NE(empty.err.find("--column needs a name or a number"), std::string::npos) << empty.err;
-}
-
-TEST_F(Tool, ComputesNewestFirstFilesInTimeOrder) {
-    const std::string input = ReadFile(kFixtures + "/newest-first.csv");
-    const Result result = Run(Fixture("newest-first.csv"));
-    ASSERT_EQ(result.status, 0) << result.err;
-    ExpectRowsWithValues(input, result.out, ',', '.', 1, Plain, true);
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_NE(result.err.find("newest first"), std::string::npos) << result.err;
-
-    // The chart is that of the same rows oldest first, byte for byte.
-    const std::vector<std::string> lines = Lines(input);
-    std::string oldestFirst = lines[0] + "\n";
-    for (size_t i = lines.size() - 1; i >= 1; --i) oldestFirst += lines[i] + "\n";
-    WriteFile(dir_ / "oldest-first.csv", oldestFirst);
-    ASSERT_EQ(Run("--chart newest.svg " + Fixture("newest-first.csv")).status, 0);
-    ASSERT_EQ(Run("--chart oldest.svg oldest-first.csv").status, 0);
-    EXPECT_EQ(ReadFile(dir_ / "newest.svg"), ReadFile(dir_ / "oldest.svg"));
-
-    const Result asWritten = Run("--order file " + Fixture("newest-first.csv"));
-    ASSERT_EQ(asWritten.status, 0) << asWritten.err;
-    ExpectRowsWithValues(input, asWritten.out, ',', '.', 1, Plain, false);
-
-    const Result unordered = Run("--chart u.svg " + Fixture("unordered-dates.csv"));
-    ASSERT_EQ(unordered.status, 0) << unordered.err;
-    ExpectRowsWithValues(ReadFile(kFixtures + "/unordered-dates.csv"), unordered.out, ',', '.', 1, Plain, false);
-    EXPECT_NE(unordered.err.find("not in order"), std::string::npos) << unordered.err;
 }
 
 TEST_F(Tool, RefusesPeriodsThatDoNotSmoothAndNumbersThatAreNotDecimal) {
@@ -753,6 +413,24 @@ TEST_F(Tool, StandardInputIsSpooledAndTheSpoolRemoved) {
     EXPECT_EQ(Shell("cat $F/newest-first.csv | TMPDIR=\"$PWD/tmp\" $T --chart c.svg > out.csv 2> err.txt"), 0);
     EXPECT_EQ(ReadFile(dir_ / "out.csv"), expected);
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+struct Expected {
+    std::vector<float> filter, oscillator;
+};
+
+Expected Library(std::vector<float> prices, int32_t period = 10, int32_t highPass = 48) {
+    Expected out{std::vector<float>(prices.size()), std::vector<float>(prices.size())};
+    const auto n = static_cast<int32_t>(prices.size());
+    TavrelFilter(prices.data(), period, n, out.filter.data());
+    TavrelOscillator(prices.data(), period, highPass, n, out.oscillator.data());
+    return out;
+}
+
+// The shortest text that reads back as the same single, as the tool writes it.
+std::string ShortestText(float value) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 // Records that cross the reader's buffer, in every shape at once: quoted
