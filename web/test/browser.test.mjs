@@ -523,6 +523,7 @@ test("the page", { skip }, async (t) => {
     await page.selectOption("#symbol", { label: "AAA" });
     await idle(page);
     await charted("AAA");
+    await page.screenshot({ path: join(shots, "symbol-picker.png") });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "symbols-out.csv");
     await download.saveAs(saved);
@@ -550,6 +551,7 @@ test("the page", { skip }, async (t) => {
                      ["choose…", "Date", "Open", "High", "Low", "Volume"]);
     assert.match(await page.$eval("#retry-column", (select) => select.labels[0].textContent), /^Chart a column of no-close\.csv/);
     assert.deepEqual(await runAxe(page), [], "with the columns offered");
+    await page.screenshot({ path: join(shots, "columns-offered.png") });
     await page.selectOption("#retry-column", { label: "Open" });
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("no-close.csv") && !window.tavrelPage.busy);
     assert.equal(await page.textContent("#error"), "");
