@@ -523,6 +523,7 @@ test("the page", { skip }, async (t) => {
     await page.selectOption("#symbol", { label: "AAA" });
     await idle(page);
     await charted("AAA");
+    assert.match(await page.textContent("#status"), /^symbols\.csv: 120 rows of "AAA", /);
     await page.screenshot({ path: join(shots, "symbol-picker.png") });
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     const saved = join(work, "symbols-out.csv");

@@ -92,7 +92,8 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   // Intraday bars by row, so that nights and weekends take no room; their times beside.
   const x = sessions ? chart.x : chart.axis === "rows" ? Float64Array.from(chart.x) : chart.value;
   const value = sessions ? chart.value : null;
-  const notes = [`${chart.x.length} rows`, `${kDelimiterNames[result.delimiter] ?? JSON.stringify(result.delimiter)}-separated`];
+  const rows = result.symbols.length > 1 ? `${chart.x.length} rows of "${result.symbols[result.chartedSymbol]}"` : `${chart.x.length} rows`;
+  const notes = [rows, `${kDelimiterNames[result.delimiter] ?? JSON.stringify(result.delimiter)}-separated`];
   if (result.decimalMark === ",") notes.push("decimal comma");
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
