@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rows=${1:-1000000}
 source scripts/lib/packages.sh
+source scripts/lib/bench.sh
 tavrel_require engine
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:${NODE_PATH}}
 
@@ -15,37 +16,11 @@ cmake --build --preset wasm --target tavrel_engine >/dev/null
 cmake --preset default >/dev/null
 cmake --build --preset default --target tavrel >/dev/null
 tool=$PWD/build/default/tavrel
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The generator of scripts/bench-tool.sh.
-/usr/bin/python3 - "$work/bars.csv" "$rows" <<'PY'
-import random, sys, datetime
-path, rows = sys.argv[1], int(sys.argv[2])
-random.seed(8)
-start = datetime.datetime(2020, 1, 2, 9, 30)
-price, out = 5400.0, ["Date,Open,High,Low,Close,Volume\n"]
-for i in range(rows):
-    t = (start + datetime.timedelta(minutes=i)).strftime("%Y-%m-%d %H:%M")
-    open_ = price
-    price = max(1.0, price + random.gauss(0, 1.5))
-    high, low = max(open_, price) + random.random(), min(open_, price) - random.random()
-    out.append(f"{t},{open_:.2f},{high:.2f},{low:.2f},{price:.2f},{random.randint(100, 99999)}\n")
-open(path, "w").write("".join(out))
-PY
+tavrel_minute_bars "$work/bars.csv" "$rows"
 
-best_of_3() {
-    local best="" start end took
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@"
-        end=$(date +%s.%N)
-        took=$(calc "$end - $start")
-        if [ -z "$best" ] || [ "$(calc "$took < $best")" = 1.000000 ]; then best=$took; fi
-    done
-    printf '%.3f' "$best"
-}
 native_csv=$(best_of_3 sh -c "'$tool' '$work/bars.csv' > '$work/native.csv'")
 native_chart=$(best_of_3 sh -c "'$tool' -o '$work/native.csv' --chart '$work/native.svg' '$work/bars.csv'")
 engine=$(node web/engine/bench/speed.mjs build/wasm/tavrel-engine.wasm "$work/bars.csv")

@@ -10,30 +10,17 @@ cd "$(dirname "$0")/.."
 rows=${1:-1000000}
 
 source scripts/lib/packages.sh
+source scripts/lib/bench.sh
 tavrel_require build
 tavrel_offer tool-bench || { echo "bench-tool: Miller, GNU time and pandas are needed"; exit 77; }
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target tavrel >/dev/null
 tool=$PWD/build/default/tavrel
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 - "$work/bars.csv" "$rows" <<'PY'
-import random, sys, datetime
-path, rows = sys.argv[1], int(sys.argv[2])
-random.seed(8)
-start = datetime.datetime(2020, 1, 2, 9, 30)
-price, out = 5400.0, ["Date,Open,High,Low,Close,Volume\n"]
-for i in range(rows):
-    t = (start + datetime.timedelta(minutes=i)).strftime("%Y-%m-%d %H:%M")
-    open_ = price
-    price = max(1.0, price + random.gauss(0, 1.5))
-    high, low = max(open_, price) + random.random(), min(open_, price) - random.random()
-    out.append(f"{t},{open_:.2f},{high:.2f},{low:.2f},{price:.2f},{random.randint(100, 99999)}\n")
-open(path, "w").write("".join(out))
-PY
+tavrel_minute_bars "$work/bars.csv" "$rows"
 cat > "$work/pandas_run.py" <<'PY'
 import sys, pandas as pd
 frame = pd.read_csv(sys.argv[1])
@@ -42,18 +29,6 @@ frame["ewma"] = frame["median"].ewm(alpha=0.49, adjust=False).mean()
 frame.to_csv(sys.argv[2], index=False)
 PY
 
-best_of_3() {  # prints the best wall-clock seconds of three runs of "$@"
-    local best=""
-    for _ in 1 2 3; do
-        local start end took
-        start=$(date +%s.%N)
-        "$@"
-        end=$(date +%s.%N)
-        took=$(calc "$end - $start")
-        if [ -z "$best" ] || [ "$(calc "$took < $best")" = 1.000000 ]; then best=$took; fi
-    done
-    printf '%.3f' "$best"
-}
 run_tool() { "$tool" "$work/bars.csv" > "$work/tool.csv" 2>/dev/null; }
 run_baseline() { "$BASELINE" "$work/bars.csv" > "$work/baseline.csv" 2>/dev/null; }
 run_mlr() { mlr --icsv --ocsv step -a ewma -d 0.49 -f Close "$work/bars.csv" > "$work/mlr.csv"; }

@@ -1,41 +1,32 @@
 #include "ChartPass.h"
 
-#include <cstdio>
-#include <limits>
 #include <sstream>
 
-#include "ChartPositions.h"
 #include "Chart.h"
 
 namespace tool {
 
-std::string DrawChart(const pricefile::TextInput &input, uint64_t inputSize, const pricefile::Layout &layout,
-                      const pricefile::PriceSeries &series, const pricefile::Indicators &values,
-                      const pricefile::TimeOrderPlan &plan, const Settings &settings, Progress &progress,
-                      const pricefile::SymbolGroups *groups) {
-    const size_t n = groups ? groups->symbols[0].count : series.prices.size();
+std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, int32_t period,
+                      int32_t highPassPeriod, const pricefile::Note &note,
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress,
+                      const pricefile::ChartRow &alsoEach) {
+    const size_t n = run.ChartRowCount();
+    const pricefile::Layout &layout = run.layout;
     const std::string &name = layout.names[layout.column];
-    const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
-    ChartLabels labels{
-        name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
-        plan.axis == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
-    ChartBuilder chart(n, plan.axis, labels, settings.period, settings.highPassPeriod);
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    pricefile::ForEachChartPosition(
-        input, layout, series, plan,
-        [&](double x, size_t row) {
-            const size_t at = groups ? groups->symbols[0].IndexOf(row) : values.IndexOfRow(row);
-            const bool written = pricefile::Indicators::IsWritten(groups ? groups->symbols[0].TimeIndex(row) : at);
-            const float price = series.prices[groups ? at : row];
-            chart.Add(x, price, written ? values.filter[at] : none, written ? values.oscillator[at] : none);
+    ChartLabels labels{name + ": median filter (period " + std::to_string(period) + ") and oscillator (high-pass period " +
+                           std::to_string(highPassPeriod) + ")",
+                       name, run.plan.axis == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
+    ChartBuilder chart(n, run.plan.axis, labels, period, highPassPeriod);
+    pricefile::ForEachChartRow(
+        input, run,
+        [&](double x, size_t row, float price, float filter, float oscillator) {
+            chart.Add(x, price, filter, oscillator);
+            if (alsoEach) alsoEach(x, row, price, filter, oscillator);
         },
-        [&](size_t done, size_t blocks) {
-            progress.Update(inputSize * done / blocks, done * pricefile::PriceSeries::kCheckpointRows);
-        },
-        groups);
-    if (!ChartBuilder::HasSomethingToDraw(n))
-        std::fprintf(stderr, "tavrel: %s: nothing to draw: %zu data rows, and a chart needs at least %zu\n",
-                     input.name.c_str(), n, ChartBuilder::kFewestRows);
+        progress);
+    if (!ChartBuilder::HasSomethingToDraw(n) && note)
+        note(input.name + ": nothing to draw: " + std::to_string(n) + " data rows, and a chart needs at least " +
+             std::to_string(ChartBuilder::kFewestRows));
     std::ostringstream svg;
     chart.Write(svg);
     return svg.str();

@@ -2,23 +2,22 @@
 #ifndef TAVREL_TOOL_CHART_PASS_H
 #define TAVREL_TOOL_CHART_PASS_H
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
-#include "CommandLine.h"
-#include "Indicators.h"
-#include "Layout.h"
-#include "PriceSeries.h"
-#include "Progress.h"
+#include "ChartRows.h"
+#include "RunPlan.h"
 #include "TextInput.h"
-#include "TimeOrderPlan.h"
 
 namespace tool {
 
-// The SVG; says on standard error when there is too little to draw.
-std::string DrawChart(const pricefile::TextInput &input, uint64_t inputSize, const pricefile::Layout &layout,
-                      const pricefile::PriceSeries &series, const pricefile::Indicators &values,
-                      const pricefile::TimeOrderPlan &plan, const Settings &settings, Progress &progress,
-                      const pricefile::SymbolGroups *groups = nullptr);  // then the first symbol only
+// The SVG (of the first symbol, when there are several); `note` says when
+// there is too little to draw, and `alsoEach` gets every row drawn.
+std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, int32_t period,
+                      int32_t highPassPeriod, const pricefile::Note &note,
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress,
+                      const pricefile::ChartRow &alsoEach = {});
 
 }  // namespace tool
 

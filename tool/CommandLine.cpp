@@ -153,4 +153,9 @@ CommandLine ParseCommandLine(int argc, char **argv) {
     }
 }
 
+pricefile::RunOptions RunOptionsOf(const Settings &settings, bool chart) {
+    return {settings.delimiter, settings.decimal, settings.column, settings.layout, settings.order,
+            settings.period, settings.highPassPeriod, chart};
+}
+
 }  // namespace tool

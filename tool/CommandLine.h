@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Layout.h"
+#include "RunPlan.h"
 #include "TimeOrderPlan.h"
 
 namespace tool {
@@ -29,6 +30,9 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, char **argv);
+
+// What the run over the input takes of them; `chart`: a chart is to be written.
+pricefile::RunOptions RunOptionsOf(const Settings &settings, bool chart);
 
 }  // namespace tool
 

@@ -2,21 +2,15 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "ChartPass.h"
-#include "CsvWriter.h"
 #include "DescriptorStream.h"
 #include "Errors.h"
-#include "Indicators.h"
 #include "InputFile.h"
-#include "Layout.h"
-#include "PriceSeries.h"
 #include "Progress.h"
-#include "SymbolRun.h"
+#include "RunPlan.h"
 #include "Targets.h"
-#include "TimeOrderPlan.h"
 
 namespace tool {
 
@@ -30,40 +24,27 @@ int Run(const Settings &settings) {
 
     Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
     auto report = [&](uint64_t done, uint64_t rows) { progress.Update(done, rows); };
+    auto note = [](const std::string &text) { std::fprintf(stderr, "tavrel: %s\n", text.c_str()); };
     progress.StartPass("reading");
-    const pricefile::Layout layout = pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column, settings.layout);
-    for (const std::string *note : {&layout.columnNote, &layout.decimalNote})
-        if (!note->empty()) std::fprintf(stderr, "tavrel: %s\n", note->c_str());
-    pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, report);
-    file.CheckUnchanged();
-    progress.Clear();  // before any note
-    std::optional<pricefile::SymbolRun> bySymbol;
-    if (!series.symbolIds.empty())
-        bySymbol = pricefile::ComputeBySymbol(series, layout, settings.order, settings.period, settings.highPassPeriod);
-    const pricefile::TimeOrderPlan plan =
-        bySymbol ? bySymbol->chart : pricefile::PlanTimeOrder(series, layout, settings.order);
-    if (!plan.note.empty()) std::fprintf(stderr, "tavrel: %s: %s\n", file.Name().c_str(), plan.note.c_str());
-    const pricefile::SymbolGroups *groups = bySymbol ? &bySymbol->groups : nullptr;
-    const pricefile::Indicators values =
-        bySymbol ? std::move(bySymbol->values)
-                 : pricefile::Compute(series.prices, settings.period, settings.highPassPeriod, plan.reversed);
-    if (plan.reversed && !groups) std::reverse(series.prices.begin(), series.prices.end());  // file order for the chart
-    if (groups && targets.HasChart())
-        std::fprintf(stderr, "tavrel: %s: the chart draws the first symbol, \"%s\"\n", file.Name().c_str(),
-                     groups->symbols[0].name.c_str());
+    const pricefile::RunPlan run =
+        pricefile::PlanRun(input, RunOptionsOf(settings, targets.HasChart()), note, report, [&] {
+            file.CheckUnchanged();
+            progress.Clear();  // before any note
+        });
 
     std::string svg;
     if (targets.HasChart()) {
         progress.StartPass("charting");
-        svg = DrawChart(input, file.Size(), layout, series, values, plan, settings, progress, groups);
+        svg = DrawChart(input, run, settings.period, settings.highPassPeriod, note, [&](size_t done, size_t blocks) {
+            progress.Update(file.Size() * done / blocks, done * pricefile::PriceSeries::kCheckpointRows);
+        });
         file.CheckUnchanged();
     }
     targets.Write(
         [&](int descriptor, const std::string &what) {
             progress.StartPass("writing");
             DescriptorSink sink(descriptor, what);
-            if (pricefile::WriteCsv(input, layout, values, sink, report, groups) != values.filter.size())
-                throw file.Changed();
+            pricefile::WriteRun(input, run, sink, report);
             file.CheckUnchanged();
         },
         svg);

@@ -1,26 +1,18 @@
 #include "EngineRun.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <limits>
 #include <new>
-#include <sstream>
 
-#include "Chart.h"
-#include "ChartPositions.h"
+#include "ByteStream.h"
+#include "ChartPass.h"
 #include "CommandLine.h"
-#include "CsvWriter.h"
 #include "Errors.h"
-#include "Indicators.h"
 #include "InputText.h"
-#include "Layout.h"
 #include "Packing.h"
-#include "PriceSeries.h"
 #include "RowLabels.h"
+#include "RunPlan.h"
 #include "SymbolFirst.h"
-#include "SymbolRun.h"
-#include "TimeOrderPlan.h"
 
 namespace engine {
 namespace {
@@ -29,13 +21,8 @@ enum Pass { kReading = 1, kCharting = 2, kWriting = 3 };
 
 struct GzipInput {};
 
-// Where notes go: standard error, or nowhere for the run that charts another symbol.
-std::FILE *notes = stderr;
-
-template <class... Values>
-void Note(const char *format, Values... values) {
-    if (notes) std::fprintf(notes, format, values...);
-}
+// As the tool prints a note.
+void ToStandardError(const std::string &text) { std::fprintf(stderr, "tavrel: %s\n", text.c_str()); }
 
 // Into the result's string, sized for the input and two more cells a row up front.
 class StringSink : public pricefile::ByteSink {
@@ -47,54 +34,33 @@ private:
     std::string &bytes_;
 };
 
-// The chart pass of the tool (tool/ChartPass.cpp), keeping the rows it draws.
-void DrawChart(const pricefile::TextInput &input, const pricefile::Layout &layout, const pricefile::PriceSeries &series,
-               const pricefile::Indicators &values, const pricefile::TimeOrderPlan &plan,
-               const tool::Settings &settings, const pricefile::SymbolGroups *groups, RunResult &result, double size,
-               Progress progress) {
-    const size_t n = groups ? groups->symbols[0].count : series.prices.size();
-    const std::string &name = layout.names[layout.column];
-    const std::string period = std::to_string(settings.period), highPass = std::to_string(settings.highPassPeriod);
-    tool::ChartLabels labels{
-        name + ": median filter (period " + period + ") and oscillator (high-pass period " + highPass + ")", name,
-        plan.axis == pricefile::AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
-    tool::ChartBuilder svg(n, plan.axis, labels, settings.period, settings.highPassPeriod);
-    ChartSeries &chart = result.chart.emplace(n, plan.axis, settings.period, settings.highPassPeriod);
-    const float none = std::numeric_limits<float>::quiet_NaN();
-    pricefile::ForEachChartPosition(
-        input, layout, series, plan,
-        [&](double x, size_t row) {
-            const size_t at = groups ? groups->symbols[0].IndexOf(row) : values.IndexOfRow(row);
-            const bool written = pricefile::Indicators::IsWritten(groups ? groups->symbols[0].TimeIndex(row) : at);
-            const float price = series.prices[groups ? at : row];
-            const float filter = written ? values.filter[at] : none, oscillator = written ? values.oscillator[at] : none;
-            svg.Add(x, price, filter, oscillator);
-            chart.Add(x, row, price, filter, oscillator);
-        },
+// The tool's chart pass (tool/ChartPass.cpp), keeping the rows it draws.
+void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const tool::Settings &settings,
+               const pricefile::Note &note, RunResult &result, double size, Progress progress) {
+    ChartSeries &chart =
+        result.chart.emplace(run.ChartRowCount(), run.plan.axis, settings.period, settings.highPassPeriod);
+    result.svg = tool::DrawChart(
+        input, run, settings.period, settings.highPassPeriod, settings.chart.empty() ? pricefile::Note{} : note,
         [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
         },
-        groups);
+        [&](double x, size_t row, float price, float filter, float oscillator) {
+            chart.Add(x, row, price, filter, oscillator);
+        });
     chart.Finish();
-    if (plan.axis != pricefile::AxisKind::Rows) {
-        const RowLabels labels = ReadRowLabels(input, layout, groups);
+    if (run.plan.axis != pricefile::AxisKind::Rows) {
+        const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
         for (size_t row : chart.Rows()) {
             const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
             result.labels.append(labels.text, from, to - from);
             result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
         }
     }
-    if (!settings.chart.empty() && !tool::ChartBuilder::HasSomethingToDraw(n))
-        Note("tavrel: %s: nothing to draw: %zu data rows, and a chart needs at least %zu\n",
-                     input.name.c_str(), n, tool::ChartBuilder::kFewestRows);
-    std::ostringstream text;
-    svg.Write(text);
-    result.svg = text.str();
 }
 
-// tool/Run.cpp over the bytes.
+// tool/Run.cpp over the bytes; `note` is where the notes go.
 void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
-                 RunResult &result, Progress progress) {
+                 const pricefile::Note &note, RunResult &result, Progress progress) {
     const std::string name = settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input;
     // As the tool's InputFile sees the first bytes: other packings refused, gzip
     // unpacked by the host (which says so) and given again.
@@ -108,56 +74,31 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     auto writing = [&](uint64_t done, uint64_t) { progress(kWriting, static_cast<double>(done), size); };
     const bool charted = chart || !settings.chart.empty();
 
-    const pricefile::Layout layout =
-        pricefile::ReadLayout(input, settings.delimiter, settings.decimal, settings.column, settings.layout);
-    for (const std::string *note : {&layout.columnNote, &layout.decimalNote})
-        if (!note->empty()) Note("tavrel: %s\n", note->c_str());
-    pricefile::PriceSeries series = pricefile::ReadPriceSeries(input, layout, reading);
-    std::optional<pricefile::SymbolRun> bySymbol;
-    if (!series.symbolIds.empty())
-        bySymbol = pricefile::ComputeBySymbol(series, layout, settings.order, settings.period, settings.highPassPeriod);
-    const pricefile::TimeOrderPlan plan =
-        bySymbol ? bySymbol->chart : pricefile::PlanTimeOrder(series, layout, settings.order);
-    if (!plan.note.empty()) Note("tavrel: %s: %s\n", name.c_str(), plan.note.c_str());
-    const pricefile::SymbolGroups *groups = bySymbol ? &bySymbol->groups : nullptr;
-    const pricefile::Indicators values =
-        bySymbol ? std::move(bySymbol->values)
-                 : pricefile::Compute(series.prices, settings.period, settings.highPassPeriod, plan.reversed);
-    if (plan.reversed && !groups) std::reverse(series.prices.begin(), series.prices.end());  // file order for the chart
-    if (groups && !settings.chart.empty())
-        Note("tavrel: %s: the chart draws the first symbol, \"%s\"\n", name.c_str(),
-                     groups->symbols[0].name.c_str());
+    const pricefile::RunPlan run =
+        pricefile::PlanRun(input, tool::RunOptionsOf(settings, !settings.chart.empty()), note, reading);
+    const pricefile::SymbolGroups *groups = run.Groups();
     if (groups)
         for (const pricefile::SymbolSeries &symbol : groups->symbols) result.symbols.push_back(symbol.name);
-    result.columns = layout.names;
-    result.delimiter = layout.delimiter;
-    result.decimalMark = layout.notation.decimal;
-    result.priceColumn = layout.column;
+    result.columns = run.layout.names;
+    result.delimiter = run.layout.delimiter;
+    result.decimalMark = run.layout.notation.decimal;
+    result.priceColumn = run.layout.column;
 
     if (charted && groups && symbol > 0 && symbol < groups->symbols.size()) {
-        // The chart of the file with that symbol first, which reads as this one.
-        const std::string reordered = WithSymbolFirst(input, layout, groups->column, groups->symbols[symbol].name);
+        // The chart of the file with that symbol first, which reads as this one, without its notes.
+        const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
         RunResult other;
-        notes = nullptr;
-        try {
-            RunSettings(reordered, true, settings, true, 0, other, progress);
-        } catch (...) {
-            notes = stderr;
-            throw;
-        }
-        notes = stderr;
+        RunSettings(reordered, true, settings, true, 0, [](const std::string &) {}, other, progress);
         result.chart = std::move(other.chart);
         result.svg = std::move(other.svg);
         result.labels = std::move(other.labels);
         result.labelEnds = std::move(other.labelEnds);
         result.chartedSymbol = symbol;
     } else if (charted) {
-        DrawChart(input, layout, series, values, plan, settings, groups, result, size, progress);
+        DrawChart(input, run, settings, note, result, size, progress);
     }
-    StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * values.filter.size());
-    if (pricefile::WriteCsv(input, layout, values, sink, writing, groups) != values.filter.size())
-        throw pricefile::DataError(name + ": the file changed while it was being read (run again once nothing else "
-                                          "writes to it)");
+    StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
+    pricefile::WriteRun(input, run, sink, writing);
 }
 
 tool::CommandLine ParseArguments(const std::vector<std::string> &arguments) {
@@ -184,7 +125,7 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     const tool::Settings &settings = *command.settings;
     // As tavrel's main reports what ends a run.
     try {
-        RunSettings(bytes, unpacked, settings, chart, symbol, result, progress);
+        RunSettings(bytes, unpacked, settings, chart, symbol, ToStandardError, result, progress);
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;

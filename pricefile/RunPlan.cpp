@@ -1,0 +1,44 @@
+#include "RunPlan.h"
+
+#include <algorithm>
+
+#include "CsvWriter.h"
+#include "DataError.h"
+#include "SymbolRun.h"
+
+namespace pricefile {
+
+RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &note, const ReportProgress &progress,
+                const std::function<void()> &afterFirstPass) {
+    RunPlan run;
+    run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
+    for (const std::string *text : {&run.layout.columnNote, &run.layout.decimalNote})
+        if (!text->empty()) note(*text);
+    run.series = ReadPriceSeries(input, run.layout, progress);
+    if (afterFirstPass) afterFirstPass();
+    if (!run.series.symbolIds.empty()) {
+        SymbolRun bySymbol =
+            ComputeBySymbol(run.series, run.layout, options.order, options.period, options.highPassPeriod);
+        run.plan = std::move(bySymbol.chart);
+        run.values = std::move(bySymbol.values);
+        run.groups = std::move(bySymbol.groups);
+    } else {
+        run.plan = PlanTimeOrder(run.series, run.layout, options.order);
+    }
+    if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
+    if (!run.groups) {
+        run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);
+        if (run.plan.reversed) std::reverse(run.series.prices.begin(), run.series.prices.end());  // file order for the chart
+    } else if (options.chart) {
+        note(input.name + ": the chart draws the first symbol, \"" + run.groups->symbols[0].name + "\"");
+    }
+    return run;
+}
+
+void WriteRun(const TextInput &input, const RunPlan &run, ByteSink &output, const ReportProgress &progress) {
+    if (WriteCsv(input, run.layout, run.values, output, progress, run.Groups()) != run.values.filter.size())
+        throw DataError(input.name +
+                        ": the file changed while it was being read (run again once nothing else writes to it)");
+}
+
+}  // namespace pricefile
