@@ -13,6 +13,8 @@
 //   run.columns, priceColumn   the header's names, and which one was computed
 //   run.symbols                the symbols of a file of several, in order of appearance
 //   run.chart                  the series (see chartOf below), null unless status is 0
+//   engine.header(bytes, { name, options })   the header's names whatever the column, to offer
+//                              a choice when a run fails on it ([] when the header is unreadable)
 //
 // Memory: the module's memory grows as a file needs; no view of it is kept
 // across a call, and every array returned is a copy the caller owns.
@@ -173,7 +175,6 @@ export async function loadEngine(source) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             const words = args ?? [...argumentsFor(options), "--", name];
             const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
-            e.tavrel_engine_release();
             const input_ = allocate(input);
             let argumentsPointer = 0;
             streams = { 1: [], 2: [] };
@@ -215,6 +216,23 @@ export async function loadEngine(source) {
                 chart: status === 0 ? chartOf() : null,
             };
             return result;
+        },
+
+        // The header's names as run reads them with these settings, whichever
+        // column it would take; [] when the header itself cannot be read.
+        header(bytes, { name = "-", options = {}, args = null, unpacked = false } = {}) {
+            const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+            const words = args ?? [...argumentsFor(options), "--", name];
+            const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
+            const input_ = allocate(input);
+            let argumentsPointer = 0;
+            try {
+                argumentsPointer = allocate(encoded);
+                return names(e.tavrel_engine_header(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length));
+            } finally {
+                e.free(input_);
+                if (argumentsPointer) e.free(argumentsPointer);
+            }
         },
 
         // As run, with gzip input unpacked first, as tavrel unpacks it (through

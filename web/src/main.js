@@ -54,7 +54,8 @@ const handlers = {
   progress: ({ text }) => showStatus(text),
   opened(message) {
     const data = {
-      x: message.x, price: message.price, filter: message.filter, oscillator: message.oscillator,
+      x: message.x, value: message.value ?? message.x, sessions: message.sessions,
+      price: message.price, filter: message.filter, oscillator: message.oscillator,
       time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
       label: rowLabel(message.labels, message.xKind), columnName: message.header[message.column],
       settled: settled(message.periods, message.x.length),
@@ -67,6 +68,8 @@ const handlers = {
     }
     state.column = message.column;
     $("column").value = String(message.column);
+    showSymbols(message.symbols, message.symbol);
+    showRetry(null);
     panes.show(data, false);
     showLegend(null);
     state.about = `${message.source}: ${message.notes.join(", ")}`;
@@ -99,9 +102,11 @@ const handlers = {
     state.busy = false;
     sendPending();
   },
-  refused({ message, during }) {
+  refused({ message, during, columns, name }) {
     showError(message);
+    showRetry(columns?.length ? { columns, name } : null);
     if (during === "column") $("column").value = String(state.column);
+    if (during === "symbol") $("symbol").value = String(state.symbol);
     if (state.data) showStatus(`${state.data.source} is still drawn: the file just opened could not be read`);
     finish(null);
     state.busy = false;
@@ -134,6 +139,25 @@ function finish(kind) {
     timings[kind].push(took);
   }
   state.running = null;
+}
+
+// With several symbols, the one charted; the download is the whole file.
+function showSymbols(symbols, charted) {
+  if (symbols.join("\0") !== state.symbols?.join("\0"))
+    $("symbol").replaceChildren(...symbols.map((name, i) => new Option(name, String(i))));
+  state.symbols = symbols;
+  state.symbol = charted;
+  $("symbol-picker").hidden = symbols.length < 2;
+  if (symbols.length > 1) $("symbol").value = String(charted);
+}
+
+// A file refused with the tool's own column: the columns of its header to chart instead.
+function showRetry(refused) {
+  $("retry").hidden = !refused;
+  if (!refused) return;
+  $("retry-name").textContent = refused.name;
+  $("retry-column").replaceChildren(new Option("choose…", ""),
+    ...refused.columns.map((name, i) => new Option(name || `column ${i + 1}`, String(i))));
 }
 
 function settled(periods, rows) {
@@ -199,6 +223,13 @@ const inputs = [["period", 4, "period-slider", "period", "period-message"], ["hp
 
 $("column").addEventListener("change", () => {
   request({ type: "column", column: Number($("column").value), periods: { ...state.periods } }, [], "load");
+});
+$("symbol").addEventListener("change", () => {
+  request({ type: "symbol", symbol: Number($("symbol").value), periods: { ...state.periods } }, [], "load");
+});
+$("retry-column").addEventListener("change", () => {
+  if ($("retry-column").value === "") return;
+  request({ type: "column", refused: true, column: Number($("retry-column").value), periods: { ...state.periods } }, [], "load");
 });
 
 async function openFile(file) {

@@ -3,7 +3,7 @@
 // (TAVREL_TOOL) for the values and bytes the page must reproduce. Screenshots
 // go to build/web/screenshots/; the figures for a million rows are printed.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
@@ -46,8 +46,8 @@ after(async () => {
 
 // A page in a fresh context; nothing but the page's own server may be asked
 // for anything, and every page error is a failure unless the test expects it.
-async function openPage({ width = 1280, height = 860, timezoneId = "UTC", javaScriptEnabled = true, init, route, wait = true } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, javaScriptEnabled });
+async function openPage({ width = 1280, height = 860, timezoneId = "UTC", locale = "en-US", javaScriptEnabled = true, init, route, wait = true } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, locale, javaScriptEnabled });
   const errors = [];
   await context.route("**/*", (request) => {
     const address = request.request().url();
@@ -298,6 +298,11 @@ test("the page", { skip }, async (t) => {
     await wheel(page, "#bottom-pane", 100, 0, 200);
     s = await chartState(page);
     assert.deepEqual([s.rows, s.view.min, s.view.max], [1860, 1, 1860], "zoomed out to all rows, no further");
+    await wheel(page, "#bottom-pane", 5, 0, -100);
+    s = await chartState(page);
+    assert.ok(s.rows < 1860, `${s.rows} rows after a wheel zoom in the lower pane`);
+    assert.deepEqual(s.topX, s.bottomX, "a wheel zoom in the lower pane zooms the upper too");
+    await page.dblclick("#bottom-pane .u-over");
     await wheel(page, "#top-pane", 10, 0, -100);
     const before = await chartState(page);
     await wheel(page, "#top-pane", 3, 120, 0);
@@ -379,14 +384,184 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await part(t, "times are drawn as the file writes them, in New York too", async () => {
-    const page = await openPage({ timezoneId: "America/New_York" });
-    const minute = (i) => `2024-03-01 ${String(9 + Math.floor((30 + i) / 60)).padStart(2, "0")}:${String((30 + i) % 60).padStart(2, "0")}`;
-    await dropFile(page, "session.csv", priceFile(391, { date: minute }));
-    const ticks = await page.evaluate(() => window.tavrelPage.panes.bottom.axes[0]._values);
-    const hours = ticks.map((label) => /(\d+):\d\d(am|pm)/.exec(label)).filter(Boolean)
-      .map(([, hour, half]) => (Number(hour) % 12) + (half === "pm" ? 12 : 0));
-    assert.ok(hours.length >= 2 && hours.every((h) => h >= 9 && h <= 16), `ticks ${ticks}`);
+  await part(t, "the time axis is the file's clock: sessions without nights, opens labelled, in New York and Berlin", async () => {
+    // Six sessions of one-minute bars, 09:30 to 15:59, over a weekend: naive, and with the offset New York writes.
+    const days = [4, 5, 6, 7, 8, 11];
+    const file = (offset) => {
+      const lines = ["Date,Close"];
+      for (const day of days)
+        for (let minute = 0; minute < 390; minute++) {
+          const at = new Date(Date.UTC(2024, 2, day, 9, 30 + minute)).toISOString().slice(0, 19);
+          lines.push(`${offset ? at + (day < 10 ? "-05:00" : "-04:00") : at.replace("T", " ")},${(100 + Math.sin(minute / 30) + day).toFixed(2)}`);
+        }
+      return lines.join("\n") + "\n";
+    };
+    const table = [
+      // zone, locale, the label of the first session's open, the last row as written
+      ["America/New_York", "en-US", "09:30 AM\nMar 4", false],
+      ["Europe/Berlin", "de-DE", "09:30\n4. März", false],
+      ["America/New_York", "en-US", "09:30 AM\nMar 4", true],
+      ["Europe/Berlin", "de-DE", "09:30\n4. März", true],
+    ];
+    for (const [timezoneId, locale, firstOpen, offset] of table) {
+      const what = `${timezoneId}, ${offset ? "offsets" : "naive"}`;
+      const shot = timezoneId === "America/New_York" && !offset;
+      const page = await openPage({ timezoneId, locale, ...(shot ? { width: 1920, height: 1080 } : {}) });
+      const name = offset ? "offset-session.csv" : "session.csv";
+      const text = file(offset);
+      await dropFile(page, name, text);
+      const s = await chartState(page);
+      const n = days.length * 390;
+      assert.equal(s.n, n);
+      assert.deepEqual(s.topX, [0, n - 1], `${what}: bars by row, no room for nights and weekends`);
+      const axis = () => page.evaluate(() => {
+        const { panes } = window.tavrelPage;
+        return panes.bottom.axes[0]._splits.map((x, i) => ({ x, label: panes.bottom.axes[0]._values[i] }));
+      });
+      const ticks = await axis();
+      for (const [i, day] of days.entries()) {
+        const open = ticks.find((tick) => tick.x === i * 390);
+        assert.ok(open, `${what}: no tick at the open of March ${day}: ${JSON.stringify(ticks)}`);
+        assert.match(open.label, locale === "en-US" ? /^09:30 AM\n/ : /^09:30\n/, `${what}: March ${day} opens at ${open.label}`);
+      }
+      assert.equal(ticks[0].label, firstOpen, what);
+      // Zoomed in, every tick is within the session's hours.
+      await page.focus("#chart");
+      for (let i = 0; i < 8; i++) await page.keyboard.press("+");
+      const hours = (await axis()).map(({ label }) => {
+        const [, hour, minute, half] = /(\d\d):(\d\d)(?: (AM|PM))?/.exec(label);
+        return (Number(hour) % 12) + (half === "PM" || (!half && Number(hour) >= 12) ? 12 : 0) + Number(minute) / 60;
+      });
+      assert.ok(hours.length >= 3 && hours.every((h) => h >= 9.5 && h < 16), `${what}: ticks at ${hours}`);
+      // The legend and the crosshair write the row's date as the file does.
+      await page.keyboard.press("0");
+      assert.equal((await legend(page)).date, text.trimEnd().split("\n").at(-1).split(",")[0], what);
+      await page.done();
+      if (!shot) continue;
+      for (const [width, height] of [[1920, 1080], [390, 844]]) {
+        const view = await openPage({ timezoneId, locale, width, height });
+        await dropFile(view, name, text);
+        await view.screenshot({ path: join(shots, `sessions-new-york-${width}x${height}.png`) });
+        await view.done();
+      }
+    }
+  });
+
+  await part(t, "the tool's defaults: the column, the decimal mark and the order are the tool's, charted and downloaded", async () => {
+    const day = (i) => new Date(Date.UTC(2024, 0, 1 + i));
+    // With a volume written 1000 the tool reads "1.214" as a decimal point; without, as the German header suggests.
+    const german = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"], germanNoVolume = ["Datum;Eröffnung;Schluss"], yahoo = ["Date,Open,High,Low,Close*,Adj Close**,Volume"];
+    const newest = ["Date,Close"];
+    for (let i = 0; i < 300; i++) {
+      const d = day(i), dd = String(d.getUTCDate()).padStart(2, "0"), mm = String(d.getUTCMonth() + 1).padStart(2, "0");
+      const p = 1.2 + 0.01 * Math.sin(i / 9);
+      german.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${(p + 0.004).toFixed(3)};${(p - 0.006).toFixed(3)};${p.toFixed(3)};${1000 + i}`);
+      germanNoVolume.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${p.toFixed(3)}`);
+      yahoo.push(`${d.toISOString().slice(0, 10)},${(p * 50).toFixed(2)},${(p * 51).toFixed(2)},${(p * 49).toFixed(2)},${(p * 50 + 1).toFixed(2)},${(p * 48).toFixed(2)},${1000 + i}`);
+      newest.splice(1, 0, `${mm}/${dd}/${d.getUTCFullYear()},${(p * 80).toFixed(2)}`);
+    }
+    const table = [
+      // file, lines, the column the tool computes, the decimal mark it decides on
+      ["schluss.csv", german, "Schluss", "."],
+      ["schluss-ohne-volumen.csv", germanNoVolume, "Schluss", ","],
+      ["yahoo.csv", yahoo, "Close*", "."],
+      ["newest-first-us.csv", newest, "Close", "."],
+    ];
+    const page = await openPage();
+    for (const [name, lines, column, mark] of table) {
+      const path = join(work, name);
+      writeFileSync(path, lines.join("\n") + "\n");
+      const { stdout, stderr, status: exit } = spawnSync(tool, [path], { maxBuffer: 1 << 26 });
+      assert.equal(exit, 0, stderr.toString());
+      await dropFile(page, name, readFileSync(path, "utf8"));
+      assert.equal(await page.$eval("#column", (select) => select.selectedOptions[0].textContent), column, name);
+      // The tool's notes, word for word.
+      const notes = stderr.toString().trimEnd().split("\n").filter(Boolean).map((line) => line.replace(/^tavrel: /, "").replace(`${path}: `, ""));
+      const status = await page.textContent("#status");
+      for (const note of notes) assert.ok(status.includes(note), `${name}: the page says "${status}", the tool "${note}"`);
+      assert.equal(await page.textContent("#error"), "", name);
+      // In time order, and the last row's values are the tool's.
+      const x = await page.evaluate(() => Array.from(window.tavrelPage.state.data.x));
+      assert.ok(x.every((v, i) => i === 0 || v > x[i - 1]), `${name}: the chart is in time order`);
+      const out = stdout.toString().trimEnd().split("\n");
+      const header = out[0].split(/[,;]/), delimiter = out[0].includes(";") ? ";" : ",";
+      const newestRow = (name === "newest-first-us.csv" ? out[1] : out.at(-1)).split(delimiter);
+      const shown = await legend(page);
+      assert.deepEqual([shown.filter, shown.oscillator], [newestRow.at(-2), newestRow.at(-1)], `${name}: the last row`);
+      const cell = newestRow[header.indexOf(column)];
+      const price = await page.evaluate(() => window.tavrelPage.state.data.price.at(-1));
+      assert.equal(price, Math.fround(Number(mark === "," ? cell.replace(/\./g, "").replace(",", ".") : cell)), `${name}: the price ${cell}`);
+      if (delimiter === ";") assert.match(notes.join("\n"), new RegExp(`^'\\${mark}' read as the decimal mark`, "m"), `${name}: the tool's decision`);
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      const saved = join(work, `saved-${name}`);
+      await download.saveAs(saved);
+      assert.ok(readFileSync(saved).equals(stdout), `${name}: the download is the tool's bytes`);
+    }
+    await page.done();
+  });
+
+  await part(t, "several symbols: a picker charts the chosen one, by mouse or keyboard; the download is the whole file", async () => {
+    const lines = ["Symbol,Date,Close"];
+    for (const [symbol, base] of [["ZZZ", 50], ["AAA", 300]])
+      for (let i = 0; i < 120; i++) lines.push(`${symbol},${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${(base + 5 * Math.sin(i / 7)).toFixed(2)}`);
+    const path = join(work, "symbols.csv");
+    writeFileSync(path, lines.join("\n") + "\n");
+    const expected = toolCsv(path, []);
+    const rows = expected.toString().trimEnd().split("\n").slice(1).map((line) => line.split(","));
+    const page = await openPage();
+    assert.equal(await page.isVisible("#symbol"), false, "no picker for a file of one series");
+    await dropFile(page, "symbols.csv", lines.join("\n") + "\n");
+    assert.deepEqual(await page.$$eval("#symbol option", (options) => options.map((o) => o.textContent)), ["ZZZ", "AAA"]);
+    assert.deepEqual(await runAxe(page), [], "with the symbol picker");
+    const charted = async (symbol) => {
+      const mine = rows.filter((cells) => cells[0] === symbol);
+      const shown = await page.evaluate(() => Array.from(window.tavrelPage.state.data.price));
+      assert.deepEqual(shown, mine.map((cells) => Math.fround(Number(cells[2]))), `the prices of ${symbol}`);
+      assert.deepEqual([(await legend(page)).filter], [mine.at(-1)[3]], `the filter of ${symbol}`);
+    };
+    await charted("ZZZ");
+    await page.selectOption("#symbol", { label: "AAA" });
+    await idle(page);
+    await charted("AAA");
+    assert.match(await page.textContent("#status"), /^symbols\.csv: 120 rows of "AAA", /);
+    await page.screenshot({ path: join(shots, "symbol-picker.png") });
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    const saved = join(work, "symbols-out.csv");
+    await download.saveAs(saved);
+    assert.ok(readFileSync(saved).equals(expected), "the whole file as the tool writes it");
+    await page.focus("#symbol");
+    await page.keyboard.press("ArrowUp");
+    await idle(page);
+    await charted("ZZZ");
+    await page.done();
+  });
+
+  await part(t, "a file without a close column: the tool's error, and its columns to choose from", async () => {
+    const path = join(work, "no-close.csv");
+    writeFileSync(path, "Date,Open,High,Low,Volume\n" + Array.from({ length: 60 }, (_, i) =>
+      `${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${(10 + Math.sin(i / 5)).toFixed(2)},11,9,${100 + i}`).join("\n") + "\n");
+    let toolError = "";
+    try { toolCsv(path, []); } catch (error) { toolError = error.stderr.toString(); }
+    const page = await openPage();
+    assert.equal(await page.isVisible("#retry-column"), false);
+    await page.setInputFiles("#file", path);
+    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    assert.equal(await page.textContent("#error"), toolError.trimEnd().replace(/^tavrel: /, "").replace(path, "no-close.csv"));
+    assert.match(await page.textContent("#status"), /^eu-stock-markets\.csv/, "the previous chart stays");
+    assert.deepEqual(await page.$$eval("#retry-column option", (options) => options.map((o) => o.textContent)),
+                     ["choose…", "Date", "Open", "High", "Low", "Volume"]);
+    assert.match(await page.$eval("#retry-column", (select) => select.labels[0].textContent), /^Chart a column of no-close\.csv/);
+    assert.deepEqual(await runAxe(page), [], "with the columns offered");
+    await page.screenshot({ path: join(shots, "columns-offered.png") });
+    await page.selectOption("#retry-column", { label: "Open" });
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("no-close.csv") && !window.tavrelPage.busy);
+    assert.equal(await page.textContent("#error"), "");
+    assert.equal(await page.isVisible("#retry-column"), false);
+    assert.equal(await page.$eval("#column", (select) => select.selectedOptions[0].textContent), "Open");
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    const saved = join(work, "no-close-out.csv");
+    await download.saveAs(saved);
+    assert.ok(readFileSync(saved).equals(toolCsv(path, ["--column", "Open"])), "the tool's bytes with --column Open");
     await page.done();
   });
 
@@ -403,8 +578,7 @@ test("the page", { skip }, async (t) => {
     await dropFile(page, "dax-export.csv", rows.join("\r\n") + "\r\n");
     assert.match(await page.textContent("#status"), /400 rows, semicolon-separated, decimal comma/);
     assert.equal(await page.textContent("#error"), "");
-    await page.selectOption("#column", { label: "Schluss" });
-    await idle(page);
+    assert.equal(await page.$eval("#column", (select) => select.selectedOptions[0].textContent), "Schluss", "the tool's column");
     const readout = await legendAt(page, Date.UTC(2023, 5, 1) / 1000);
     assert.equal(readout.date, "01.06.2023");
     assert.match(readout.filter, /^\d+,\d+$/);

@@ -1,5 +1,5 @@
 // The chart's arithmetic: the envelope drawn of long series, the bounded
-// view, the value scales and the labels of the value axes.
+// view, the value scales, the labels of the value axes and the time axis.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { test } from "node:test";
@@ -8,6 +8,7 @@ import { boundedView, kFewestRows, panned, zoomed } from "../src/chart/bounds.js
 import { envelope } from "../src/chart/envelope.js";
 import { tickLabels, valueLabel } from "../src/chart/labels.js";
 import { oscillatorRange, priceRange, settlingSpan } from "../src/chart/scale.js";
+import { timeTicks } from "../src/chart/time-axis.js";
 
 function series(n, seed) {
   const values = new Float32Array(n);
@@ -103,4 +104,36 @@ test("axis labels are distinct and readable at any magnitude", () => {
   assert.deepEqual(tickLabels([1.5, 2], 0.5, ","), ["1,5", "2,0"]);
   assert.deepEqual([valueLabel(1.23456e-6), valueLabel(5473.7236), valueLabel(2e15, 3), valueLabel(NaN)],
                    ["1.23456e-6", "5473.72", "2.00e+15", "–"]);
+});
+
+// Sessions of one-minute bars from 09:30 to 15:59 on the given days of March 2024, drawn by row.
+function sessions(days) {
+  const value = Float64Array.from(days.flatMap((day) => Array.from({ length: 390 }, (_, m) => Date.UTC(2024, 2, day, 9, 30 + m) / 1000)));
+  return { x: Float64Array.from(value, (_, i) => i), value, sessions: true };
+}
+
+test("time ticks: on the file's clock in any zone, in the locale, one calendar step that fits", () => {
+  const days = Float64Array.from({ length: 730 }, (_, i) => Date.UTC(2024, 0, 1 + i) / 1000);
+  const daily = { x: days, value: days, sessions: false };
+  const session = sessions([4, 5, 6, 7, 8, 11]);
+  const table = [
+    // axis, stretch, width, locale, ticks (x, label)
+    [daily, [days[0], days.at(-1)], 1000, "en-GB", [0, 3, 6, 9, 12, 15, 18, 21].map((m) =>
+      [Date.UTC(2024, m, 1) / 1000, ["Jan\n2024", "Apr", "Jul", "Oct", "Jan\n2025", "Apr", "Jul", "Oct"][m / 3]])],
+    [daily, [days[40], days[50]], 1100, "de-DE", [[days[40], "10. Feb.\n2024"], ...[41, 42, 43, 44, 45, 46, 47, 48, 49, 50].map((d) =>
+      [days[d], `${d - 30}. Feb.`])]],
+    [session, [0, 2339], 1200, "en-GB", [4, 5, 6, 7, 8, 11].flatMap((day, i) =>
+      [[390 * i, `09:30\n${day} Mar`], [390 * i + 150, "12:00"]])],
+    [session, [400, 700], 1200, "en-US", [[420, "10:00 AM\nMar 5"], ...[450, 480, 510, 540, 570, 600, 630, 660, 690].map((row) =>
+      [row, new Date(session.value[row] * 1000).toISOString().slice(11, 16).replace(/^(\d\d):(\d\d)$/, (_, h, m) =>
+        `${String(((Number(h) + 11) % 12) + 1).padStart(2, "0")}:${m} ${Number(h) < 12 ? "AM" : "PM"}`)])]],
+  ];
+  for (const zone of ["UTC", "America/New_York", "Europe/Berlin"]) {
+    process.env.TZ = zone;
+    for (const [axis, [min, max], width, locale, expected] of table) {
+      const ticks = timeTicks(axis, min, max, width, { locale });
+      assert.deepEqual(ticks.map(({ x, label }) => [x, label]), expected, `${zone}, ${locale}, ${min} to ${max}`);
+    }
+  }
+  process.env.TZ = "UTC";
 });

@@ -101,19 +101,23 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     pricefile::WriteRun(input, run, sink, writing);
 }
 
-}  // namespace
-
-RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
-              size_t symbol, Progress progress) {
+tool::CommandLine ParseArguments(const std::vector<std::string> &arguments) {
     std::vector<std::string> words{"tavrel"};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-
-    RunResult result;
-    const tool::CommandLine command = tool::ParseCommandLine(static_cast<int>(words.size()), argv.data());
+    tool::CommandLine command = tool::ParseCommandLine(static_cast<int>(words.size()), argv.data());
     std::cout.flush();
+    return command;
+}
+
+}  // namespace
+
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+              size_t symbol, Progress progress) {
+    RunResult result;
+    const tool::CommandLine command = ParseArguments(arguments);
     if (!command.settings) {
         result.exitStatus = command.exitStatus;
         return result;
@@ -146,6 +150,23 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
         result.exitStatus = 1;
     }
     return result;
+}
+
+std::vector<std::string> HeaderNames(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments) {
+    const tool::CommandLine command = ParseArguments(arguments);
+    if (!command.settings) return {};
+    const tool::Settings &settings = *command.settings;
+    const std::string name = settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input;
+    try {
+        if (pricefile::IdentifyPacking(bytes.substr(0, 512), name).packing != pricefile::Packing::Text && !unpacked)
+            return {};
+        InputText text(bytes, name);
+        const pricefile::TextInput input{text.Source(), name, text.Start(), text.TextEncoding(), text.ByteOrderMark()};
+        // The first column by number is always there: the names, not the choice, are wanted.
+        return pricefile::ReadLayout(input, settings.delimiter, settings.decimal, "1", settings.layout).names;
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 }  // namespace engine

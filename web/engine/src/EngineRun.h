@@ -43,6 +43,11 @@ constexpr int kUnpackGzip = 3;
 RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
               size_t symbol, Progress progress);
 
+// The header's names as a run with these arguments reads them, whichever
+// column it would take: for offering a choice when the run fails on the
+// column. Empty when the header itself cannot be read.
+std::vector<std::string> HeaderNames(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments);
+
 }  // namespace engine
 
 #endif

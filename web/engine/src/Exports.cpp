@@ -49,6 +49,20 @@ int tavrel_engine_run(const char *bytes, size_t size, int unpacked, const char *
     return last.exitStatus;
 }
 
+// The header's names, each ended by a NUL, as a run with these arguments
+// reads them whichever column it would take (see tavrel_engine_run); the
+// text is tavrel_engine_text_size bytes, none when the header is unreadable.
+const char *tavrel_engine_header(const char *bytes, size_t size, int unpacked, const char *arguments, size_t count) {
+    std::vector<std::string> words;
+    for (size_t i = 0; i < count; ++i) {
+        words.emplace_back(arguments);
+        arguments += words.back().size() + 1;
+    }
+    text.clear();
+    for (const std::string &name : engine::HeaderNames({bytes, size}, unpacked != 0, words)) text += name + '\0';
+    return text.data();
+}
+
 void tavrel_engine_release() {
     last = engine::RunResult{};
     std::string().swap(text);

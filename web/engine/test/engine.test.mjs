@@ -43,6 +43,27 @@ test("errors and notes name the file as the caller names it", () => {
     assert.match(stdin.messages.at(-1), /^<stdin>/);
 });
 
+test("a run that fails on the column leaves the header's names to choose from", () => {
+    const table = [
+        // file, options, the tool's error, the names
+        [["columns", "missing-column", "quoted-bom-crlf.csv"], { column: "Price" }, /no column "Price"/, ["Symbol", "Note", "close"]],
+        [["dialects", "european-semicolon-decimal-comma", "european.csv"], { column: "Kurs" },
+         /no column "Kurs"/, null],
+        [["dialects", "utf16le", "utf16le.txt"], { column: "Nope" }, /no column "Nope"/, null],
+    ];
+    for (const [path, options, error, names] of table) {
+        const bytes = caseFile(...path);
+        const failed = engine.run(bytes, { name: path.at(-1), options });
+        assert.equal(failed.status, 1, path.at(-1));
+        assert.match(failed.messages.at(-1), error);
+        assert.deepEqual(failed.columns, []);
+        const header = engine.header(bytes, { name: path.at(-1), options });
+        const listed = JSON.parse(`[${/the columns are (.*) \(choose/.exec(failed.messages.at(-1))[1]}]`);
+        assert.deepEqual(header, names ?? listed, `${path.at(-1)}: the names the error lists`);
+    }
+    assert.deepEqual(engine.header(new Uint8Array(0), { name: "empty.csv" }), [], "no header, no names");
+});
+
 test("intraday bars are placed by row, with the tool's session ticks", () => {
     const run = engine.run(caseFile("dates", "intraday", "intraday.csv"), { name: "intraday.csv", args: ["--chart", "c.svg", "intraday.csv"] });
     const chart = run.chart;

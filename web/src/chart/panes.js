@@ -10,6 +10,7 @@ import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bound
 import { envelope } from "./envelope.js";
 import { tickLabels, valueLabel } from "./labels.js";
 import { oscillatorRange, priceRange } from "./scale.js";
+import { timeTicks } from "./time-axis.js";
 
 export const kColors = { price: "#4a5868", filter: "#c43e0a", oscillator: "#1864ab", zero: "#6c757d", warmUp: "rgba(250, 176, 5, 0.16)" };
 const kAxisColor = "#343a40", kGrid = "#e9ecef";
@@ -29,12 +30,15 @@ export class Panes {
     this.axisSize = 60;
     this.lastDrawAt = 0;
     this.hovered = null;
+    this.xTicks = [];
     this.#create(false);
     keys.addEventListener("keydown", (event) => this.#key(event));
     for (const host of [hosts.top, hosts.bottom]) new ResizeObserver(() => this.resize()).observe(host);
   }
 
-  // data: { x, price, filter, oscillator, settled, time, label(row), mark }.
+  // data: { x, price, filter, oscillator, settled, label(row), mark, time,
+  // value, sessions }: on a time axis value[i] is row i's time on the file's
+  // clock; x is the same array, or with sessions the row (nights left out).
   // keepView keeps the visible span when the x values are the same.
   show(data, keepView) {
     const sameAxis = keepView && this.data && this.data.x === data.x;
@@ -81,6 +85,7 @@ export class Panes {
     this.ranges = { top: priceRange(data, first, last + 1), bottom: oscillatorRange(data, first, last + 1) };
     this.axisSize = this.#axisWidth();
     const { min, max } = this.view;
+    if (data.time) this.xTicks = timeTicks({ x, value: data.value, sessions: data.sessions }, min, max, columns);
     this.top.batch(() => {
       this.top.setData([drawn.x, drawn.series[0], drawn.series[1]], false);
       this.top.setScale("x", { min, max });
@@ -118,8 +123,6 @@ export class Panes {
       height: host.clientHeight || 300,
       padding: [8, 12, timeAxis ? 0 : 4, 0],
       legend: { show: false },
-      // Times are drawn as the file writes them: a naive 09:30 at 09:30 in every zone.
-      ...(this.time ? { tzDate: (seconds) => uPlot.tzDate(new Date(seconds * 1e3), "Etc/UTC") } : {}),
       cursor: {
         // The crosshair follows in the other pane, a drag does not: one drag is one zoom.
         sync: { key: "tavrel", setSeries: false, scales: ["x", null], filters: { pub: (type) => type !== "mousedown" && type !== "mouseup" } },
@@ -127,10 +130,14 @@ export class Panes {
         points: { show: false },
         bind: { dblclick: () => () => { this.reset(); return null; } },
       },
-      scales: { x: { time: this.time, auto: false }, y: { range: () => this.ranges[name] } },
+      // Times get their own ticks (time-axis.js), on the file's clock and in the browser's locale.
+      scales: { x: { time: false, auto: false }, y: { range: () => this.ranges[name] } },
       axes: [
-        timeAxis ? { stroke: kAxisColor, grid: { stroke: kGrid }, ticks: { stroke: kGrid } }
-          : { size: 0, values: (u, ticks) => ticks.map(() => ""), grid: { stroke: kGrid }, ticks: { show: false } },
+        { ...(timeAxis ? { stroke: kAxisColor, ticks: { stroke: kGrid }, ...(this.time ? { size: 46 } : {}) }
+          : { size: 0, values: (u, ticks) => ticks.map(() => ""), ticks: { show: false } }),
+          grid: { stroke: kGrid },
+          ...(this.time ? { splits: () => this.xTicks.map((tick) => tick.x) } : {}),
+          ...(this.time && timeAxis ? { values: () => this.xTicks.map((tick) => tick.label) } : {}) },
         { size: () => this.axisSize, stroke: kAxisColor, grid: { stroke: kGrid }, ticks: { stroke: kGrid },
           values: (u, ticks, axis, space, step) => tickLabels(ticks, step, this.data?.mark) },
       ],

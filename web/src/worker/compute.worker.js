@@ -4,8 +4,8 @@
 // notes and errors), typed arrays (moved, not copied) to draw, and for
 // Download the bytes tavrel writes with the same options. A slider step
 // recomputes the lines from the prices in time order with the package.
-//   in:  open { name, bytes | sample, periods }, column { column, periods },
-//        compute { periods, seq }, download { periods }
+//   in:  open { name, bytes | sample, periods }, column { column, periods, refused },
+//        symbol { symbol, periods }, compute { periods, seq }, download { periods }
 //   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
 //        file { name, bytes }, refused { message, during }, failed { message }
 import { filter, oscillator, ready } from "tavrel";
@@ -19,20 +19,27 @@ const kFirstWritten = 4;
 const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
 let engine = null;
-let state = null;  // the open file: { name, bytes, column, prices, ... }
+let state = null;  // the open file: { name, bytes, column, symbol, prices, ... }
+let refusedFile = null;  // the last file refused, while its columns are offered: { name, bytes }
 
-class InputError extends Error {}
+class InputError extends Error {
+  constructor(message, columns = []) {
+    super(message);
+    this.columns = columns;
+  }
+}
 
 const progress = (text) => postMessage({ type: "progress", text });
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
 const kPassWords = { reading: "reading rows", charting: "placing rows in time order", writing: "writing rows" };
 
 // A run of the engine as tavrel with these options; its error refuses the file.
-async function run(name, bytes, { column, periods }, chart) {
+async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
   let shown = -1;
   const result = await engine.runFile(bytes, {
     name,
     chart,
+    symbol,
     options: { column: column === undefined ? undefined : column + 1, period: periods.period, hpPeriod: periods.hp },
     onProgress: ({ pass, done, total }) => {
       const percent = Math.floor((100 * done) / Math.max(1, total));
@@ -61,27 +68,42 @@ function decimalsOf(prices) {
   return Math.min(most, 8);
 }
 
-async function open({ name, bytes, sample, periods }, column) {
+async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined) {
   const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
   progress(`${name}: reading ${megabytes(input.byteLength)}…`);
-  const result = await run(name, input, { column, periods }, true);
+  let result;
+  try {
+    result = await run(name, input, { column, periods, symbol }, true);
+  } catch (error) {
+    // A file the tool refuses with its own column: its header's names are offered instead.
+    const columns = error instanceof InputError && offer ? engine.header(input, { name }) : [];
+    refusedFile = columns.length > 0 ? { name, bytes: input } : null;
+    if (columns.length > 0) error.columns = columns;
+    throw error;
+  }
+  refusedFile = null;
   const chart = result.chart;
   if (chart.x.length <= kFirstWritten)
     throw new InputError(`${name}: ${chart.x.length} data rows: nothing to draw (each value needs a window of five samples)`);
-  state = { name, bytes: input, column: result.priceColumn, prices: chart.price.slice(), header: result.columns };
+  state = { name, bytes: input, column: result.priceColumn, symbol: result.chartedSymbol, prices: chart.price.slice(),
+            header: result.columns };
   const time = chart.axis === "time" || chart.axis === "sessions";
-  const x = time ? chart.value : chart.axis === "numbers" ? chart.value : Float64Array.from(chart.x);
-  const notes = [`${chart.x.length} rows`, `${kDelimiterNames[result.delimiter] ?? JSON.stringify(result.delimiter)}-separated`];
+  const sessions = chart.axis === "sessions";
+  // Intraday bars by row, so that nights and weekends take no room; their times beside.
+  const x = sessions ? chart.x : chart.axis === "rows" ? Float64Array.from(chart.x) : chart.value;
+  const value = sessions ? chart.value : null;
+  const rows = result.symbols.length > 1 ? `${chart.x.length} rows of "${result.symbols[result.chartedSymbol]}"` : `${chart.x.length} rows`;
+  const notes = [rows, `${kDelimiterNames[result.delimiter] ?? JSON.stringify(result.delimiter)}-separated`];
   if (result.decimalMark === ",") notes.push("decimal comma");
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
   const message = {
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
-    xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, price: chart.price,
+    xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
     filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
-    decimals: decimalsOf(chart.price), periods,
+    decimals: decimalsOf(chart.price), periods, symbols: result.symbols, symbol: result.chartedSymbol,
   };
-  postMessage(message, [x.buffer, chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
+  postMessage(message, [x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
                         ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
 }
 
@@ -107,7 +129,10 @@ async function download({ periods }) {
 const handlers = {
   // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
   open: (message) => open(message, message.sample ? kSampleColumn : undefined),
-  column: ({ column, periods }) => open({ name: state.name, bytes: state.bytes, periods }, column),
+  column: ({ column, periods, refused }) => refused
+    ? open({ name: refusedFile.name, bytes: refusedFile.bytes, periods }, column, 0, true)
+    : open({ name: state.name, bytes: state.bytes, periods }, column, state.symbol),
+  symbol: ({ symbol, periods }) => open({ name: state.name, bytes: state.bytes, periods }, state.column, symbol),
   compute({ periods, seq }) {
     if (state.prices.length > 200000) progress(`${state.name}: computing…`);
     const lines = computed(periods);
@@ -120,7 +145,9 @@ onmessage = async ({ data }) => {
   try {
     await handlers[data.type](data);
   } catch (error) {
-    if (error instanceof InputError) postMessage({ type: "refused", during: data.type, message: error.message });
+    if (error instanceof InputError)
+      postMessage({ type: "refused", during: data.type, message: error.message, columns: error.columns,
+                    name: refusedFile?.name });
     else postMessage({ type: "failed", message: `${error.name}: ${error.message}` });
   }
 };
