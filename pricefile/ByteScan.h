@@ -24,7 +24,7 @@ inline const char *FindLineEndOrQuote(const char *at, const char *stop) {
 
 // Calls found(position) for every `byte` in [at, stop), in order.
 template <class Found>
-void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+[[gnu::always_inline]] inline void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
     for (; at < stop; ++at)
         if (*at == byte) found(at);
 }
@@ -46,7 +46,7 @@ inline const char *FindLineEndOrQuote(const char *at, const char *stop) {
 }
 
 template <class Found>
-void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+[[gnu::always_inline]] inline void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
     const __m128i wanted = _mm_set1_epi8(byte);
     for (; stop - at >= 16; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
@@ -64,7 +64,7 @@ void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
 struct ScalarScanner {
     static const char *FindLineEndOrQuote(const char *at, const char *stop) { return scalar::FindLineEndOrQuote(at, stop); }
     template <class Found>
-    static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+    [[gnu::always_inline]] static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
         scalar::ForEachByte(at, stop, byte, found);
     }
 };
@@ -73,7 +73,7 @@ struct ScalarScanner {
 struct Sse2Scanner {
     static const char *FindLineEndOrQuote(const char *at, const char *stop) { return sse2::FindLineEndOrQuote(at, stop); }
     template <class Found>
-    static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
+    [[gnu::always_inline]] static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
         sse2::ForEachByte(at, stop, byte, found);
     }
 };
