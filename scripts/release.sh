@@ -30,6 +30,8 @@ while [ $# -gt 0 ]; do
 done
 
 tavrel_require release
+# Debian's own nodejs comes without npm; a Node.js that brings its own conflicts with Debian's npm.
+command -v npm >/dev/null || tavrel_require web-npm
 commit=$(git rev-parse HEAD)
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "${commit}")
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
