@@ -13,7 +13,7 @@ import { shortestDecimal } from "./chart/shortest-decimal.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };
-const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true };
+const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true, reading: 0 };
 
 function showError(message) {
   $("error").textContent = message;
@@ -235,8 +235,14 @@ $("retry-column").addEventListener("change", () => {
 async function openFile(file) {
   state.loadStartedAt = performance.now();
   showStatus(`${file.name}: reading ${(file.size / 1e6).toFixed(1)} MB…`);
-  const bytes = await file.arrayBuffer();
-  request({ type: "open", name: file.name, bytes, periods: { ...state.periods } }, [bytes], "load", state.loadStartedAt);
+  // The page is busy from the pick on, not only once the worker has the bytes.
+  state.reading += 1;
+  try {
+    const bytes = await file.arrayBuffer();
+    request({ type: "open", name: file.name, bytes, periods: { ...state.periods } }, [bytes], "load", state.loadStartedAt);
+  } finally {
+    state.reading -= 1;
+  }
 }
 
 $("file").addEventListener("change", () => {
@@ -260,4 +266,4 @@ document.addEventListener("drop", (event) => {
 
 showStatus("Opening the sample…");
 request({ type: "open", name: "eu-stock-markets.csv", sample: true, periods: { ...state.periods } }, [], "load");
-window.tavrelPage = { panes, state, timings, get busy() { return state.busy || state.pending.size > 0; } };
+window.tavrelPage = { panes, state, timings, get busy() { return state.busy || state.pending.size > 0 || state.reading > 0; } };
