@@ -48,6 +48,8 @@ private:
     void Spool(int from, uint64_t offset);
     void Unpack();
     void DetectEncoding();
+    // The input becomes `text`, a private file of `size` bytes from its start.
+    void Become(int text, uint64_t size);
 
     std::string name_;
     int descriptor_ = -1;
@@ -60,6 +62,18 @@ private:
     struct timespec modified_ = {};
     bool watched_ = false;       // false: a private copy, which nothing else can change
 };
+
+// What each system provides (InputFile.cpp, windows/InputFile.cpp), for the
+// part common to both (InputFileText.cpp).
+namespace system_file {
+// A temporary file that is gone once closed, whatever ends the process; throws
+// DataError naming the directory and `purpose` when none can be made.
+int AnonymousFile(const std::string &purpose);
+// Up to `most` bytes from `offset` on, fewer only at the end. Throws DataError.
+size_t ReadAt(int descriptor, const std::string &name, uint64_t offset, char *into, size_t most);
+uint64_t SizeOf(int descriptor);
+void Close(int descriptor);
+}  // namespace system_file
 
 }  // namespace tool
 

@@ -7,13 +7,11 @@
 
 #include "DescriptorStream.h"
 #include "Errors.h"
-#include "Gunzip.h"
 #include "Handles.h"
-#include "Packing.h"
 #include "WideText.h"
 
 namespace tool {
-namespace {
+namespace system_file {
 
 // A file in the temporary folder (TMP, else TEMP, else the profile's) that
 // Windows deletes when it is closed, however the process ends.
@@ -40,25 +38,30 @@ int AnonymousFile(const std::string &purpose) {
                     SystemReason(error) + " (set TMP to a writable directory)");
 }
 
-struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
-    struct timespec result = {};
-    result.tv_sec = static_cast<time_t>(ticks / 10000000);
-    result.tv_nsec = static_cast<long>(ticks % 10000000 * 100);
-    return result;
-}
-
-uint64_t SizeOf(HANDLE handle) {
+uint64_t SizeOf(int descriptor) {
     LARGE_INTEGER size;
-    return GetFileSizeEx(handle, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+    return GetFileSizeEx(HandleOf(descriptor), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
-// Up to `most` bytes from `offset` on, fewer only at the end.
-size_t ReadHead(int descriptor, const std::string &name, uint64_t offset, char *into, size_t most) {
+size_t ReadAt(int descriptor, const std::string &name, uint64_t offset, char *into, size_t most) {
     DescriptorSource from(descriptor, name);
     from.Restart(offset);
     size_t got = 0;
     for (size_t more; got < most && (more = from.Read(into + got, most - got)) > 0;) got += more;
     return got;
+}
+
+void Close(int descriptor) { _close(descriptor); }
+
+}  // namespace system_file
+
+namespace {
+
+struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
+    struct timespec result = {};
+    result.tv_sec = static_cast<time_t>(ticks / 10000000);
+    result.tv_nsec = static_cast<long>(ticks % 10000000 * 100);
+    return result;
 }
 
 }  // namespace
@@ -101,47 +104,6 @@ InputFile::~InputFile() {
     if (owned_) _close(descriptor_);
 }
 
-// Copies the rest of `from` into an anonymous file, which becomes the input.
-void InputFile::Spool(int from, uint64_t offset) {
-    const int spool = AnonymousFile("standard input");
-    DescriptorSource source(from, name_);
-    if (offset > 0) source.Restart(offset);
-    std::vector<char> chunk(1 << 20);
-    uint64_t total = 0;
-    for (size_t got; (got = source.Read(chunk.data(), chunk.size())) > 0; total += got)
-        WriteAll(spool, chunk.data(), got, "a temporary file");
-    if (owned_) _close(descriptor_);
-    descriptor_ = spool;
-    owned_ = true;
-    watched_ = false;
-    start_ = 0;
-    size_ = total;
-}
-
-// gzip as the text inside, in an anonymous file; other packings refused.
-void InputFile::Unpack() {
-    char head[512];
-    const size_t got = ReadHead(descriptor_, name_, start_, head, sizeof head);
-    const pricefile::Identified packing = pricefile::IdentifyPacking(std::string_view(head, got), name_);
-    if (packing.packing == pricefile::Packing::Refused) throw DataError(packing.problem);
-    if (packing.packing != pricefile::Packing::Gzip) return;
-    const int text = AnonymousFile("the text of " + name_);
-    DescriptorSource from(descriptor_, name_);
-    from.Restart(start_);
-    DescriptorSink to(text, "a temporary file");
-    Gunzip(from, to, name_);
-    if (owned_) _close(descriptor_);
-    descriptor_ = text;
-    owned_ = true;
-    watched_ = false;  // read to its end already
-    start_ = 0;
-    size_ = SizeOf(HandleOf(text));
-}
-
-DataError InputFile::Changed() const {
-    return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
-}
-
 void InputFile::CheckUnchanged() const {
     if (!watched_) return;
     DiskFile file;
@@ -153,30 +115,6 @@ void InputFile::CheckUnchanged() const {
     const FileIdentity now = IdentityOfHandle(named);
     if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
     if (!(now == identity_)) throw Changed();
-}
-
-void InputFile::DetectEncoding() {
-    unsigned char head[3] = {};
-    const size_t got = ReadHead(descriptor_, name_, start_, reinterpret_cast<char *>(head), sizeof head);
-    DescriptorSource from(descriptor_, name_);
-    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-        byteOrderMark_ = true;
-        start_ += 3;
-        return;
-    }
-    if (got < 2 || !((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) return;
-    encoding_ = head[0] == 0xFE ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
-    byteOrderMark_ = true;
-    const int text = AnonymousFile("the UTF-8 text of " + name_);
-    from.Restart(start_ + 2);
-    DescriptorSink to(text, "a temporary file");
-    pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
-    if (owned_) _close(descriptor_);
-    descriptor_ = text;
-    owned_ = true;
-    watched_ = false;
-    start_ = 0;
-    size_ = SizeOf(HandleOf(text));
 }
 
 }  // namespace tool

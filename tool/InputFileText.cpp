@@ -1,0 +1,73 @@
+// What the tool makes of an input's bytes, the same on every system: standard
+// input spooled, gzip unpacked and UTF-16 transcoded, each into a temporary
+// file that then is the input.
+#include <vector>
+
+#include "DescriptorStream.h"
+#include "Errors.h"
+#include "Gunzip.h"
+#include "InputFile.h"
+#include "Packing.h"
+
+namespace tool {
+
+void InputFile::Become(int text, uint64_t size) {
+    if (owned_) system_file::Close(descriptor_);
+    descriptor_ = text;
+    owned_ = true;
+    watched_ = false;  // a private copy, read to its end already
+    start_ = 0;
+    size_ = size;
+}
+
+// Copies the rest of `from` into an anonymous file, which becomes the input.
+void InputFile::Spool(int from, uint64_t offset) {
+    const int spool = system_file::AnonymousFile("standard input");
+    DescriptorSource source(from, name_);
+    if (offset > 0) source.Restart(offset);
+    std::vector<char> chunk(1 << 20);
+    uint64_t total = 0;
+    for (size_t got; (got = source.Read(chunk.data(), chunk.size())) > 0; total += got)
+        WriteAll(spool, chunk.data(), got, "a temporary file");
+    Become(spool, total);
+}
+
+// gzip as the text inside, in an anonymous file; other packings refused.
+void InputFile::Unpack() {
+    char head[512];
+    const size_t got = system_file::ReadAt(descriptor_, name_, start_, head, sizeof head);
+    const pricefile::Identified packing = pricefile::IdentifyPacking(std::string_view(head, got), name_);
+    if (packing.packing == pricefile::Packing::Refused) throw DataError(packing.problem);
+    if (packing.packing != pricefile::Packing::Gzip) return;
+    const int text = system_file::AnonymousFile("the text of " + name_);
+    DescriptorSource from(descriptor_, name_);
+    from.Restart(start_);
+    DescriptorSink to(text, "a temporary file");
+    Gunzip(from, to, name_);
+    Become(text, system_file::SizeOf(text));
+}
+
+DataError InputFile::Changed() const {
+    return DataError(name_ + ": the file changed while it was being read (run again once nothing else writes to it)");
+}
+
+void InputFile::DetectEncoding() {
+    unsigned char head[3] = {};
+    const size_t got = system_file::ReadAt(descriptor_, name_, start_, reinterpret_cast<char *>(head), sizeof head);
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        byteOrderMark_ = true;
+        start_ += 3;
+        return;
+    }
+    if (got < 2 || !((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) return;
+    encoding_ = head[0] == 0xFE ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
+    byteOrderMark_ = true;
+    const int text = system_file::AnonymousFile("the UTF-8 text of " + name_);
+    DescriptorSource from(descriptor_, name_);
+    from.Restart(start_ + 2);
+    DescriptorSink to(text, "a temporary file");
+    pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
+    Become(text, system_file::SizeOf(text));
+}
+
+}  // namespace tool
