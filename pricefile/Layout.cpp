@@ -16,12 +16,6 @@ namespace {
 
 constexpr size_t kMostColumns = 65536;
 
-std::string Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return std::string(text);
-}
-
 bool AllQuoted(std::string_view header, char delimiter) {
     if (header.empty()) return false;
     bool quoted = false, fieldStart = true;
@@ -79,7 +73,7 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                "and choose the price column by number with --column N");
         }
         for (std::string_view field : fields)
-            layout.names.push_back(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field)));
+            layout.names.push_back(std::string(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field))));
         layout.rows = reader.Here();
         const size_t n = layout.names.size();
         layout.replacesResults = n > 2 && layout.names[n - 2] == "filter" && layout.names[n - 1] == "oscillator";

@@ -10,12 +10,6 @@
 namespace pricefile {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes of a digit-group separator at `at` besides the notation's own
@@ -162,6 +156,12 @@ NumberProblem ParseFinite(std::string_view cell, Notation notation, Number &valu
 }
 
 }  // namespace
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
 
 NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value) {
     return ParseFinite<float>(cell, notation, value);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "CivilTime.h"
+#include "Numbers.h"
 
 namespace pricefile {
 namespace {
@@ -120,12 +121,6 @@ bool ReadEpoch(Cursor &cell, long long whole, size_t digits, WrittenTime &time) 
     time.shape = seconds ? DateShape::EpochSeconds : DateShape::EpochMillis;
     time.epoch = seconds ? static_cast<double>(whole) + fraction : static_cast<double>(whole) / 1000;
     return true;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
 }
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
