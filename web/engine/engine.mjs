@@ -15,6 +15,8 @@
 //   run.chart                  the series (see chartOf below), null unless status is 0
 //   engine.header(bytes, { name, options })   the header's names whatever the column, to offer
 //                              a choice when a run fails on it ([] when the header is unreadable)
+//   options.columnAt           the price column by its place in the header (0 for the first), never
+//                              read as a name: header Date,Close,2 with columnAt 1 computes Close
 //
 // Memory: the module's memory grows as a file needs; no view of it is kept
 // across a call, and every array returned is a copy the caller owns.
@@ -30,7 +32,19 @@ const OPTIONS = {
     order: "--order",
     by: "--by",
     noHeader: "--no-header",  // true for the flag
+    columnAt: null,  // resolved against the header by run
 };
+
+// The word --column reads as the column at `index` of these names: its name
+// (a name the header gives twice is refused by name and by number alike),
+// else its number where no column is named so; null when neither is.
+export function columnWord(names, index) {
+    const name = names[index];
+    if (name === undefined) return String(index + 1);
+    if (name !== "") return name;
+    const number = String(index + 1);
+    return names.includes(number) ? null : number;
+}
 
 // tavrel's arguments for options named as above; a value is given as typed
 // (a string, so that "2147483648" is refused as tavrel refuses it), or a
@@ -39,6 +53,7 @@ export function argumentsFor(options = {}) {
     const words = [];
     for (const [key, value] of Object.entries(options)) {
         const flag = OPTIONS[key];
+        if (flag === null) continue;
         if (flag === undefined) throw new TypeError(`unknown option ${key} (known: ${Object.keys(OPTIONS).join(", ")})`);
         if (value === undefined || value === null || value === false) continue;
         if (value === true) words.push(flag);
@@ -161,6 +176,13 @@ export async function loadEngine(source) {
         };
     }
 
+    // A run that stops before the engine is called, as a refused one reads.
+    function refusal(status, message) {
+        return { status, kind: ["ok", "data", "usage"][status], csv: null, stdout: "", stderr: `tavrel: ${message}\n`,
+                 messages: [message], columns: [], priceColumn: 0, symbols: [], chartedSymbol: 0, delimiter: ",",
+                 decimalMark: ".", chart: null };
+    }
+
     return {
         // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
         // messages (default "-", which tavrel calls <stdin>); options: see
@@ -173,6 +195,12 @@ export async function loadEngine(source) {
         run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false,
                      onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+            if (!args && options.columnAt !== undefined && options.columnAt !== null) {
+                const { columnAt, ...rest } = options;
+                const word = columnWord(this.header(input, { name, options: rest, unpacked }), columnAt);
+                if (word === null) return refusal(2, `${name === "-" ? "<stdin>" : name}: column ${columnAt + 1} has no name and another column is named ${columnAt + 1}; rename one`);
+                options = { ...rest, column: word };
+            }
             const words = args ?? [...argumentsFor(options), "--", name];
             const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
             const input_ = allocate(input);

@@ -565,6 +565,32 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "a column by its place: a header with a numeric name charts and downloads the column picked", async () => {
+    const path = join(work, "numeric-name.csv");
+    writeFileSync(path, "Date,Close,2\n" + Array.from({ length: 40 }, (_, i) =>
+      `${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${(100 + 3 * Math.sin(i / 4)).toFixed(2)},${(7 + (i % 5)).toFixed(1)}`).join("\n") + "\n");
+    const page = await openPage();
+    await dropFile(page, "numeric-name.csv", readFileSync(path, "utf8"));
+    const picked = () => page.$eval("#column", (select) => select.selectedOptions[0].textContent);
+    const download = async (saved) => {
+      const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      await file.saveAs(join(work, saved));
+      return readFileSync(join(work, saved));
+    };
+    assert.equal(await picked(), "Close");
+    assert.ok((await download("numeric-default.csv")).equals(toolCsv(path, ["--column", "Close"])), "the default: Close's bytes");
+    for (const [column, args] of [["2", ["--column", "3"]], ["Close", ["--column", "Close"]]]) {
+      await page.selectOption("#column", { label: column });
+      await idle(page);
+      assert.equal(await picked(), column, "the picker keeps the choice");
+      const price = await page.evaluate(() => window.tavrelPage.state.data.price.at(-1));
+      const last = toolCsv(path, args).toString().trimEnd().split("\n").at(-1).split(",");
+      assert.equal(price, Math.fround(Number(last[column === "Close" ? 1 : 2])), `${column}: the charted price`);
+      assert.ok((await download(`numeric-${column}.csv`)).equals(toolCsv(path, args)), `${column}: the tool's bytes`);
+    }
+    await page.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];

@@ -162,3 +162,24 @@ test("each charted row is labelled with its date (and time) as the file writes t
     assert.equal(rows.axis, "rows");
     assert.equal(rows.labels, null);
 });
+
+test("a column by its place is never read as a name: header Date,Close,2 computes Close at place 1", () => {
+    const lines = ["Date,Close,2"];
+    for (let i = 0; i < 30; i++) lines.push(`2024-01-${String(i + 1).padStart(2, "0")},${100 + (i % 7)},${5 + (i % 3)}`);
+    const bytes = new TextEncoder().encode(lines.join("\n") + "\n");
+    const byName = engine.run(bytes, { name: "n.csv", options: { column: "Close" } });
+    const table = [
+        // place, the column computed
+        [1, 1],
+        [2, 2],
+        [0, 0],
+    ];
+    for (const [at, computed] of table) {
+        const run = engine.run(bytes, { name: "n.csv", options: { columnAt: at } });
+        assert.equal(run.priceColumn, computed, `place ${at}`);
+        if (at === 1) assert.ok(Buffer.from(run.csv).equals(byName.csv), "the bytes of --column Close");
+    }
+    const unnamed = engine.run(new TextEncoder().encode("Date,,2\n2024-01-01,1,2\n"), { name: "u.csv", options: { columnAt: 1 } });
+    assert.equal(unnamed.status, 2);
+    assert.match(unnamed.messages[0], /^u\.csv: column 2 has no name and another column is named 2/);
+});

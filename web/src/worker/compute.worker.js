@@ -40,7 +40,7 @@ async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
     name,
     chart,
     symbol,
-    options: { column: column === undefined ? undefined : column + 1, period: periods.period, hpPeriod: periods.hp },
+    options: { columnAt: column, period: periods.period, hpPeriod: periods.hp },
     onProgress: ({ pass, done, total }) => {
       const percent = Math.floor((100 * done) / Math.max(1, total));
       if (percent >= shown + 10) progress(`${name}: ${kPassWords[pass]}… ${(shown = percent)}%`);
