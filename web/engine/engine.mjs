@@ -161,6 +161,7 @@ export async function loadEngine(source) {
             price: copy(Float32Array, e.tavrel_engine_chart_price(), n),
             filter: copy(Float32Array, e.tavrel_engine_chart_filter(), n),  // NaN before the first written value
             oscillator: copy(Float32Array, e.tavrel_engine_chart_oscillator(), n),
+            priceDecimals: e.tavrel_engine_price_decimals(),  // the most decimals its prices are written with
             settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
             warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
             range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x

@@ -57,7 +57,8 @@ const handlers = {
       x: message.x, value: message.value ?? message.x, sessions: message.sessions,
       price: message.price, filter: message.filter, oscillator: message.oscillator,
       time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
-      label: rowLabel(message.labels, message.xKind), columnName: message.header[message.column],
+      ...rowLabels(rowLabel(message.labels, message.xKind), message.xKind === "time" ? message.value ?? message.x : null),
+      columnName: message.header[message.column],
       settled: settled(message.periods, message.x.length),
     };
     state.data = data;
@@ -174,6 +175,25 @@ function rowLabel(labels, kind) {
   return (row) => text.slice(offsets[row], offsets[row + 1]);
 }
 
+// Each row's label as shown, and as the file writes it: times of day on the
+// locale's clock, as the time axis writes them (a time in seconds since 1970
+// with the file's own number beside it); dates alone as the file writes them.
+function rowLabels(own, times) {
+  let intraday = false, seconds = false;
+  for (let i = 0; times && i < times.length && !seconds; i++) {
+    if (times[i] % 86400 !== 0) intraday = true;
+    if (times[i] % 60 !== 0) seconds = true;
+  }
+  if (!intraday) return { label: own, ownLabel: own };
+  const format = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "short", day: "numeric", hour: "2-digit",
+    minute: "2-digit", ...(seconds ? { second: "2-digit" } : {}), timeZone: "UTC" });
+  const label = (row) => {
+    const text = format.format(new Date(times[row] * 1000)), written = own(row);
+    return /^[0-9.]+$/.test(written) ? `${text} (${written})` : text;
+  };
+  return { label, ownLabel: own };
+}
+
 function legendItem(role, name, value, exact) {
   const item = document.createElement("span");
   item.className = "item";
@@ -196,7 +216,7 @@ function showLegend(row) {
   const exact = (values) => (Number.isNaN(values[index]) ? "" : shortestDecimal(values[index], data.mark));
   const money = (values) => fixedLabel(values[index], data.decimals, data.mark);
   $("readout").replaceChildren(
-    legendItem("date", row == null ? "last" : "at", data.label(index)),
+    legendItem("date", row == null ? "last" : "at", data.label(index), data.ownLabel(index)),
     legendItem("price", data.columnName, money(data.price), exact(data.price)),
     legendItem("filter", "filter", money(data.filter), exact(data.filter)));
   $("legend-oscillator").replaceChildren(
@@ -206,7 +226,7 @@ function showLegend(row) {
 
 function applyPeriods() {
   if (!state.data) return;
-  request({ type: "compute", periods: { ...state.periods } });
+  request({ type: "compute", periods: { ...state.periods } }, [], "redraw");
 }
 
 function updateDownload() {

@@ -591,6 +591,29 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "the legend writes prices with the file's own decimals, times on the locale's clock", async () => {
+    const day = (i) => new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10);
+    const shown = (page) => page.evaluate(() => [...document.querySelectorAll(".legend .item")].map((item) =>
+      [item.dataset.role, item.querySelector(".value").textContent]));
+    const table = [
+      // name, the file's lines, the legend's texts (role, text) that must be there
+      ["tiny.csv", ["Date,Close", ...Array.from({ length: 30 }, (_, i) => `${day(i)},${["2.75e-5", "3e-5", "2.5e-5"][i % 3]}`)],
+       [["price", "0.0000250"]]],
+      ["cents.csv", ["Date,Close", ...Array.from({ length: 30 }, (_, i) => `${day(i)},${["100.10", "100.20", "100.50"][i % 3]}`)],
+       [["price", "100.50"]]],
+      ["epoch.csv", ["Time,Close", ...Array.from({ length: 30 }, (_, i) => `${1704073140 + 60 * i},${100 + (i % 4)}`)],
+       [["date", "Jan 1, 2024, 02:08 AM (1704074880)"]]],
+    ];
+    const page = await openPage();
+    for (const [name, lines, expected] of table) {
+      await dropFile(page, name, lines.join("\n") + "\n");
+      const texts = await shown(page);
+      for (const [role, text] of expected)
+        assert.deepEqual(texts.find(([r]) => r === role), [role, text], `${name}: ${JSON.stringify(texts)}`);
+    }
+    await page.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];

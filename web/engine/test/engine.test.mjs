@@ -183,3 +183,22 @@ test("a column by its place is never read as a name: header Date,Close,2 compute
     assert.equal(unnamed.status, 2);
     assert.match(unnamed.messages[0], /^u\.csv: column 2 has no name and another column is named 2/);
 });
+
+test("the chart says how many decimals its prices are written with, an exponent counted in", () => {
+    const table = [
+        // price cells, options, decimals
+        [["100.50", "101.00", "99.25"], {}, 2],
+        [["2.5e-5", "3.1E-05", "2.75e-5"], {}, 7],
+        [["1.5e+3", "1600", "17e2"], {}, 0],
+        [["12", "13", "14"], {}, 0],
+        [["1.234,5", "1.240,25", "1.250,125"], { delimiter: ";", decimal: "," }, 3],
+    ];
+    for (const [cells, options, decimals] of table) {
+        const delimiter = options.delimiter ?? ",";
+        const lines = [`Date${delimiter}Close`];
+        for (let i = 0; i < 12; i++) lines.push(`2024-01-${String(i + 1).padStart(2, "0")}${delimiter}${cells[i % cells.length]}`);
+        const run = engine.run(new TextEncoder().encode(lines.join("\n") + "\n"), { name: "d.csv", options });
+        assert.equal(run.status, 0, run.stderr);
+        assert.equal(run.chart.priceDecimals, decimals, cells.join(" "));
+    }
+});

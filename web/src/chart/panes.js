@@ -8,7 +8,7 @@ import uPlot from "uplot";
 
 import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bounds.js";
 import { envelope } from "./envelope.js";
-import { tickLabels, valueLabel } from "./labels.js";
+import { roundTicks, tickLabels, valueLabel } from "./labels.js";
 import { oscillatorRange, priceRange } from "./scale.js";
 import { timeTicks } from "./time-axis.js";
 
@@ -100,8 +100,8 @@ export class Panes {
   #axisWidth() {
     let longest = 0;
     for (const [low, high] of Object.values(this.ranges)) {
-      const step = (high - low) / 5;
-      for (const text of tickLabels([low, high, low + step], step)) longest = Math.max(longest, text.length);
+      const { ticks, step } = roundTicks(low, high);
+      for (const text of tickLabels(ticks.length ? ticks : [low, high], step)) longest = Math.max(longest, text.length);
     }
     return Math.max(48, 8 * longest + 22);
   }

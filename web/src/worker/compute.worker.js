@@ -13,7 +13,6 @@ import { filter, oscillator, ready } from "tavrel";
 import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { loadEngine } from "../../engine/engine.mjs";
-import { shortestDecimal } from "../chart/shortest-decimal.js";
 
 const kFirstWritten = 4;
 const kSampleColumn = 1;  // DAX
@@ -56,18 +55,6 @@ function notesOf(result, name) {
   return result.messages.map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : line));
 }
 
-// The most decimals of the prices' shortest text, for the legend.
-function decimalsOf(prices) {
-  let most = 0;
-  const step = Math.max(1, Math.floor(prices.length / 5000));
-  for (let i = 0; i < prices.length; i += step) {
-    const text = shortestDecimal(prices[i]);
-    const at = text.indexOf(".");
-    if (at >= 0 && !text.includes("e")) most = Math.max(most, text.length - at - 1);
-  }
-  return Math.min(most, 8);
-}
-
 async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined) {
   const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
   progress(`${name}: reading ${megabytes(input.byteLength)}…`);
@@ -101,7 +88,7 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
     xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
     filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
-    decimals: decimalsOf(chart.price), periods, symbols: result.symbols, symbol: result.chartedSymbol,
+    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol,
   };
   postMessage(message, [x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
                         ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
@@ -122,7 +109,8 @@ async function download({ periods }) {
   progress(`${state.name}: writing…`);
   const result = await run(state.name, state.bytes, { column: state.column, periods }, false);
   const bytes = result.csv;
-  const base = state.name.replace(/\.[^.]*$/, "");
+  // x.csv.gz is x, as x.csv is.
+  const base = state.name.replace(/\.gz$/i, "").replace(/\.[^.]*$/, "");
   postMessage({ type: "file", name: `${base}-tavrel-p${periods.period}-hp${periods.hp}.csv`, bytes }, [bytes.buffer]);
 }
 
