@@ -74,6 +74,38 @@ async function moduleFrom(source) {
     return WebAssembly.compile(source);
 }
 
+// A gzip file's content through the platform's DecompressionStream, read
+// here rather than through a Response (whose errors say only "Failed to
+// fetch"): { bytes }, or { problem } - "cut short" when every byte went in
+// and the stream failed only at the end, which is where a file that stops
+// inside a member fails; else the platform's words for the broken data.
+async function gunzip(bytes) {
+    const stream = new DecompressionStream("gzip");
+    const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
+    const chunks = [];
+    const reading = (async () => {
+        for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
+    })();
+    reading.catch(() => {});
+    let allWritten = false;
+    try {
+        const piece = 1 << 20;
+        for (let at = 0; at < bytes.length; at += piece) await writer.write(bytes.subarray(at, at + piece));
+        allWritten = true;
+        await writer.close();
+        await reading;
+    } catch (error) {
+        return { problem: allWritten ? "cut short" : error.message || String(error) };
+    }
+    const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    let at = 0;
+    for (const chunk of chunks) {
+        joined.set(chunk, at);
+        at += chunk.length;
+    }
+    return { bytes: joined };
+}
+
 function parseTicks(text) {
     return text
         .split("\n")
@@ -271,17 +303,14 @@ export async function loadEngine(source) {
             if (first.status !== 3) return first;
             const shown = (settings.args ? settings.args.at(-1) : settings.name ?? "-");
             const name = shown === "-" ? "<stdin>" : shown;
-            let unpacked;
-            try {
-                const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
-                unpacked = new Uint8Array(await new Response(stream).arrayBuffer());
-            } catch (error) {
-                const message = /unexpected end|premature|truncat|incomplete/i.test(error.message)
+            const unpacked = await gunzip(bytes);
+            if (unpacked.problem) {
+                const message = unpacked.problem === "cut short"
                     ? `${name}: the gzip data ends too soon; the file is cut short`
-                    : `${name}: broken gzip data (${error.message})`;
+                    : `${name}: broken gzip data (${unpacked.problem}); the file is damaged or not gzip`;
                 return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
             }
-            return this.run(unpacked, { ...settings, unpacked: true });
+            return this.run(unpacked.bytes, { ...settings, unpacked: true });
         },
 
         // The tool's ticks for the x axis of the last run's chart from low to

@@ -614,6 +614,29 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "gzip: the tool's own errors for a cut-short file, the bytes and a plain name for a whole one", async () => {
+    const cases = fileURLToPath(new URL("../../tests/tool/cases/inputs/", import.meta.url));
+    const page = await openPage();
+    const cut = join(cases, "gzip-cut-short", "prices.csv.gz");
+    await page.setInputFiles("#file", cut);
+    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    const expected = readFileSync(join(cases, "gzip-cut-short", "experr"), "utf8").trimEnd().replace(/^tavrel: /, "");
+    assert.equal(await page.textContent("#error"), expected);
+    const whole = join(cases, "gzip-file", "prices.csv.gz");
+    await page.setInputFiles("#file", whole);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("prices.csv.gz") && !window.tavrelPage.busy);
+    assert.equal(await page.textContent("#error"), "");
+    const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    assert.equal(file.suggestedFilename(), "prices-tavrel-p10-hp48.csv");
+    await file.saveAs(join(work, "gzip-out.csv"));
+    assert.ok(readFileSync(join(work, "gzip-out.csv")).equals(toolCsv(whole, [])), "the tool's bytes");
+    await page.fill("#period", "12");
+    await page.press("#period", "Enter");
+    await idle(page);
+    assert.equal(await page.evaluate(() => window.tavrelPage.timings.redraw.length), 1, "a redraw is timed");
+    await page.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];
