@@ -212,6 +212,11 @@ function showLegend(row) {
   const data = state.data;
   if (!data) return;
   state.hoveredRow = row;
+  if (data.x.length === 0) {
+    $("readout").replaceChildren(legendItem("date", "rows", "none"));
+    $("legend-oscillator").replaceChildren();
+    return;
+  }
   const index = row ?? data.x.length - 1;
   const exact = (values) => (Number.isNaN(values[index]) ? "" : shortestDecimal(values[index], data.mark));
   const money = (values) => fixedLabel(values[index], data.decimals, data.mark);

@@ -637,6 +637,34 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "a file the tool writes is drawn however short; at 390x844 an error comes first and is read whole", async () => {
+    const page = await openPage();
+    for (const rows of [0, 1, 2, 5]) {
+      const name = `short-${rows}.csv`, path = join(work, name);
+      writeFileSync(path, priceFile(rows));
+      await dropFile(page, name, readFileSync(path, "utf8"));
+      assert.equal(await page.textContent("#error"), "", `${rows} rows`);
+      assert.match(await page.textContent("#status"), new RegExp(`^${name}: ${rows} rows`));
+      const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      await file.saveAs(join(work, `out-${name}`));
+      assert.ok(readFileSync(join(work, `out-${name}`)).equals(toolCsv(path, [])), `${rows} rows: the tool's bytes`);
+    }
+    await page.done();
+    const narrow = await openPage({ width: 390, height: 844 });
+    const bad = join(work, "narrow-bad.csv");
+    writeFileSync(bad, "Date,Close\n2024-01-01,1\n2024-01-02,null\n");
+    await narrow.setInputFiles("#file", bad);
+    await narrow.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    const seen = await narrow.evaluate(() => {
+      const band = document.querySelector("#messages").getBoundingClientRect(), error = document.querySelector("#error");
+      const box = error.getBoundingClientRect();
+      return { top: box.top - band.top, bottom: band.bottom - box.bottom, size: parseFloat(getComputedStyle(error).fontSize) };
+    });
+    assert.ok(seen.top < 8 && seen.bottom >= 0 && seen.size >= 13, `the error in the band: ${JSON.stringify(seen)}`);
+    await narrow.screenshot({ path: join(shots, "error-390x844.png") });
+    await narrow.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];

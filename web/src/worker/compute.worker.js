@@ -14,7 +14,6 @@ import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { loadEngine } from "../../engine/engine.mjs";
 
-const kFirstWritten = 4;
 const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
 let engine = null;
@@ -70,8 +69,6 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   }
   refusedFile = null;
   const chart = result.chart;
-  if (chart.x.length <= kFirstWritten)
-    throw new InputError(`${name}: ${chart.x.length} data rows: nothing to draw (each value needs a window of five samples)`);
   state = { name, bytes: input, column: result.priceColumn, symbol: result.chartedSymbol, prices: chart.price.slice(),
             header: result.columns };
   const time = chart.axis === "time" || chart.axis === "sessions";
