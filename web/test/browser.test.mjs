@@ -783,7 +783,14 @@ test("the page", { skip }, async (t) => {
     await page.setInputFiles("#file", big);
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
     const progress = await page.evaluate(() => window.statusLines);
-    assert.ok(progress.some((line) => /minutes\.csv: reading rows…/.test(line)), `progress lines: ${progress.join(" | ")}`);
+    // Every pass says how far it is, each from its own start, in the order they run.
+    const passes = ["reading rows", "computing", "writing rows"].map((pass) =>
+      progress.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number));
+    for (const [i, percents] of passes.entries())
+      assert.ok(percents[0] < 20 && percents.at(-1) >= 80, `pass ${i}: ${percents}; progress lines: ${progress.join(" | ")}`);
+    const at = (pattern) => progress.findIndex((line) => pattern.test(line));
+    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: writing rows…/) &&
+              at(/: writing rows…/) < at(/: drawing…/), `the passes in order: ${progress.join(" | ")}`);
     const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
     const s = await chartState(page);
     assert.equal(s.n, 1e6);

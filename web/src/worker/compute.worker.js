@@ -29,18 +29,20 @@ class InputError extends Error {
 
 const progress = (text) => postMessage({ type: "progress", text });
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
-const kPassWords = { reading: "reading rows", charting: "placing rows in time order", writing: "writing rows" };
+const kPassWords = { reading: "reading rows", charting: "computing", writing: "writing rows" };
 
 // A run of the engine as tavrel with these options; its error refuses the file.
 async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
-  let shown = -1;
+  // Each pass counts from its own start.
+  let pass = null, shown = -1;
   const result = await engine.runFile(bytes, {
     name,
     chart,
     symbol,
     options: { columnAt: column, period: periods.period, hpPeriod: periods.hp },
-    onProgress: ({ pass, done, total }) => {
+    onProgress: ({ pass: now, done, total }) => {
       const percent = Math.floor((100 * done) / Math.max(1, total));
+      if (now !== pass) [pass, shown] = [now, -10];
       if (percent >= shown + 10) progress(`${name}: ${kPassWords[pass]}… ${(shown = percent)}%`);
     },
   });
@@ -81,6 +83,7 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   if (result.decimalMark === ",") notes.push("decimal comma");
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
+  progress(`${name}: drawing…`);
   const message = {
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
     xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
