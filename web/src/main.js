@@ -4,12 +4,14 @@
 import "uplot/dist/uPlot.min.css";
 import "./style.css";
 
-import { Panes, kColors } from "./chart/panes.js";
+import { Panes } from "./chart/panes.js";
+import { darkScheme, palette } from "./chart/palette.js";
 import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
 import { PeriodInput } from "./controls/period-input.js";
 import { bindSeparator } from "./controls/separator.js";
 import { shortestDecimal } from "./chart/shortest-decimal.js";
+import { ValuesTable } from "./readout/values-table.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };
@@ -36,7 +38,9 @@ if (typeof WebAssembly !== "object" || typeof Worker !== "function") {
 window.addEventListener("error", (event) => failed(`a script error (${event.message})`));
 window.addEventListener("unhandledrejection", (event) => failed(`a script error (${event.reason?.message ?? event.reason})`));
 
-const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend);
+const valuesTable = new ValuesTable({ details: $("values"), body: $("values-body"), caption: $("values-caption"), head: $("values-head") });
+const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend, showValues);
+darkScheme?.addEventListener("change", () => showLegend(state.hoveredRow ?? null));
 bindSeparator($("separator"), $("chart"), () => panes.resize());
 
 const worker = new Worker("worker.js", { type: "module" });
@@ -198,7 +202,7 @@ function legendItem(role, name, value, exact) {
   const item = document.createElement("span");
   item.className = "item";
   item.dataset.role = role;
-  if (kColors[role]) item.style.setProperty("--swatch", kColors[role]);
+  if (palette()[role]) item.style.setProperty("--swatch", palette()[role]);
   const valueText = document.createElement("span");
   valueText.className = "value";
   valueText.textContent = value;
@@ -207,8 +211,21 @@ function legendItem(role, name, value, exact) {
   return item;
 }
 
-// The legend shows the row under the pointer, else the last row.
-function showLegend(row) {
+// A row's date, price, filter and oscillator as the legend writes them.
+function rowTexts(data, row) {
+  return [data.label(row), fixedLabel(data.price[row], data.decimals, data.mark), fixedLabel(data.filter[row], data.decimals, data.mark),
+          valueLabel(data.oscillator[row], 4, data.mark)];
+}
+
+function showValues(first, last) {
+  const data = state.data;
+  if (!data) return;
+  valuesTable.show(["Date", data.columnName, "filter", "oscillator"], (row) => rowTexts(data, row), first, last);
+}
+
+// The legend shows the row under the pointer or the arrow keys' readout, else
+// the last row; the keys' readout is also said.
+function showLegend(row, byKey = false) {
   const data = state.data;
   if (!data) return;
   state.hoveredRow = row;
@@ -227,6 +244,10 @@ function showLegend(row) {
   $("legend-oscillator").replaceChildren(
     legendItem("oscillator", "oscillator", valueLabel(data.oscillator[index], 4, data.mark), exact(data.oscillator)));
   $("readout").dataset.index = String(index);
+  if (byKey) {
+    const [date, price, filter, oscillator] = rowTexts(data, index);
+    $("spoken-readout").textContent = `${date}: ${data.columnName} ${price}, filter ${filter}, oscillator ${oscillator}`;
+  }
 }
 
 function applyPeriods() {

@@ -46,8 +46,9 @@ after(async () => {
 
 // A page in a fresh context; nothing but the page's own server may be asked
 // for anything, and every page error is a failure unless the test expects it.
-async function openPage({ width = 1280, height = 860, timezoneId = "UTC", locale = "en-US", javaScriptEnabled = true, init, route, wait = true } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, locale, javaScriptEnabled });
+async function openPage({ width = 1280, height = 860, timezoneId = "UTC", locale = "en-US", javaScriptEnabled = true, init, route, wait = true,
+                          colorScheme = "light" } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, locale, javaScriptEnabled, colorScheme });
   const errors = [];
   await context.route("**/*", (request) => {
     const address = request.request().url();
@@ -663,6 +664,47 @@ test("the page", { skip }, async (t) => {
     assert.ok(seen.top < 8 && seen.bottom >= 0 && seen.size >= 13, `the error in the band: ${JSON.stringify(seen)}`);
     await narrow.screenshot({ path: join(shots, "error-390x844.png") });
     await narrow.done();
+  });
+
+  await part(t, "without a mouse or eyes: the arrows read out bar by bar, a table of the rows in view, a dark theme", async () => {
+    const rows = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n").slice(1).map((line) => line.split(","));
+    const page = await openPage();
+    await page.focus("#chart");
+    const index = async () => Number(await page.$eval("#readout", (r) => r.dataset.index));
+    for (let i = 0; i < 5; i++) await page.keyboard.press("+");
+    await page.keyboard.press("End");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await index(), 1857, "two bars back from the last");
+    const shown = await legend(page);
+    assert.deepEqual([shown.date, shown.price, shown.filter, shown.oscillator], [rows[1857][0], rows[1857][1], rows[1857][5], rows[1857][6]]);
+    assert.match(await page.textContent("#spoken-readout"), new RegExp(`^${rows[1857][0]}: DAX `), "the readout is said");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await index(), 1858);
+    const before = await chartState(page);
+    await page.keyboard.press("Shift+ArrowLeft");
+    const paged = await chartState(page);
+    assert.equal(await index(), 1858 - (before.last - before.first), "Shift moves a page of bars");
+    assert.ok(paged.first < before.first && paged.first <= (await index()), "the view follows the readout");
+    await page.click("#values summary");
+    await page.waitForFunction(() => document.querySelectorAll("#values-body tr").length > 0);
+    const table = await page.evaluate(() => [...document.querySelectorAll("#values-body tr")].map((tr) => [...tr.children].map((c) => c.textContent)));
+    assert.equal(table.length, paged.rows, "a line for each row in view");
+    assert.equal(table[0][0], rows[paged.first][0], "the first row in view first");
+    assert.equal(table.at(-1)[0], rows[paged.last][0]);
+    assert.deepEqual(table[0].slice(1, 3), [Number(rows[paged.first][1]).toFixed(2), Number(rows[paged.first][5]).toFixed(2)]);
+    assert.deepEqual(await runAxe(page), [], "light, with the table open");
+    await page.done();
+    const dark = await openPage({ colorScheme: "dark" });
+    const background = await dark.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    const [r, g, b] = background.match(/\d+/g).map(Number);
+    assert.ok(r + g + b < 120, `a dark page: ${background}`);
+    assert.ok(await inkedShare(dark, "#top-pane") < 0.9, "the chart drawn");
+    await dark.click("#values summary");
+    await dark.waitForFunction(() => document.querySelectorAll("#values-body tr").length > 0);
+    assert.deepEqual(await runAxe(dark), [], "dark, with the table open");
+    await dark.screenshot({ path: join(shots, "dark.png") });
+    await dark.done();
   });
 
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
