@@ -707,6 +707,38 @@ test("the page", { skip }, async (t) => {
     await dark.done();
   });
 
+  await part(t, "the last bar is in both scales, a high-pass period is recomputed, a column change keeps the symbol", async () => {
+    const page = await openPage();
+    await page.fill("#hp", "30");
+    await page.press("#hp", "Enter");
+    await idle(page);
+    const last = toolCsv(sample, ["--column", "DAX", "--hp-period", "30"]).toString().trimEnd().split("\n").at(-1).split(",");
+    assert.deepEqual([(await legend(page)).filter, (await legend(page)).oscillator], [last[5], last[6]], "the legend at hp 30");
+
+    const spike = join(work, "last-spike.csv");
+    writeFileSync(spike, priceFile(200, { price: (i) => (i === 199 ? 200 : 100 + Math.sin(i / 7)) }));
+    await dropFile(page, "last-spike.csv", readFileSync(spike, "utf8"));
+    const s = await chartState(page);
+    const oscillator = Number(toolCsv(spike, ["--hp-period", "30"]).toString().trimEnd().split("\n").at(-1).split(",")[3]);
+    // The median passes a one-bar spike by: the price scale must take it, the oscillator's its value.
+    assert.ok(s.topY[1] > 200 && s.bottomY[0] < oscillator && s.bottomY[1] > oscillator,
+              `the last bar in the scales: ${s.topY} ${s.bottomY} (${oscillator})`);
+
+    const symbols = ["Symbol,Date,Open,Close"];
+    for (let i = 0; i < 40; i++)
+      for (const [k, name] of ["AAA", "BBB"].entries())
+        symbols.push(`${name},${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${10 * (k + 1) + (i % 5)},${10 * (k + 1) + (i % 3)}`);
+    await dropFile(page, "two-symbols.csv", symbols.join("\n") + "\n");
+    await page.selectOption("#symbol", { label: "BBB" });
+    await idle(page);
+    await page.selectOption("#column", { label: "Open" });
+    await idle(page);
+    assert.equal(await page.$eval("#symbol", (select) => select.selectedOptions[0].textContent), "BBB", "the symbol kept");
+    const price = await page.evaluate(() => window.tavrelPage.state.data.price.at(-1));
+    assert.equal(price, 20 + (39 % 5), "BBB's last Open charted");
+    await page.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];

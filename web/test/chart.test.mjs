@@ -142,3 +142,14 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
   }
   process.env.TZ = "UTC";
 });
+
+test("weekly ticks fall on Mondays", () => {
+  const days = Float64Array.from({ length: 120 }, (_, i) => Date.UTC(2024, 0, 1 + i) / 1000);
+  const axis = { x: days, value: days, sessions: false };
+  for (const [from, to, width] of [[0, 60, 1000], [3, 80, 1200], [10, 100, 1500]]) {
+    const ticks = timeTicks(axis, days[from], days[to], width, { locale: "en-GB" });
+    const gaps = new Set(ticks.slice(1).map((tick, i) => tick.x - ticks[i].x));
+    assert.deepEqual([...gaps], [7 * 86400], `a week apart, from day ${from} to ${to}`);
+    for (const tick of ticks) assert.equal(new Date(tick.x * 1000).getUTCDay(), 1, `${new Date(tick.x * 1000).toISOString()} is a Monday`);
+  }
+});

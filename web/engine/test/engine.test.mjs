@@ -202,3 +202,17 @@ test("the chart says how many decimals its prices are written with, an exponent 
         assert.equal(run.chart.priceDecimals, decimals, cells.join(" "));
     }
 });
+
+test("an axis of rows has ticks on whole rows only, however short the stretch", () => {
+    const lines = ["Close", ...Array.from({ length: 40 }, (_, i) => String(100 + (i % 6)))];
+    const run = engine.run(new TextEncoder().encode(lines.join("\n") + "\n"), { name: "rows.csv" });
+    assert.equal(run.chart.axis, "rows");
+    for (const [low, high] of [[3, 6], [1, 40], [10.5, 12.5]]) {
+        const ticks = engine.ticks(low, high, 12);
+        assert.ok(ticks.length > 0, `${low} to ${high}`);
+        for (const tick of ticks) {
+            assert.ok(Number.isInteger(tick.value) && /^\d+$/.test(tick.label), `${low} to ${high}: ${tick.value} "${tick.label}"`);
+            assert.ok(tick.value >= low && tick.value <= high);
+        }
+    }
+});
