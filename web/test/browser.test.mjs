@@ -699,7 +699,13 @@ test("the page", { skip }, async (t) => {
     const background = await dark.evaluate(() => getComputedStyle(document.body).backgroundColor);
     const [r, g, b] = background.match(/\d+/g).map(Number);
     assert.ok(r + g + b < 120, `a dark page: ${background}`);
-    assert.ok(await inkedShare(dark, "#top-pane") < 0.9, "the chart drawn");
+    const glaring = await dark.$eval("#top-pane canvas", (canvas) => {
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      let light = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 200 && data[i] > 200 && data[i + 1] > 200 && data[i + 2] > 200) light++;
+      return light / (data.length / 4);
+    });
+    assert.ok(glaring < 0.01, `the chart's own colours are dark too: ${glaring} of its pixels near white`);
     await dark.click("#values summary");
     await dark.waitForFunction(() => document.querySelectorAll("#values-body tr").length > 0);
     assert.deepEqual(await runAxe(dark), [], "dark, with the table open");
