@@ -5,9 +5,11 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 
 #include "Errors.h"
 #include "Numbers.h"
+#include "OutputFile.h"
 
 namespace tool {
 namespace {
@@ -130,6 +132,21 @@ Settings Checked(const CLI::App &app, const Options &options) {
     return settings;
 }
 
+// The help or the version on standard output, which must take it all: a
+// full or closed one is an error, as for the CSV.
+int PrintAndExit(const CLI::App &app, const CLI::ParseError &request) {
+    std::ostringstream text;
+    const int status = app.exit(request, text, text);
+    const std::string bytes = text.str();
+    try {
+        WriteAll(1, bytes.data(), bytes.size(), "the output");
+    } catch (const DataError &error) {
+        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char **argv) {
@@ -144,7 +161,7 @@ CommandLine ParseCommandLine(int argc, char **argv) {
         app.parse(argc, argv);
         return {Checked(app, options), 0};
     } catch (const CLI::ParseError &error) {
-        if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
+        if (error.get_exit_code() == 0) return {std::nullopt, PrintAndExit(app, error)};  // --help, --version
         std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
         return {std::nullopt, 2};
     } catch (const UsageError &error) {

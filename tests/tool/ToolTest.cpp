@@ -203,6 +203,38 @@ TEST_F(Tool, HelpAndVersion) {
     EXPECT_NE(version.out.find("tavrel "), std::string::npos) << version.out;
 }
 
+// Standard streams closed at start or unable to take the output: a closed
+// descriptor is never taken by a file the tool opens (the spool of standard
+// input, the input itself), and output that does not arrive is an error.
+TEST_F(Tool, ClosedOrFullStandardStreamsAreErrorsNotFiles) {
+    const std::string expected = Run(Fixture("newest-first.csv")).out;
+    ASSERT_EQ(Shell("mknod full c 1 7"), 0);
+    EXPECT_EQ(Shell("cat $F/newest-first.csv | $T >&- 2> err.txt"), 1);
+    EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: Bad file descriptor"), std::string::npos)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(Shell("$T $F/newest-first.csv >&- 2> err.txt"), 1);
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "tavrel: " + kFixtures +
+                                              "/newest-first.csv: the dates in \"Date\" run newest first; computed "
+                                              "from the oldest row on, each value written on its own row (--order file "
+                                              "computes in file order)\ntavrel: cannot write the output: Bad file "
+                                              "descriptor\n");
+    // The note, on a closed standard error, goes nowhere rather than into the spool.
+    EXPECT_EQ(Shell("cat $F/newest-first.csv | $T -o out.csv 2>&-"), 0);
+    EXPECT_EQ(ReadFile(dir_ / "out.csv"), expected);
+    EXPECT_EQ(Shell("$T -o out.csv - <&- 2> err.txt"), 1);
+    EXPECT_NE(ReadFile(dir_ / "err.txt").find("cannot read <stdin>: Bad file descriptor"), std::string::npos)
+        << ReadFile(dir_ / "err.txt");
+    for (const char *arguments : {"--help", "--version", "$F/newest-first.csv"}) {
+        EXPECT_EQ(Shell(std::string("$T ") + arguments + " > full 2> err.txt"), 1) << arguments;
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: No space left on device\n"),
+                  std::string::npos)
+            << arguments << ": " << ReadFile(dir_ / "err.txt");
+        EXPECT_EQ(Shell(std::string("$T ") + arguments + " >&- 2> err.txt"), 1) << arguments;
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("cannot write the output: Bad file descriptor"), std::string::npos)
+            << arguments;
+    }
+}
+
 TEST_F(Tool, KeepsANonUtf8HeaderByteForByte) {
     const Result result = Run("--column 2 " + Fixture("cp1252-header.csv"));
     ASSERT_EQ(result.status, 0) << result.err;
