@@ -101,7 +101,7 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
     // number written without grouping.
     std::vector<Seen> eitherIn(layout.names.size()), ungroupedIn(layout.names.size());
     while (reader.Next(record)) {
-        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+        if (IsBlankRecord(record, layout.delimiter)) continue;
         SplitFields(record, layout.delimiter, source, fields, scratch, layout.names.size());
         for (size_t k = 0; k < fields.size(); ++k) {
             const MarkEvidence evidence = EvidenceOf(fields[k]);

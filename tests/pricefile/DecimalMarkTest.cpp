@@ -56,6 +56,8 @@ TEST(DecimalMark, PricesInEveryGroupingReadOnlyInWholeGroups) {
         double value;  // NaN: not a number
     } cases[] = {
         {"15'596.08", '.', 15596.08},
+        {"11\xE2\x80\x99" "596.08", '.', 11596.08},  // U+2019, as spreadsheets write Swiss groups
+        {"11\x92" "596.08", '.', 11596.08},          // the same in Windows-1252
         {"1 234,56", ',', 1234.56},
         {"1\xC2\xA0" "234,56", ',', 1234.56},      // no-break space
         {"1\xE2\x80\xAF" "234,56", ',', 1234.56},  // narrow no-break space

@@ -154,6 +154,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     WriteFile(dir_ / "huge.csv", "Date,Close\n2024-01-02,1e39\n");
     WriteFile(dir_ / "ragged.csv", "Date,Close\n2024-01-02,1\n2024-01-03\n");
     WriteFile(dir_ / "quote.csv", "Date,Close\n2024-01-02,\"1\n");
+    WriteFile(dir_ / "comma.csv", "Date;Close\n2024-01-02;1,5\n");
     const ErrorCase cases[] = {
         {"missing file", "no-such.csv", 1, {"cannot read no-such.csv", "No such file"}},
         {"empty input", "empty.csv", 1, {"empty.csv", "empty input"}},
@@ -161,6 +162,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
          {"no column \"Price\"", "\"Symbol\", \"Note\", \"close\""}},
         {"Yahoo null cell", Fixture("yahoo-null.csv"), 1, {"yahoo-null.csv:3", "column \"Close\"", "\"null\" is not a number"}},
         {"word in the column", "words.csv", 1, {"words.csv:3", "\"twelve\" is not a number"}},
+        {"the other decimal mark", "--decimal . comma.csv", 1, {"\"1,5\" is not a number", "'.' as the decimal mark; see --decimal)"}},
         {"empty cell", "blank.csv", 1, {"blank.csv:2", "\"\" is empty"}},
         {"beyond a single", "huge.csv", 1, {"huge.csv:2", "\"1e39\" is beyond the range"}},
         {"ragged row", "ragged.csv", 1, {"ragged.csv:3", "the row has 1 field, the header 2"}},
@@ -253,6 +255,9 @@ TEST_F(Tool, RefusesPeriodsThatDoNotSmoothAndNumbersThatAreNotDecimal) {
         {"fraction", "--hp-period 2.5", 2, {"--hp-period 2.5: not a whole number"}},
         {"too large", "--period 99999999999", 2, {"--period 99999999999: too large"}},
         {"delimiter", "--delimiter ab", 2, {"--delimiter ab"}},
+        {"delimiter not listed", "--delimiter :", 2, {"--delimiter :: give , ; | tab or space"}},
+        {"chart as CSV", "--chart out.csv -o o.csv", 2, {"--chart out.csv: the chart is drawn as SVG only; give a name ending in .svg"}},
+        {"chart compressed", "--chart out.svgz -o o.csv", 2, {"--chart out.svgz: the chart is drawn as SVG only, uncompressed"}},
         {"decimal", "--decimal x", 2, {"--decimal x"}},
         {"order", "--order backwards", 2, {"--order"}},
     };
@@ -346,21 +351,25 @@ TEST_F(Tool, ChecksEveryTargetBeforeWritingAnything) {
     WriteFile(dir_ / "e.csv", "precious\n");
     fs::copy_file(kFixtures + "/ohlcv.csv", dir_ / "s.csv");
     fs::create_symlink("e.csv", dir_ / "e-link.csv");
+    // The chart is refused under any name but .svg: links of that name lead to the CSV files.
+    fs::create_symlink("e.csv", dir_ / "e-link.svg");
+    fs::create_symlink("s.csv", dir_ / "s-link.svg");
     const ErrorCase cases[] = {
         {"chart onto a directory", "-o e.csv --chart dir s.csv", 2, {"--chart dir: is a directory"}},
         {"chart onto a directory, CSV on standard output", "--chart dir s.csv", 2, {"is a directory"}},
         {"output into a directory", "-o dir/ s.csv", 2, {"-o dir/: names a directory"}},
         {"a missing directory", "-o e.csv --chart none/c.svg s.csv", 2, {"the directory none does not exist"}},
-        {"the same file twice", "-o x.csv --chart x.csv s.csv", 2, {"name the same file"}},
-        {"the same file through a link", "-o e-link.csv --chart e.csv s.csv", 2, {"name the same file"}},
-        {"the chart onto the input", "-o s.csv --chart s.csv s.csv", 2, {"--chart s.csv is the input file"}},
+        {"the same file twice", "-o x.svg --chart x.svg s.csv", 2, {"name the same file"}},
+        {"the same file through a link", "-o e-link.csv --chart e-link.svg s.csv", 2, {"name the same file"}},
+        {"the chart onto the input", "-o s.csv --chart s-link.svg s.csv", 2, {"--chart s-link.svg is the input file"}},
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments);
         ExpectFailure(c, result);
         EXPECT_EQ(ReadFile(dir_ / "e.csv"), "precious\n") << c.name;
         EXPECT_EQ(ReadFile(dir_ / "s.csv"), ReadFile(kFixtures + "/ohlcv.csv")) << c.name;
-        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e.csv", "s.csv"})) << c.name;
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e-link.svg", "e.csv", "s-link.svg", "s.csv"}))
+            << c.name;
     }
     // -o onto the input is an update in place: the input is read before it is replaced.
     const std::string expected = Run("s.csv").out;
