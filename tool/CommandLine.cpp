@@ -3,13 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
 #include "Errors.h"
 #include "Numbers.h"
-#include "OutputFile.h"
 
 namespace tool {
 namespace {
@@ -140,10 +141,9 @@ int PrintAndExit(const CLI::App &app, const CLI::ParseError &request) {
     std::ostringstream text;
     const int status = app.exit(request, text, text);
     const std::string bytes = text.str();
-    try {
-        WriteAll(1, bytes.data(), bytes.size(), "the output");
-    } catch (const DataError &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tavrel: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
         return 1;
     }
     return status;
