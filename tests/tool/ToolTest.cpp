@@ -346,6 +346,38 @@ TEST_F(Tool, AReplacedFileKeepsItsModeOwnerAndHardLinks) {
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"chart.svg", "out.csv", "twin.csv"}));
 }
 
+mode_t ModeOf(const fs::path &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// New files get the mode the umask leaves, as any program's do; a replaced
+// file keeps its own, whatever the umask.
+TEST_F(Tool, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+    EXPECT_EQ(Shell("umask 022 && $T -o new.csv --chart new.svg $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "new.csv"), 0644u);
+    EXPECT_EQ(ModeOf(dir_ / "new.svg"), 0644u);
+    EXPECT_EQ(Shell("umask 077 && $T -o private.csv $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "private.csv"), 0600u);
+    WriteFile(dir_ / "shared.csv", "old\n");
+    ASSERT_EQ(chmod((dir_ / "shared.csv").c_str(), 0644), 0);
+    EXPECT_EQ(Shell("umask 077 && $T -o shared.csv $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "shared.csv"), 0644u);
+    EXPECT_EQ(ReadFile(dir_ / "shared.csv"), Run(Fixture("ohlcv.csv")).out);
+}
+
+// A relative link is read from the link's own directory, not the working one.
+TEST_F(Tool, ARelativeLinkInAnotherDirectoryLeadsFromThere) {
+    fs::create_directory(dir_ / "sub");
+    WriteFile(dir_ / "real.csv", "unrelated\n");
+    WriteFile(dir_ / "sub" / "real.csv", "old\n");
+    fs::create_symlink("real.csv", dir_ / "sub" / "link.csv");
+    EXPECT_EQ(Run("-o sub/link.csv " + Fixture("ohlcv.csv")).status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "sub" / "real.csv"), Run(Fixture("ohlcv.csv")).out);
+    EXPECT_EQ(ReadFile(dir_ / "real.csv"), "unrelated\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "link.csv"));
+}
+
 TEST_F(Tool, ChecksEveryTargetBeforeWritingAnything) {
     fs::create_directory(dir_ / "dir");
     WriteFile(dir_ / "e.csv", "precious\n");
@@ -411,6 +443,19 @@ TEST_F(Tool, LeavesNoStagedFileHoweverTheRunEnds) {
         }
     }
     EXPECT_GT(killed, 0);  // some runs were interrupted, not all finished first
+}
+
+// A hangup ignored by whoever started the tool (nohup) stays ignored: the
+// run is not ended by it.
+TEST_F(Tool, AnIgnoredHangupStaysIgnored) {
+    WriteFile(dir_ / "big.csv", RandomWalkCsv(200000));
+    const std::string expected = Run("big.csv").out;
+    for (int delay = 0; delay < 4; ++delay) {
+        const int status = Shell("(trap '' HUP; exec $T -o out.csv big.csv) & pid=$!; sleep 0.0" +
+                                 std::to_string(2 * delay) + "; kill -HUP $pid; wait $pid");
+        EXPECT_EQ(status, 0) << "hangup after 0.0" << 2 * delay << " s";
+        EXPECT_TRUE(ReadFile(dir_ / "out.csv") == expected);
+    }
 }
 
 TEST_F(Tool, ErrorMessagesNameTheFileLineAndWhatToDo) {
