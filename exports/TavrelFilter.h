@@ -52,10 +52,14 @@
  * the longer period (on a constant series both lines are within 0.1% of the
  * price, or of zero for the oscillator, well before). Periods below 1 count
  * as 1. */
-#if defined(_MSC_VER) && !defined(__cplusplus)
-#  define TAVREL_INLINE __inline
-#else
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
 #  define TAVREL_INLINE inline
+#elif defined(_MSC_VER)
+#  define TAVREL_INLINE __inline
+#elif defined(__GNUC__)
+#  define TAVREL_INLINE __inline__
+#else
+#  define TAVREL_INLINE
 #endif
 static TAVREL_INLINE int64_t TavrelSettlingSpan(int32_t smoothingPeriod, int32_t highPassPeriod) {
     int64_t longer = smoothingPeriod > highPassPeriod ? smoothingPeriod : highPassPeriod;

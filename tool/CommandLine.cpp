@@ -91,9 +91,16 @@ void Describe(CLI::App &app, Options &options) {
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
                "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
                "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
-               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage (and for a file that needs\n"
-               "an option to be read right, such as --decimal or --no-header). With -o or --chart,\n"
-               "nothing is written unless the whole run succeeds; standard output comes last.\n");
+               "Exit status:\n"
+               "  0      success\n"
+               "  1      bad input data (a missing or unreadable input, no price column, a cell that is not a\n"
+               "         number, ...), output that cannot be written, or out of memory\n"
+               "  2      bad usage (an unknown option or a bad value, a target that is a directory, the same\n"
+               "         file twice, ...), and a file that needs an option to be read right: --decimal, or\n"
+               "         --no-header without --column N\n"
+               "  128+n  ended by signal n (141: SIGPIPE), after removing the staged files\n"
+               "With -o or --chart, nothing is written unless the whole run succeeds; standard output\n"
+               "comes last.\n");
 }
 
 // Only SVG is drawn: a name that asks for another format (another image,
