@@ -21,6 +21,7 @@
 #include "Floor.h"
 #include "PlainFloor.h"
 #include "TavrelFilter.h"
+#include "Lanes.h"
 #include "RunOverMedians.h"
 
 namespace {
@@ -129,6 +130,63 @@ BENCHMARK(Floor<Oscillator>)->Name("OscillatorFloor")->Apply(Sizes);
 BENCHMARK(OscillatorCFloor)->Apply(Sizes);
 BENCHMARK(Plain<Oscillator>)->Name("OscillatorPlain")->Apply(Sizes);
 
+// A panel of 4,000 series through the batch entry, one lane set at a time
+// (OneAtATime: each series by itself, as the exported functions run it).
+// Its time per sample is judged against the one-series floor.
+constexpr int64_t kPanelSeries = 4000, kPanelLength = 2500;
+
+const std::vector<float> &PanelPrices() {
+    static const std::vector<float> prices = [] {
+        std::vector<float> all(static_cast<size_t>(kPanelSeries * kPanelLength));
+        std::mt19937 rng(7);
+        std::normal_distribution<double> step(0.0, 1.0);
+        for (int64_t j = 0; j < kPanelSeries; ++j) {
+            double price = 1000.0;
+            for (int64_t i = 0; i < kPanelLength; ++i) all[static_cast<size_t>(j * kPanelLength + i)] =
+                static_cast<float>(price += step(rng));
+        }
+        return all;
+    }();
+    return prices;
+}
+
+template <bool kOscillator>
+void Panel(benchmark::State &state) {
+    const auto set = static_cast<tavrel::LaneSet>(state.range(0));
+    if (!tavrel::LaneSetAvailable(set)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    const std::vector<float> &prices = PanelPrices();
+    std::vector<float> result(prices.size());
+    std::vector<tavrel::LaneSeries> series;
+    for (int64_t j = 0; j < kPanelSeries; ++j)
+        series.push_back({prices.data() + j * kPanelLength, result.data() + j * kPanelLength,
+                          static_cast<int32_t>(kPanelLength), kPeriod, kHighPassPeriod});
+    for (auto _ : state) {
+        if constexpr (kOscillator)
+            tavrel::MedianHighPassOscillatorLanes(series.data(), static_cast<int32_t>(series.size()), set);
+        else
+            tavrel::SmoothedMedianFilterLanes(series.data(), static_cast<int32_t>(series.size()), set);
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/sample"] = benchmark::Counter(
+        static_cast<double>(kPanelSeries * kPanelLength),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const std::pair<tavrel::LaneSet, const char *> kPanelSets[] = {
+    {tavrel::LaneSet::OneAtATime, "one-at-a-time"}, {tavrel::LaneSet::Sse2, "SSE2"},
+    {tavrel::LaneSet::Avx2, "AVX2"}, {tavrel::LaneSet::Neon, "NEON"}};
+
+void PanelSets(benchmark::internal::Benchmark *b) {
+    for (const auto &[set, name] : kPanelSets) b->Arg(static_cast<int64_t>(set));
+}
+
+BENCHMARK(Panel<false>)->Name("FilterPanel")->Apply(PanelSets)->Unit(benchmark::kMillisecond);
+BENCHMARK(Panel<true>)->Name("OscillatorPanel")->Apply(PanelSets)->Unit(benchmark::kMillisecond);
+
 // The per-call cost that does not depend on the length: one coefficient,
 // its sine and cosine included.
 void Coefficient(benchmark::State &state) {
@@ -177,6 +235,16 @@ public:
                 std::printf("%-12s %9lld %10.2f %10.2f %10.2f %9.3f %9.3f %9.3f %10.2f\n", routine,
                             static_cast<long long>(n), own, floor, cFloor, own / floor, own / cFloor,
                             own / plain, plain);
+            }
+        std::printf("\n%-12s %13s %10s %9s %10s %13s\n", "panel", "lanes", "ns/sample", "/ floor", "/ C floor",
+                    "(4000 x 2500)");
+        for (const char *routine : {"Filter", "Oscillator"})
+            for (const auto &[set, name] : kPanelSets) {
+                const double own = Get(routine + std::string("Panel/") + std::to_string(static_cast<int>(set))),
+                             floor = Get(routine + std::string("Floor/1000000")),
+                             cFloor = Get(routine + std::string("CFloor/1000000"));
+                if (own <= 0 || floor <= 0 || cFloor <= 0) continue;
+                std::printf("%-12s %13s %10.3f %9.3f %10.3f\n", routine, name, own, own / floor, own / cFloor);
             }
     }
 
