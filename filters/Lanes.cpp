@@ -67,12 +67,31 @@ struct Routine {
         }
     }
 
-    static void Coefficients(const LaneSeries &s, int lane, LaneCoefficients &c) {
-        const ExponentialSmoother smoother(PeriodCoefficient(s.smoothingPeriod, kSmoothingCycleFactor));
+    // The constants of a lane. The coefficients' sines and cosines cost
+    // about as much as a few hundred samples, so a period the series before
+    // had too is not worked out again (a panel's series mostly share theirs).
+    struct Cache {
+        int32_t smoothingPeriod = 0, highPassPeriod = 0;
+        bool smoothingKnown = false, highPassKnown = false;
+        double smoothing = 0.0, highPass = 0.0;
+    };
+
+    static void Coefficients(const LaneSeries &s, int lane, Cache &cache, LaneCoefficients &c) {
+        if (!cache.smoothingKnown || cache.smoothingPeriod != s.smoothingPeriod) {
+            cache.smoothing = PeriodCoefficient(s.smoothingPeriod, kSmoothingCycleFactor);
+            cache.smoothingPeriod = s.smoothingPeriod;
+            cache.smoothingKnown = true;
+        }
+        const ExponentialSmoother smoother(cache.smoothing);
         c.gain[lane] = smoother.gain;
         c.retention[lane] = smoother.retention;
         if constexpr (kOscillator) {
-            const TwoPoleHighPass highPass(PeriodCoefficient(s.highPassPeriod, kHighPassCycleFactor));
+            if (!cache.highPassKnown || cache.highPassPeriod != s.highPassPeriod) {
+                cache.highPass = PeriodCoefficient(s.highPassPeriod, kHighPassCycleFactor);
+                cache.highPassPeriod = s.highPassPeriod;
+                cache.highPassKnown = true;
+            }
+            const TwoPoleHighPass highPass(cache.highPass);
             c.inputGain[lane] = highPass.inputGain;
             c.firstFeedback[lane] = highPass.firstFeedback;
             c.secondFeedback[lane] = highPass.secondFeedback;
@@ -129,6 +148,7 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneStepFunction steps) {
     for (int32_t j = 0; j < count; ++j) order[j] = j;
     std::sort(order, order + count,
               [&](int32_t a, int32_t b) { return series[a].sampleCount > series[b].sampleCount; });
+    typename R::Cache cache;
     int32_t j = 0;
     for (; count - j >= kLanesPerGroup; j += kLanesPerGroup) {
         LaneGroup group;
@@ -138,7 +158,7 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneStepFunction steps) {
             const LaneSeries &s = series[order[j + lane]];
             group.input[lane] = s.input;
             group.result[lane] = s.result;
-            R::Coefficients(s, lane, coefficients);
+            R::Coefficients(s, lane, cache, coefficients);
         }
         if (group.sampleCount <= TAVREL_FIRST_WRITTEN) break;
         LaneHistory history;

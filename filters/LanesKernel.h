@@ -32,14 +32,22 @@ TAVREL_LANES_TARGET inline void FourStepsOfMedians(const LaneGroup &group, int32
     Transpose(older);
     Transpose(newer);
     const LaneQuad t[8] = {older[0], older[1], older[2], older[3], newer[0], newer[1], newer[2], newer[3]};
-    int zeros = 0;
-    for (int k = 0; k < 4; ++k) {
-        medians[k] = NetworkMedian(t[k], t[k + 1], t[k + 2], t[k + 3], t[k + 4]);
-        zeros |= ZeroLanes(medians[k]) << (4 * k);
+    // NetworkMedian's pair minima and maxima, each shared by two windows:
+    // the window ending at first + k pairs (t[k], t[k + 1]) with
+    // (t[k + 2], t[k + 3]).
+    LaneQuad pairMin[6], pairMax[6];
+    for (int j = 0; j < 6; ++j) {
+        pairMin[j] = PairMin(t[j], t[j + 1]);
+        pairMax[j] = PairMax(t[j], t[j + 1]);
     }
+    for (int k = 0; k < 4; ++k)
+        medians[k] = MedianOfPairs(pairMin[k], pairMin[k + 2], pairMax[k], pairMax[k + 2], t[k + 4]);
+    // Rare: one test for all four windows, the details only when it fires.
+    if (!AnyZeroOrUnordered(medians, t)) return;
+    int zeros = 0;
+    for (int k = 0; k < 4; ++k) zeros |= ZeroLanes(medians[k]) << (4 * k);
     const int withNaN = UnorderedLanes(t[0], t[1]) | UnorderedLanes(t[2], t[3]) | UnorderedLanes(t[4], t[5]) |
                         UnorderedLanes(t[6], t[7]);
-    if ((zeros | withNaN) == 0) return;
     float exact[4][kLanesPerGroup];
     for (int k = 0; k < 4; ++k) StoreLanes(exact[k], medians[k]);
     for (int k = 0; k < 4; ++k)
@@ -55,7 +63,9 @@ TAVREL_LANES_TARGET inline void FourStepsOfMedians(const LaneGroup &group, int32
 }
 
 template <class D, bool kOscillator>
-TAVREL_LANES_TARGET int32_t StepLanes(const LaneGroup &group, const LaneCoefficients &c, LaneHistory &h) {
+TAVREL_LANES_TARGET int32_t StepLanes(const LaneGroup &shared, const LaneCoefficients &c, LaneHistory &h) {
+    // A copy, so that the stores of results cannot change the pointers.
+    const LaneGroup group = shared;
     using Doubles = typename D::Doubles;
     const Doubles gain = D::Load(c.gain), retention = D::Load(c.retention);
     const Doubles inputGain = D::Load(c.inputGain), firstFeedback = D::Load(c.firstFeedback),
