@@ -11,8 +11,8 @@ namespace tavrel {
 
 struct LaneDoublesAvx2 {
     using Doubles = __m256d;
-    TAVREL_AVX2 static Doubles Load(const double (&values)[4]) { return _mm256_loadu_pd(values); }
-    TAVREL_AVX2 static void Store(double (&values)[4], Doubles d) { _mm256_storeu_pd(values, d); }
+    TAVREL_AVX2 static Doubles Load(const double *values) { return _mm256_loadu_pd(values); }
+    TAVREL_AVX2 static void Store(double *values, Doubles d) { _mm256_storeu_pd(values, d); }
     TAVREL_AVX2 static Doubles Add(Doubles a, Doubles b) { return _mm256_add_pd(a, b); }
     TAVREL_AVX2 static Doubles Sub(Doubles a, Doubles b) { return _mm256_sub_pd(a, b); }
     TAVREL_AVX2 static Doubles Mul(Doubles a, Doubles b) { return _mm256_mul_pd(a, b); }

@@ -10,8 +10,8 @@ struct LaneDoublesNeon {
     struct Doubles {
         float64x2_t low, high;
     };
-    static Doubles Load(const double (&values)[4]) { return {vld1q_f64(values), vld1q_f64(values + 2)}; }
-    static void Store(double (&values)[4], Doubles d) {
+    static Doubles Load(const double *values) { return {vld1q_f64(values), vld1q_f64(values + 2)}; }
+    static void Store(double *values, Doubles d) {
         vst1q_f64(values, d.low);
         vst1q_f64(values + 2, d.high);
     }

@@ -11,8 +11,8 @@ struct LaneDoublesSse2 {
     struct Doubles {
         __m128d low, high;
     };
-    static Doubles Load(const double (&values)[4]) { return {_mm_loadu_pd(values), _mm_loadu_pd(values + 2)}; }
-    static void Store(double (&values)[4], Doubles d) {
+    static Doubles Load(const double *values) { return {_mm_loadu_pd(values), _mm_loadu_pd(values + 2)}; }
+    static void Store(double *values, Doubles d) {
         _mm_storeu_pd(values, d.low);
         _mm_storeu_pd(values + 2, d.high);
     }

@@ -28,18 +28,18 @@ struct Routine {
             SmoothedMedianFilter(s.input, s.smoothingPeriod, s.sampleCount, s.result);
     }
 
-    static LaneStepFunction Steps(LaneSet set) {
+    static LaneKernel Kernel(LaneSet set) {
         switch (set) {
 #if defined(__SSE2__)
-            case LaneSet::Sse2: return kOscillator ? OscillatorStepsSse2 : FilterStepsSse2;
+            case LaneSet::Sse2: return {kOscillator ? OscillatorStepsSse2 : FilterStepsSse2, 4};
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-            case LaneSet::Avx2: return kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2;
+            case LaneSet::Avx2: return {kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2, 8};
 #endif
 #if defined(__aarch64__) && defined(__ARM_NEON)
-            case LaneSet::Neon: return kOscillator ? OscillatorStepsNeon : FilterStepsNeon;
+            case LaneSet::Neon: return {kOscillator ? OscillatorStepsNeon : FilterStepsNeon, 4};
 #endif
-            default: return nullptr;
+            default: return {nullptr, 0};
         }
     }
 
@@ -138,9 +138,9 @@ bool AnyResultOverlaps(const LaneSeries *series, int32_t count) {
 }
 
 template <bool kOscillator>
-void RunChunk(const LaneSeries *series, int32_t count, LaneStepFunction steps) {
+void RunChunk(const LaneSeries *series, int32_t count, LaneKernel kernel) {
     using R = Routine<kOscillator>;
-    if (steps == nullptr || AnyResultOverlaps(series, count)) {
+    if (kernel.steps == nullptr || AnyResultOverlaps(series, count)) {
         for (int32_t j = 0; j < count; ++j) R::Alone(series[j]);
         return;
     }
@@ -150,11 +150,12 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneStepFunction steps) {
               [&](int32_t a, int32_t b) { return series[a].sampleCount > series[b].sampleCount; });
     typename R::Cache cache;
     int32_t j = 0;
-    for (; count - j >= kLanesPerGroup; j += kLanesPerGroup) {
+    const int lanes = kernel.lanes;
+    for (; count - j >= lanes; j += lanes) {
         LaneGroup group;
         LaneCoefficients coefficients;
-        group.sampleCount = series[order[j + kLanesPerGroup - 1]].sampleCount;
-        for (int lane = 0; lane < kLanesPerGroup; ++lane) {
+        group.sampleCount = series[order[j + lanes - 1]].sampleCount;
+        for (int lane = 0; lane < lanes; ++lane) {
             const LaneSeries &s = series[order[j + lane]];
             group.input[lane] = s.input;
             group.result[lane] = s.result;
@@ -162,8 +163,8 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneStepFunction steps) {
         }
         if (group.sampleCount <= TAVREL_FIRST_WRITTEN) break;
         LaneHistory history;
-        const int32_t next = steps(group, coefficients, history);
-        for (int lane = 0; lane < kLanesPerGroup; ++lane)
+        const int32_t next = kernel.steps(group, coefficients, history);
+        for (int lane = 0; lane < lanes; ++lane)
             R::Finish(series[order[j + lane]], lane, next, coefficients, history);
     }
     for (; j < count; ++j) R::Alone(series[order[j]]);
@@ -177,9 +178,9 @@ void RunLanes(const LaneSeries *series, int32_t count, LaneSet set) {
               : LaneSetAvailable(LaneSet::Neon) ? LaneSet::Neon
                                                 : LaneSet::OneAtATime;
     }
-    const LaneStepFunction steps = LaneSetAvailable(set) ? Routine<kOscillator>::Steps(set) : nullptr;
+    const LaneKernel kernel = LaneSetAvailable(set) ? Routine<kOscillator>::Kernel(set) : LaneKernel{nullptr, 0};
     for (int32_t first = 0; first < count; first += kChunk)
-        RunChunk<kOscillator>(series + first, std::min(kChunk, count - first), steps);
+        RunChunk<kOscillator>(series + first, std::min(kChunk, count - first), kernel);
 }
 
 }  // namespace

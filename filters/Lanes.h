@@ -23,8 +23,9 @@ enum class LaneSet { Best, OneAtATime, Sse2, Avx2, Neon };
 
 bool LaneSetAvailable(LaneSet set);
 
-// Series of any lengths and periods. Groups of four series of similar length
-// share vectors (a group's longer series finish alone); where a result
+// Series of any lengths and periods. Groups of four series (eight with
+// AVX2) of similar length share vectors (a group's longer series finish
+// alone); where a result
 // overlaps any series of the batch, the series are run one at a time, in
 // order, so that the bits are still those of one call after another.
 void SmoothedMedianFilterLanes(const LaneSeries *series, int32_t count, LaneSet set = LaneSet::Best);
