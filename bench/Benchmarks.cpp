@@ -181,7 +181,8 @@ const std::pair<tavrel::LaneSet, const char *> kPanelSets[] = {
     {tavrel::LaneSet::Avx2, "AVX2"}, {tavrel::LaneSet::Neon, "NEON"}};
 
 void PanelSets(benchmark::internal::Benchmark *b) {
-    for (const auto &[set, name] : kPanelSets) b->Arg(static_cast<int64_t>(set));
+    for (const auto &[set, name] : kPanelSets)
+        if (tavrel::LaneSetAvailable(set)) b->Arg(static_cast<int64_t>(set));
 }
 
 BENCHMARK(Panel<false>)->Name("FilterPanel")->Apply(PanelSets)->Unit(benchmark::kMillisecond);
