@@ -5,7 +5,7 @@
 // Each subcommand prints what it checked and exits non-zero on a failure;
 // results, stack and x87 run the golden cases of CASES_FILE
 // (tests/golden/cases.txt); time prints the speed of the DLL beside the
-// floor of its recursions.
+// floor of its recursions and beside the plain C floor (bench/PlainFloor.c).
 #include <windows.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "Floor.h"
 #include "GoldenCases.h"
 #include "GoldenFile.h"
+#include "PlainFloor.h"
 #include "TavrelFilter.h"
 
 namespace {
@@ -285,13 +286,15 @@ double Seconds() {
 struct Timing {
     double routine;
     double floor;
+    double cFloor;
 };
 
-// Best time per sample of a routine and of its floor, in nanoseconds, over
-// runs that alternate between the two so that both see the same machine.
-template <class Routine, class Floor>
-Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor) {
-    Timing best{1e30, 1e30};
+// Best time per sample of a routine, of its floor and of its plain C floor,
+// in nanoseconds, over runs that alternate between the three so that all see
+// the same machine.
+template <class Routine, class Floor, class CFloor>
+Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor, CFloor cFloor) {
+    Timing best{1e30, 1e30, 1e30};
     for (int run = 0; run < 40; ++run) {
         double start = Seconds();
         routine();
@@ -299,9 +302,12 @@ Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor) {
         start = Seconds();
         floor();
         best.floor = std::min(best.floor, Seconds() - start);
+        start = Seconds();
+        cFloor();
+        best.cFloor = std::min(best.cFloor, Seconds() - start);
     }
     const double scale = 1e9 / static_cast<double>(samples);
-    return {best.routine * scale, best.floor * scale};
+    return {best.routine * scale, best.floor * scale, best.cFloor * scale};
 }
 
 int Time() {
@@ -310,18 +316,24 @@ int Time() {
     if (!library.module) return 1;
     const std::vector<float> walk = golden::Series("walk", 1000000, 99);  // the golden walk, longer
     const std::vector<float> medians = MediansOf(walk);
+    std::vector<float> plainMedians(walk.size());
     std::vector<float> result(walk.size());
     const auto n = static_cast<int32_t>(walk.size());
+    plain_medians(walk.data(), n, plainMedians.data());
+    const double a1 = plain_coefficient(kPeriod, 1.0), a2 = plain_coefficient(kHighPassPeriod, 0.707);
     const Timing filter = BestNanosecondsPerSample(
         walk.size(), [&] { library.filter(walk.data(), kPeriod, n, result.data()); },
-        [&] { RecursionOnly(medians, result, Smoother()); });
+        [&] { RecursionOnly(medians, result, Smoother()); },
+        [&] { plain_smoothing(plainMedians.data(), n, a1, result.data()); });
     const Timing oscillator = BestNanosecondsPerSample(
         walk.size(), [&] { library.oscillator(walk.data(), kPeriod, kHighPassPeriod, n, result.data()); },
-        [&] { RecursionOnly(medians, result, Oscillator()); });
-    std::printf("%-12s %9s %10s %10s %9s\n", "routine", "samples", "ns/sample", "floor ns", "/ floor");
+        [&] { RecursionOnly(medians, result, Oscillator()); },
+        [&] { plain_oscillator(plainMedians.data(), n, a1, a2, result.data()); });
+    std::printf("%-12s %9s %10s %10s %10s %9s %9s\n", "routine", "samples", "ns/sample", "floor ns", "C floor ns",
+                "/ floor", "/ C floor");
     for (const auto &[name, timing] : {std::pair{"Filter", filter}, std::pair{"Oscillator", oscillator}})
-        std::printf("%-12s %9d %10.2f %10.2f %9.3f\n", name, n, timing.routine, timing.floor,
-                    timing.routine / timing.floor);
+        std::printf("%-12s %9d %10.2f %10.2f %10.2f %9.3f %9.3f\n", name, n, timing.routine, timing.floor,
+                    timing.cFloor, timing.routine / timing.floor, timing.routine / timing.cFloor);
     return 0;
 }
 
