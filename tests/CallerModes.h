@@ -24,7 +24,7 @@ inline constexpr bool kHasModes = true;
 inline uint64_t ReadControl() { return _mm_getcsr(); }
 inline void WriteControl(uint64_t control) { _mm_setcsr(static_cast<unsigned>(control)); }
 // MXCSR's status flags (bits 0-5): raised by the arithmetic, not modes.
-inline constexpr uint64_t kStatusFlags = 0x3F;
+inline constexpr uint64_t kStatusFlags = 0x3F, kDivideByZeroFlag = 0x04, kOverflowFlag = 0x08;
 inline constexpr uint64_t kFlushAndDenormalsAsZero = 0x8000 | 0x0040;
 inline std::vector<Mode> Modes() {
     return {{"rounding down", 0x2000},
