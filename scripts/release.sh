@@ -118,7 +118,10 @@ build_release() {
         log "npm pack failed; the end of its log:"
         tail -n 5 "${work}/npm.log" | sed 's/^/    /' >&2
         failed+=("npm")
-    elif ! tar -tzf "${dest}"/tavrel-*.tgz | grep -qx 'package/dist/index.js'; then
+    # Listed to a file first: grep -q stops at the first match, and under
+    # pipefail tar, killed writing the rest, would fail the test.
+    elif ! tar -tzf "${dest}"/tavrel-*.tgz >"${work}/npm-files" ||
+         ! grep -qx 'package/dist/index.js' "${work}/npm-files"; then
         log "the npm tarball holds no dist/index.js (nothing builds js/dist before npm pack)"
         failed+=("npm")
     fi
@@ -139,7 +142,9 @@ list_artefacts() {
 if [ "${verify}" -eq 1 ]; then
     build_release "${work}/first" "${work}/first/dist"
     build_release "${work}/second" "${work}/second/dist"
-    failed=$(cat "${work}/first/failed")
+    # A package either build could not make is not released.
+    failed=$(cat "${work}/first/failed" "${work}/second/failed" | tr ' ' '\n' | sed '/^$/d' | sort -u |
+             paste -sd ' ')
     log "comparing the two builds"
     same=yes
     if ! diff <(cd "${work}/first/dist" && ls) <(cd "${work}/second/dist" && ls) >&2; then
