@@ -93,6 +93,27 @@ shutil.move(path + ".new", path)
 PY
 }
 
+# The .deb's ar members (CPack writes them with the umask's modes) get 0644;
+# every other header field and byte stays.
+normalise_deb() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+if data[:8] != b"!<arch>\n":
+    sys.exit(path + ": not an ar archive")
+at = 8
+while at < len(data):
+    header = data[at:at + 60]
+    if len(header) < 60 or header[58:60] != b"`\n":
+        sys.exit(path + ": a truncated ar member header")
+    data[at + 40:at + 48] = b"100644  "
+    at += 60 + int(header[48:58])
+    at += at % 2
+open(path, "wb").write(data)
+PY
+}
+
 # build_release WORK DEST: every package of the commit, built inside WORK, into DEST.
 # Names the packages it could not make in WORK/failed.
 build_release() {
@@ -113,6 +134,7 @@ build_release() {
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)
     cp "${build}"/linux/tavrel_*.deb "${build}"/linux/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
+    normalise_deb "$(echo "${dest}"/tavrel_*.deb)"
     normalise_tar_gz "$(echo "${dest}"/TavrelFilter-*-Linux-*.tar.gz)"
 
     log "Windows builds (.zip)"
