@@ -84,7 +84,7 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     host="${work}/${folder}-host"
     mkdir -p "${host}"
     cp "build/${preset}/WindowsHost.exe" "${dll}" "${host}/"
-    commands=(exports results version)
+    commands=(exports results version modes)
     [ "${folder}" = x86 ] && commands+=(stack x87)
     for command in "${commands[@]}"; do
         if ! output=$(cd "${host}" && wine_run WindowsHost.exe "${command}" "Z:${golden}" 2>&1) ||
