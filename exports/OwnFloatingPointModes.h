@@ -11,7 +11,9 @@
 //
 // In the caller's default state the cost is one read of the control register
 // and a compare; it is written only when a mode differs, and then written
-// back on return.
+// back on return. The arithmetic it guards is in filters/, out of the compiler's
+// sight here (no link-time optimisation), so none of it moves across the
+// register writes.
 #ifndef TAVREL_OWN_FLOATING_POINT_MODES_H
 #define TAVREL_OWN_FLOATING_POINT_MODES_H
 
