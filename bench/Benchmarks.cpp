@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CallerModes.h"
 #include "Floor.h"
 #include "PlainFloor.h"
 #include "TavrelFilter.h"
@@ -202,6 +203,20 @@ BENCHMARK(Coefficient);
 // A whole call on a short series: what a binding adds shows beside it.
 BENCHMARK(Filter)->Name("Filter/call")->Arg(10);
 BENCHMARK(Osc)->Name("Oscillator/call")->Arg(10);
+
+// The same calls from a host running with subnormals flushed and rounding
+// toward zero: each call then sets the library's modes and restores the
+// host's, which the calls above only check.
+template <void (*Routine)(benchmark::State &)>
+void InHostModes(benchmark::State &state) {
+    const uint64_t before = caller_modes::ReadControl();
+    caller_modes::WriteControl(before | caller_modes::Modes().back().bits);
+    Routine(state);
+    caller_modes::WriteControl(before);
+}
+BENCHMARK(InHostModes<Filter>)->Name("Filter/call/host-modes")->Arg(10);
+BENCHMARK(InHostModes<Osc>)->Name("Oscillator/call/host-modes")->Arg(10);
+BENCHMARK(InHostModes<Filter>)->Name("Filter/host-modes")->Arg(1000000);
 
 // Independent calls on several threads: throughput should grow with them.
 BENCHMARK(Filter)->Name("Filter/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)

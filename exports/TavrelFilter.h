@@ -29,6 +29,11 @@
  *     the behaviour is undefined, as for any C function taking arrays.
  *   - A period of 0 writes NaN; negative periods are used as they stand. The
  *     sign and payload of a NaN result are not fixed.
+ *   - The bits do not depend on the caller's floating-point modes: for the
+ *     call, each function sets round-to-nearest with flush-to-zero and
+ *     denormals-are-zero off (MXCSR on x86, FPCR on 64-bit ARM) and puts the
+ *     caller's modes back on return. Exception masks are left as the caller
+ *     has them, and flags the call raises stay raised.
  *
  * Windows that hold a NaN have a NaN median. Windows of numbers some of which
  * lie at or beyond +-3.4e38 (infinities included) are handled like any other:
