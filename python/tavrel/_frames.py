@@ -10,6 +10,7 @@ if TYPE_CHECKING:
     from numpy.typing import NDArray
 
 from ._batch import run_policy
+from ._columns import price_column
 from ._library import batch_group_order
 from ._order import (checked_order, dates_of, found_dates, instants, newest_first,
                      reversed_within, source_name, unordered_message)
@@ -63,27 +64,37 @@ def _keys(frame: Any, by: List[Any]) -> List[Any]:
             else frame.index.get_level_values(name).array for name in by]
 
 
-def group_codes(keys: List[Any], dropna: bool = True) -> Tuple[NDArray[Any], int]:
-    """Each row's group number, 0 up in order of first appearance, and the
-    number of groups. A row with a missing key is -1 (no group), or with
-    dropna=False in a group of its own."""
+def _key_codes(key: Any, dropna: bool) -> Tuple[NDArray[Any], int]:
+    """A key's code for each row (-1: missing, with dropna) and how many
+    codes there are; a categorical's own codes, without hashing."""
     import pandas as pd  # type: ignore[import]
 
-    codes, groups = np.zeros(len(keys[0]), dtype=np.int64), 1
-    missing = np.zeros(len(keys[0]), dtype=bool)
-    for key in keys:
-        key_codes, uniques = pd.factorize(key, use_na_sentinel=dropna)
-        if dropna:
-            missing |= key_codes < 0
-        codes, combined = pd.factorize(codes * len(uniques) + key_codes, use_na_sentinel=False)
+    if isinstance(getattr(key, "dtype", None), pd.CategoricalDtype):
+        codes = np.asarray(key.codes, dtype=np.int64)
+        count = len(key.dtype.categories)
+        if not dropna and (codes < 0).any():
+            codes, count = np.where(codes < 0, count, codes), count + 1
+        return codes, count
+    codes, uniques = pd.factorize(key, use_na_sentinel=dropna)
+    return codes.astype(np.int64, copy=False), len(uniques)
+
+
+def group_codes(keys: List[Any], dropna: bool = True) -> Tuple[NDArray[Any], int]:
+    """Each row's group number and the number of groups (some may have no
+    rows). A row with a missing key is -1 (no group), or with dropna=False
+    in a group of its own."""
+    import pandas as pd
+
+    codes, groups = _key_codes(keys[0], dropna)
+    missing = codes < 0
+    for key in keys[1:]:
+        key_codes, count = _key_codes(key, dropna)
+        missing |= key_codes < 0
+        codes, combined = pd.factorize(codes * count + key_codes, use_na_sentinel=False)
         groups = len(combined)
-    codes = codes.astype(np.int64, copy=False)
-    if missing.any():
-        renumbered, uniques = pd.factorize(codes[~missing], use_na_sentinel=False)
-        codes = np.full(codes.shape[0], -1, dtype=np.int64)
-        codes[~missing] = renumbered
-        groups = len(uniques)
-    return codes, groups
+    if len(keys) > 1 and missing.any():
+        codes = np.where(missing, -1, codes)
+    return codes.astype(np.int64, copy=False), groups
 
 
 def group_layout(frame: Any, by: List[Any], dropna: bool = True
@@ -183,13 +194,15 @@ def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
     return result
 
 
-def indicators(frame: Frame, column: Any = "Close", *, period: int = 10, hp_period: int = 48,
+def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period: int = 48,
                by: Columns = None, nan_policy: NanPolicy = "raise", warmup: Warmup = "keep",
                dates: Any = None, order: Order = "time", dropna: bool = True, copy: bool = True,
                partitioned: bool = False, keep_partitions: bool = False) -> Frame:
     """``frame`` with the columns ``filter`` and ``oscillator`` added.
 
-    Both are computed over ``frame[column]`` with the rules of
+    Both are computed over ``frame[column]``: without ``column``, the
+    close as the tool finds it (``Close``, then ``close`` in any case, then
+    ``Adj Close``, then ``Price`` or ``Last``), with the rules of
     :func:`tavrel.filter` and :func:`tavrel.oscillator` (``nan_policy``,
     ``"omit"`` included, and the NaN spans); rows, index and the other
     columns stay as they are. The result is a new frame that shares no
@@ -246,6 +259,8 @@ def indicators(frame: Frame, column: Any = "Close", *, period: int = 10, hp_peri
     mask_rows = checked_warmup(warmup, period, hp_period)
     rows_order = checked_order(order)
     by_list = by_names(by)
+    if column is None and (is_dask_frame(data) or is_pandas_frame(data)):
+        column = price_column(list(data.columns))
     if is_dask_frame(data):
         from ._dask import dask_indicators
 

@@ -111,7 +111,7 @@ def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: in
             return result.iloc[::-1] if axis % 2 == 0 else result.iloc[:, ::-1]
     singles, frame, in_columns = as_panel(prices, axis)
     axis %= 2
-    result = np.empty_like(singles)
+    result = np.empty(singles.shape, dtype=np.float32)  # a plain array, even from a memmap
     targets = (result, None) if name == "filter" else (None, result)
 
     def nan_error(series: int, sample: int) -> str:
@@ -120,7 +120,7 @@ def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: in
     if nan_policy == "omit":
         # Series after series in memory, as the batch entry takes them.
         series_major = np.ascontiguousarray(singles.T if in_columns else singles)
-        computed = np.empty_like(series_major)
+        computed = np.empty(series_major.shape, dtype=np.float32)
         run_policy(series_major, *panel_layout(*series_major.shape), period, hp_period,
                    *((computed, None) if name == "filter" else (None, computed)),
                    nan_policy=nan_policy, nan_error=nan_error)

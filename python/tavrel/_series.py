@@ -84,6 +84,10 @@ def _not_real(dtype: Any, values: Any = None, where: str = "prices") -> TypeErro
         what = f"strings ({name}): pandas.to_numeric reads numbers from them"
     elif kind == "O" and isinstance(_first_object(values), (str, bytes)):
         what = "strings (object): pandas.to_numeric reads numbers from them"
+    elif kind == "O":
+        # An empty Dask meta has no values to tell strings from numbers.
+        what = ("objects (object): .astype(float) first if they are numbers, "
+                "pandas.to_numeric if they are strings")
     else:
         what = {"b": "booleans", "c": "complex numbers", "M": "datetimes", "m": "timedeltas",
                 "U": "strings", "S": "bytes", "O": "Python objects"}.get(kind, "")

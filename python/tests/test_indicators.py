@@ -251,3 +251,45 @@ def test_dask_without_by_keeps_known_divisions(dd):
     assert result.divisions == source.divisions
     assert result.loc["2024-06-10":"2024-06-12"].npartitions == 1
     assert_indicators(result.compute(), frame, None)
+
+
+@pytest.mark.parametrize("columns, chosen", [
+    (["Open", "close"], "close"),
+    (["Adj Close", "Close"], "Close"),
+    (["Open", "Adj Close"], "Adj Close"),
+    (["Price", "Volume"], "Price"),
+    (["LAST"], "LAST"),
+    (["<CLOSE>", "Price"], "<CLOSE>"),
+])
+def test_without_column_the_close_is_found_as_the_tool_finds_it(columns, chosen):
+    prices = 100.0 + np.arange(20.0) % 3
+    frame = pd.DataFrame({name: prices * (place + 1) for place, name in enumerate(columns)})
+    result = tavrel.indicators(frame)
+    assert (bits(result["filter"].to_numpy()) == bits(tavrel.filter(frame[chosen]).to_numpy())).all()
+
+
+def test_two_columns_that_could_be_the_close_need_column():
+    frame = pd.DataFrame({"Price": np.ones(8), "Last": np.ones(8)})
+    with pytest.raises(KeyError, match="several columns could be the close.*column="):
+        tavrel.indicators(frame)
+    with pytest.raises(KeyError, match="no column 'Close'.*column="):
+        tavrel.indicators(frame[["Price"]].rename(columns={"Price": "Open"}))
+
+
+def test_strings_under_dask_are_named_with_a_hint(dd):
+    source = dd.from_pandas(pd.DataFrame({"Close": ["1.0"] * 8}), npartitions=2)
+    with pytest.raises(TypeError, match="pandas.to_numeric"):
+        tavrel.indicators(source)
+
+
+def test_categorical_keys_group_as_their_values_do():
+    frame = bars(600)
+    categories = pd.CategoricalDtype(["ZZZ", "CCC", "AAA", "BBB", "EEE"])  # one never used
+    as_category = frame.assign(Symbol=frame["Symbol"].astype(categories))
+    for dropna in (True, False):
+        expected = tavrel.indicators(frame, by="Symbol", dropna=dropna)
+        result = tavrel.indicators(as_category, by="Symbol", dropna=dropna)
+        assert (bits(result["oscillator"].to_numpy())
+                == bits(expected["oscillator"].to_numpy())).all()
+    two = tavrel.indicators(as_category.assign(Venue=frame["Volume"] % 2), by=["Symbol", "Venue"])
+    assert two["filter"][frame["Symbol"].isna()].isna().all()

@@ -221,7 +221,8 @@ class Strange:
 
 TYPE_ERRORS = [
     ("strings", lambda: tavrel.filter(["1.0", "2.0", "3.0", "4.0", "5.0"]), "strings"),
-    ("objects", lambda: tavrel.filter([1.0, None, 3.0, 4.0, 5.0]), "Python objects"),
+    ("objects", lambda: tavrel.filter([1.0, None, 3.0, 4.0, 5.0]),
+     r"objects \(object\): \.astype\(float\)"),
     ("datetimes", lambda: tavrel.filter(pd.date_range("2024-01-01", periods=6)), "datetimes"),
     ("datetime64 array", lambda: tavrel.filter(np.arange(6).astype("M8[D]")), "datetimes"),
     ("complex", lambda: tavrel.filter(np.ones(6, dtype=complex)), "complex"),
@@ -234,7 +235,7 @@ TYPE_ERRORS = [
      r"strings \(string\)"),
     ("categorical", lambda: tavrel.filter(pd.Series([1.0] * 6, dtype="category")),
      r"categories \(category\): if they hold numbers, .astype\(float\)"),
-    ("a custom object", lambda: tavrel.filter(Strange()), "Python objects"),
+    ("a custom object", lambda: tavrel.filter(Strange()), r"objects \(object\)"),
     ("DataFrame of strings", lambda: tavrel.filter(pd.DataFrame({"Close": [1.0] * 6,
                                                                  "Name": list("abcdef")})),
      r"column 'Name' must be real numbers, not strings"),
