@@ -122,19 +122,20 @@ def _no_group_spans_partitions(keys: List[pd.DataFrame], by: List[Any]) -> bool:
 def _verified_groups(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
                      nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
                      copy: bool) -> Any:
-    keys = [delayed(_partition_keys, pure=True)(part, by, dropna) for part in frame.to_delayed()]
+    """Each partition computed where it is; each result then waits for the
+    check of every partition's keys (small), not the computing."""
+    computed = frame.map_partitions(frame_indicators, column, period, hp_period, by, nan_policy,
+                                    mask_rows, dates, dropna, copy, False,
+                                    meta=_result_meta(frame._meta))
+    keys = [delayed(_partition_keys, pure=True)(part, by, dropna)
+            for part in computed.to_delayed(optimize_graph=False)]
     verified = delayed(_no_group_spans_partitions, pure=True)(keys, by)
-    return frame.map_partitions(_after_check, verified, column, period, hp_period, by,
-                                nan_policy, mask_rows, dates, dropna, copy,
-                                meta=_result_meta(frame._meta))
+    return computed.map_partitions(_after_check, verified, meta=computed._meta)
 
 
-def _after_check(part: pd.DataFrame, verified: bool, column: Any, period: int, hp_period: int,
-                 by: List[Any], nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
-                 copy: bool) -> pd.DataFrame:
+def _after_check(part: pd.DataFrame, verified: bool) -> pd.DataFrame:
     assert verified
-    return frame_indicators(part, column, period, hp_period, by, nan_policy, mask_rows, dates,
-                            dropna, copy, False)
+    return part
 
 
 def _sorted_by_date(part: pd.DataFrame, column: Any, period: int, hp_period: int,

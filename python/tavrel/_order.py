@@ -61,22 +61,28 @@ def newest_first(dates: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[An
     count, total = lengths.shape[0], dates.shape[0]
     if total < 2:
         return np.zeros(count, dtype=bool)
-    step = np.sign(np.diff(dates))
-    inside = np.ones(total - 1, dtype=bool)
-    starts = offsets[(offsets > 0) & (offsets < total)]
-    inside[starts - 1] = False
-    series_of = np.repeat(np.arange(count), lengths)[1:]
-    not_rising = np.bincount(series_of[inside & (step <= 0)], minlength=count)
-    not_falling = np.bincount(series_of[inside & (step >= 0)], minlength=count)
-    rising = not_rising == 0
-    falling: NDArray[Any] = (not_falling == 0) & ~rising
+    later, earlier = dates[1:], dates[:-1]
+    # Series s compares the pairs offsets[s] .. offsets[s] + lengths[s] - 2:
+    # prefix sums count its bad pairs, and never reach across into the next.
+    first = offsets
+    last = offsets + np.maximum(lengths - 1, 0)
+
+    def pairs_in_series(bad_pairs: NDArray[Any]) -> NDArray[Any]:
+        sums = np.zeros(total + 1, dtype=np.int64)  # an empty series may start at total
+        np.cumsum(bad_pairs, out=sums[1:total])
+        sums[total] = sums[total - 1]
+        counted: NDArray[Any] = sums[last] - sums[first]
+        return counted
+
+    rising = pairs_in_series(later <= earlier) == 0
+    falling: NDArray[Any] = (pairs_in_series(later >= earlier) == 0) & ~rising
     bad = np.flatnonzero(~rising & ~falling)
     if bad.size:
         series = int(bad[0])
         start = int(offsets[series])
-        steps = step[start:start + int(lengths[series]) - 1]
-        first = steps[0]
-        wrong = steps == 0 if first == 0 else (steps <= 0 if first > 0 else steps >= 0)
+        steps = np.sign(np.diff(dates[start:start + int(lengths[series])]))
+        opening = steps[0]
+        wrong = steps == 0 if opening == 0 else (steps <= 0 if opening > 0 else steps >= 0)
         position = int(np.flatnonzero(wrong)[0]) + 1
         raise ValueError(unordered(series, position, bool(steps[position - 1] == 0)))
     return falling

@@ -283,8 +283,8 @@ def test_strings_under_dask_are_named_with_a_hint(dd):
 
 
 def test_categorical_keys_group_as_their_values_do():
-    frame = bars(600)
-    categories = pd.CategoricalDtype(["ZZZ", "CCC", "AAA", "BBB", "EEE"])  # one never used
+    frame = bars(600).assign(Date=pd.date_range("2024-01-01", periods=600)[::-1])
+    categories = pd.CategoricalDtype(["ZZZ", "CCC", "AAA", "BBB", "EEE", "YYY"])  # two unused
     as_category = frame.assign(Symbol=frame["Symbol"].astype(categories))
     for dropna in (True, False):
         expected = tavrel.indicators(frame, by="Symbol", dropna=dropna)

@@ -105,3 +105,15 @@ def test_the_callers_masked_data_is_left_as_it_was():
     result = tavrel.filter(masked)
     assert (masked.data == data).all()
     assert (bits(result[1:19]) == bits(tavrel.filter(data[1:19]))).all()
+
+
+@pytest.mark.parametrize("by", [None, "Symbol"])
+def test_omit_under_dask_equals_pandas(dask_client, by):
+    dd = pytest.importorskip("dask.dataframe")
+    frame = pd.DataFrame({"Symbol": np.tile(["A", "B"], 40),
+                          "Close": np.concatenate([walk(seed=3), walk(seed=4, halted=[2, 3])])})
+    expected = tavrel.indicators(frame, by=by, nan_policy="omit")
+    source = dd.from_pandas(frame, npartitions=3, sort=False)
+    result = tavrel.indicators(source, by=by, nan_policy="omit").compute().sort_index()
+    assert (bits(result["filter"].to_numpy()) == bits(expected["filter"].to_numpy())).all()
+    assert result["filter"].isna().sum() > 4 * (1 if by is None else 2)
