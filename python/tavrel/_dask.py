@@ -99,7 +99,7 @@ def _partition_keys(part: pd.DataFrame, by: List[Any], dropna: bool) -> pd.DataF
     keys = pd.DataFrame({place: (part[name] if name in part.columns
                                  else part.index.get_level_values(name)).to_numpy()
                          for place, name in enumerate(by)})
-    return keys.dropna() .drop_duplicates() if dropna else keys.drop_duplicates()
+    return keys.dropna().drop_duplicates() if dropna else keys.drop_duplicates()
 
 
 def _no_group_spans_partitions(keys: List[pd.DataFrame], by: List[Any]) -> bool:

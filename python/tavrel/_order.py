@@ -102,8 +102,9 @@ def reversed_within(offsets: NDArray[Any], lengths: NDArray[Any],
 def unordered_message(what: str, label: Any, date: Any, previous: Any, repeated: bool) -> str:
     said = f"repeats the date {date}" if repeated else \
         f"has {date} after {previous}, out of time order"
-    return (f"tavrel: {what} {said} (at label {label!r}): sort it by date, or pass "
-            "order='file' to take the rows as they stand")
+    return (f"tavrel: {what} {said} (at label {label!r}): sort it by date, name the column "
+            "that orders the rows with dates= (a timestamp beside a date of intraday bars), or "
+            "pass order='file' to take the rows as they stand")
 
 
 def found_dates(columns: List[Any], levels: List[Any], index: Any, dates: Any) -> Any:
