@@ -209,8 +209,6 @@ TEST_F(Tool, HelpAndVersion) {
 // descriptor is never taken by a file the tool opens (the spool of standard
 // input, the input itself), and output that does not arrive is an error.
 TEST_F(Tool, ClosedOrFullStandardStreamsAreErrorsNotFiles) {
-    // An emulator opens files of its own first, into the closed descriptors.
-    if (!kLauncher.empty()) GTEST_SKIP() << "the tool runs under " << kLauncher;
     const std::string expected = Run(Fixture("newest-first.csv")).out;
     ASSERT_EQ(Shell("mknod full c 1 7"), 0);
     EXPECT_EQ(Shell("cat $F/newest-first.csv | $T >&- 2> err.txt"), 1);
