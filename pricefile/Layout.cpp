@@ -5,6 +5,7 @@
 #include "DecimalMark.h"
 #include "Dialect.h"
 #include "Encoding.h"
+#include "HeaderLine.h"
 #include "HeaderlessFile.h"
 #include "OptionNeeded.h"
 #include "Symbols.h"
@@ -28,6 +29,34 @@ bool AllQuoted(std::string_view header, char delimiter) {
     return !fieldStart;
 }
 
+// The file's non-blank lines from `first` on, as many as the header search looks at.
+std::vector<LeadingLine> LeadingLines(const TextInput &input, const Record &first) {
+    std::vector<LeadingLine> lines;
+    RecordReader reader(input.bytes, input.name, Position{first.offset, first.line});
+    Record record;
+    while (lines.size() < kLeadingLinesLookedAt && reader.Next(record))
+        if (!record.text.empty())
+            lines.push_back({std::string(record.text), record.hasQuote, record.line, {record.offset, record.line}});
+    return lines;
+}
+
+// Reads on to the record that starts on `line`.
+void SkipTo(RecordReader &reader, Record &record, long line, const std::string &source) {
+    while (record.line < line && reader.Next(record)) {
+    }
+    if (record.line == line && !record.text.empty()) return;
+    throw OptionNeeded(Location{source}.Prefix() + "--header-line " + std::to_string(line) + ": " +
+                       (record.line < line ? "the input ends before that line"
+                                           : "that line is blank, or not the start of a line of fields") +
+                       "; give the number of the line of column names, counting from 1");
+}
+
+std::string FirstFields(const std::vector<std::string_view> &fields) {
+    std::string first;
+    for (size_t k = 0; k < fields.size() && k < 3; ++k) first += (k ? ", \"" : "\"") + Printable(fields[k]) + "\"";
+    return first + (fields.size() > 3 ? ", ..." : "");
+}
+
 }  // namespace
 
 Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::optional<char> decimal,
@@ -47,6 +76,23 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
         throw DataError(Location{source, record.line}.Prefix() +
                         "the header holds NUL bytes: this is UTF-16 without a byte-order mark, or not a text "
                         "file; save it as UTF-8 CSV (or UTF-16 with a byte-order mark)");
+    // The header is the first line the rows after it take as theirs; the lines above it are written back as they are.
+    size_t linesAbove = 0;
+    LineKind kind = LineKind::Undecided;
+    if (choices.headerLine > 0) {
+        if (choices.noHeader)
+            throw OptionNeeded(Location{source}.Prefix() + "--header-line and --no-header: give one of them (the line "
+                               "of column names, or none)");
+        SkipTo(reader, record, choices.headerLine, source);
+    } else {
+        const std::vector<LeadingLine> lines = LeadingLines(input, record);
+        const HeaderFinding found = FindHeaderLine(lines, delimiter ? delimiter : separator, source);
+        if (!choices.noHeader || found.kind == LineKind::Data) {
+            kind = found.kind;
+            linesAbove = found.index;
+            if (found.index > 0) SkipTo(reader, record, lines[found.index].line, source);
+        }
+    }
     layout.delimiter = delimiter ? *delimiter : separator ? *separator : DetectDelimiter(record.text);
     layout.quoteNewCells = AllQuoted(record.text, layout.delimiter);
     std::vector<std::string_view> fields;
@@ -62,16 +108,24 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
             throw OptionNeeded(Location{source}.Prefix() +
                                "--no-header: choose the price column by number, for example --column 5");
         layout.names = NumberedNames(fields.size());
+        layout.hasHeader = false;
         layout.rows = Position{record.offset, record.line};
+        if (linesAbove > 0)
+            layout.headerNote = Location{source}.Prefix() + "the rows start on line " + std::to_string(record.line) +
+                                "; the " + std::to_string(linesAbove) +
+                                (linesAbove == 1 ? " line above it is not a row" : " lines above it are not rows");
     } else {
-        if (LooksLikeData(fields)) {
-            std::string first;
-            for (size_t k = 0; k < fields.size() && k < 3; ++k) first += (k ? ", \"" : "\"") + Printable(fields[k]) + "\"";
-            throw OptionNeeded(Location{source, record.line}.Prefix() + "the first line holds data (" + first +
-                               (fields.size() > 3 ? ", ..." : "") +
+        if (kind == LineKind::Data || (choices.headerLine == 0 && LooksLikeData(fields)))
+            throw OptionNeeded(Location{source, record.line}.Prefix() +
+                               (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
+                               FirstFields(fields) +
                                "), not column names; for a file without a header, say so with --no-header "
                                "and choose the price column by number with --column N");
-        }
+        if (linesAbove > 0)
+            layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +
+                                FirstFields(fields) + "); the " + std::to_string(linesAbove) +
+                                (linesAbove == 1 ? " line above it is not" : " lines above it are not") +
+                                " (--header-line N takes another)";
         for (std::string_view field : fields)
             layout.names.push_back(std::string(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field))));
         layout.rows = reader.Here();

@@ -12,7 +12,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
                 const std::function<void()> &afterFirstPass) {
     RunPlan run;
     run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
-    for (const std::string *text : {&run.layout.columnNote, &run.layout.decimalNote})
+    for (const std::string *text : {&run.layout.headerNote, &run.layout.columnNote, &run.layout.decimalNote})
         if (!text->empty()) note(*text);
     run.series = ReadPriceSeries(input, run.layout, progress);
     if (afterFirstPass) afterFirstPass();
