@@ -4,6 +4,7 @@
 
 #include "CsvWriter.h"
 #include "DataError.h"
+#include "OptionNeeded.h"
 #include "SymbolRun.h"
 
 namespace pricefile {
@@ -25,6 +26,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     } else {
         run.plan = PlanTimeOrder(run.series, run.layout, options.order);
     }
+    if (!run.plan.refusal.empty()) throw OptionNeeded(input.name + ": " + run.plan.refusal);
     if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
     if (!run.groups) {
         run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);

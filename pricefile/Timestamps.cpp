@@ -269,11 +269,38 @@ double SecondsOfDay(std::string_view text) {
     return seconds;
 }
 
+namespace {
+
+constexpr double kSecondsPerHour = 3600;
+constexpr double kDaysBetweenClockChanges = 28;  // spring and autumn are months apart
+
+double ClockOfDay(double seconds) {
+    const double day = std::fmod(seconds, kSecondsPerDay);
+    return day < 0 ? day + kSecondsPerDay : day;
+}
+
+// From `later` back to `earlier` on a clock that repeats an hour: at most an
+// hour, within one day's small hours, where clock changes happen.
+bool RepeatedHour(double later, double earlier) {
+    const double back = later - earlier;
+    return back > 0 && back <= kSecondsPerHour && ClockOfDay(earlier) < ClockOfDay(later) &&
+           ClockOfDay(later) <= 4 * kSecondsPerHour;
+}
+
+}  // namespace
+
 void TimestampColumn::Reading::See(double seconds) {
     if (std::isnan(seconds)) return;
     if (started) {
-        ascending = ascending && seconds >= last;
-        descending = descending && seconds <= last;
+        constexpr double kApart = kDaysBetweenClockChanges * kSecondsPerDay;
+        if (ascending && seconds < last) {
+            ascending = std::fabs(seconds - lastRise) > kApart && RepeatedHour(last, seconds);
+            if (ascending) repeatRising = true, lastRise = seconds;
+        }
+        if (descending && seconds > last) {
+            descending = std::fabs(seconds - lastFall) > kApart && RepeatedHour(seconds, last);
+            if (descending) repeatFalling = true, lastFall = seconds;
+        }
     }
     started = true;
     last = seconds;
@@ -325,9 +352,11 @@ bool TimestampColumn::Possible(int reading) const {
     return consistent_ && count_ > 0 && (reading == 0 ? monthFirstPossible_ : dayFirstPossible_);
 }
 
+// Both ways in order, one of them only with a repeated hour: the other way.
 bool TimestampColumn::Ascending(int reading, size_t series) const {
     const SeriesOrder &order = series_[series];
-    return (reading == 0 ? order.monthFirst : order.dayFirst).ascending;
+    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    return read.ascending && !(read.descending && read.repeatRising);
 }
 
 bool TimestampColumn::Descending(int reading, size_t series) const {
@@ -369,6 +398,14 @@ TimeOrder TimestampColumn::Order(size_t series) const {
     if (reading >= 0) return order(reading);
     if (DayMonthUndecided() && order(0) == order(1)) return order(0);
     return TimeOrder::Neither;
+}
+
+bool TimestampColumn::RepeatsAnHour(size_t series) const {
+    const int reading = ChosenReading();
+    if (reading < 0 || series >= series_.size()) return false;
+    const SeriesOrder &order = series_[series];
+    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    return Order(series) == TimeOrder::Ascending ? read.repeatRising : read.repeatFalling;
 }
 
 std::string TimestampColumn::Problem() const {

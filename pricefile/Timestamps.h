@@ -57,6 +57,9 @@ public:
     // and month cannot be told apart, under both readings if they agree.
     TimeOrder Order(size_t series = 0) const;
     bool DayMonthUndecided() const;              // both readings possible: no chart axis from them
+    // The series is in order once an hour that a change from summer time
+    // repeats (a step back of at most an hour in the small hours) is allowed.
+    bool RepeatsAnHour(size_t series = 0) const;
     bool AnyRead() const { return count_ > 0; }  // the first cell at least was a time
     bool Readable() const;                       // all cells so far are times in one format
     DateShape Shape() const { return shape_; }
@@ -78,7 +81,9 @@ private:
     // first; every other shape has one.
     struct Reading {
         bool started = false, ascending = true, descending = true;
+        bool repeatRising = false, repeatFalling = false;  // an hour repeated at a clock change, either way
         double last = 0;
+        double lastRise = -1e300, lastFall = -1e300;  // when the last repeat began, either way
         void See(double seconds);
     };
     struct SeriesOrder {

@@ -35,8 +35,10 @@ std::string Decided(const std::string &bytes, const pricefile::RunOptions &optio
     }
 }
 
-pricefile::RunOptions Options(const char *column = "", bool noHeader = false, long headerLine = 0) {
+pricefile::RunOptions Options(const char *column = "", bool noHeader = false, long headerLine = 0,
+                              pricefile::ComputeOrder order = pricefile::ComputeOrder::Time) {
     pricefile::RunOptions options;
+    options.order = order;
     options.column = column;
     options.layout.noHeader = noHeader;
     options.layout.headerLine = headerLine;
@@ -70,6 +72,39 @@ TEST(DecisionTable, HeaderLine) {
         {"header line and no header", "Date,Close\n" + bars, Options("2", true, 1), "asks --header-line"},
         {"a numeric name stays the header", "Date,2024\n" + bars, Options("2"), "header 1, dates 1, file order"},
         {"header only", "Date,Close\n", Options(), "header 1, dates -, file order"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
+}
+
+TEST(DecisionTable, TimeOrder) {
+    const auto file = pricefile::ComputeOrder::File;
+    struct Case {
+        const char *name, *in;
+        pricefile::RunOptions options;
+        const char *decided;
+    } const cases[] = {
+        {"rising", "Date,Close\n2024-03-11,1\n2024-03-12,2\n2024-03-12,3\n", Options(), "header 1, dates 1, file order"},
+        {"falling", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n", Options(), "header 1, dates 1, oldest first"},
+        {"falling, in file order", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n",
+         Options("", false, 0, file), "header 1, dates 1, file order"},
+        {"unordered", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n", Options(), "asks --order"},
+        {"unordered, in file order", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n",
+         Options("", false, 0, file), "header 1, dates 1, file order"},
+        {"unreadable", "Date,Close\nQ1 2024,1\nQ2 2024,2\nQ3 2024,3\n", Options(), "asks --order"},
+        {"read, then not", "Date,Close\n2024-03-11,1\n2024-03-12,2\nyesterday,3\n", Options(), "asks --order"},
+        {"repeated hour rising", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
+         "2024-10-27 02:30,4\n2024-10-27 03:00,5\n", Options(), "header 1, dates 1, file order"},
+        {"repeated hour falling", "Time,Close\n2024-10-27 03:00,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
+         "2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 01:30,6\n", Options(), "header 1, dates 1, oldest first"},
+        {"an hour back at noon", "Time,Close\n2024-10-27 11:30,1\n2024-10-27 12:30,2\n2024-10-27 12:00,3\n"
+         "2024-10-27 12:30,4\n", Options(), "asks --order"},
+        {"two hours back", "Time,Close\n2024-10-27 00:30,1\n2024-10-27 02:30,2\n2024-10-27 00:45,3\n"
+         "2024-10-27 03:00,4\n", Options(), "asks --order"},
+        {"an hour repeated twice in a day", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n"
+         "2024-10-27 02:00,3\n2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 03:00,6\n", Options(), "asks --order"},
+        {"one symbol unordered", "Date,Symbol,Close\n2024-01-02,A,1\n2024-01-02,B,2\n2024-01-04,A,3\n"
+         "2024-01-03,B,4\n2024-01-03,A,5\n2024-01-04,B,6\n", Options(), "asks --order"},
+        {"no dates at all", "Close\n1\n2\n3\n", Options(), "header 1, dates -, file order"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
 }
