@@ -25,19 +25,16 @@ bool NamesTimesOfDay(const std::string &name) {
     return false;
 }
 
-bool IsNumberShape(DateShape shape) {
-    return shape == DateShape::EpochSeconds || shape == DateShape::EpochMillis || shape == DateShape::Compact ||
-           shape == DateShape::ExcelSerial;
-}
-
 }  // namespace
 
 bool NamesDates(const std::string &name) {
     const std::string bare = Bare(name);
-    for (const char *word : {"date", "datum", "time", "timestamp", "datetime", "date/time", "date time",
-                             "fecha", "data", "open time", "open_time", "opentime", "trade date", "tradedate",
-                             "\xE6\x97\xA5\xE6\x9C\x9F", "\xE6\x97\xB6\xE9\x97\xB4"})
+    for (const char *word : {"fecha", "data", "ts"})
         if (bare == word) return true;
+    // Within a longer name too: trade_date, startTime, Handelsdatum, 交易日期, 时间戳.
+    for (const char *part : {"date", "time", "datum", "zeit", "fecha", "\xE6\x97\xA5\xE6\x9C\x9F",
+                             "\xE6\x97\xB6\xE9\x97\xB4", "\xE6\x99\x82\xE9\x96\x93"})
+        if (bare.find(part) != std::string::npos) return true;
     return false;
 }
 
@@ -61,10 +58,15 @@ void FindDateColumn(const TextInput &input, Layout &layout) {
         for (const auto &row : rows) times.Learn(row[column], withTime ? std::string_view(row[time]) : "");
         return times;
     };
+    // Numbers that read as times (epochs, YYYYMMDD) are dates where the first column or the name says so,
+    // or where they run one way, as dates do and volumes do not.
     auto readsAsDates = [&](size_t column) {
         if (column == layout.column || rows.empty()) return false;
         const TimestampColumn times = learned(column, false, 0);
-        return times.Readable() && (!IsNumberShape(times.Shape()) || column == 0 || NamesDates(layout.names[column]));
+        if (!times.Readable()) return false;
+        if (!IsNumberShape(times.Shape()) || column == 0 || NamesDates(layout.names[column])) return true;
+        return times.IsTime() && times.Order() != TimeOrder::Neither &&
+               times.Seconds(rows.front()[column]) != times.Seconds(rows.back()[column]);
     };
     std::optional<size_t> named, byContent, nameOnly;
     for (size_t k = 0; k < columns; ++k) {

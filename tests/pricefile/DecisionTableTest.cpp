@@ -109,4 +109,25 @@ TEST(DecisionTable, TimeOrder) {
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
 }
 
+TEST(DecisionTable, DatesByContent) {
+    struct Case {
+        const char *name, *in, *decided;
+    } const cases[] = {
+        {"YYYYMMDD in column 2, any name", "Code,Day,Close\nA,20240313,1\nA,20240312,2\nA,20240311,3\n",
+         "header 1, dates 2, oldest first"},
+        {"seconds in column 3 falling", "Close,Volume,Unix\n1,50,999993600\n2,60,999907200\n3,70,999820800\n",
+         "header 1, dates 3, oldest first"},
+        {"an unordered number column is no date", "Close,Volume\n1,20240313\n2,20240315\n3,20240311\n",
+         "header 1, dates -, file order"},
+        {"sixteen digits unnamed are numbers", "N,Close\n1710460800000000,1\n1710460700000000,2\n",
+         "header 1, dates -, file order"},
+        {"microseconds under a date name", "open_time_us,Close\n1710460800000000,1\n1710460700000000,2\n",
+         "header 1, dates 1, oldest first"},
+        {"a month name in words", "Datum;Schluss\n22. M\xC3\xA4rz 2024;1\n21. M\xC3\xA4rz 2024;2\n",
+         "header 1, dates 1, oldest first"},
+        {"times of day", "Time,Price\n15:59:58.004,1\n15:59:57.500,2\n", "header 1, dates 1, oldest first"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options()), c.decided) << c.name;
+}
+
 }  // namespace
