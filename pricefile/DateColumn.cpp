@@ -1,6 +1,7 @@
 #include "DateColumn.h"
 
 #include <cmath>
+#include <set>
 
 #include "BlankRow.h"
 #include "CsvReader.h"
@@ -59,14 +60,16 @@ void FindDateColumn(const TextInput &input, Layout &layout) {
         return times;
     };
     // Numbers that read as times (epochs, YYYYMMDD) are dates where the first column or the name says so,
-    // or where they run one way, as dates do and volumes do not.
+    // or where they run one way or repeat (once for each symbol), as dates do and volumes do not.
     auto readsAsDates = [&](size_t column) {
         if (column == layout.column || rows.empty()) return false;
         const TimestampColumn times = learned(column, false, 0);
         if (!times.Readable()) return false;
         if (!IsNumberShape(times.Shape()) || column == 0 || NamesDates(layout.names[column])) return true;
-        return times.IsTime() && times.Order() != TimeOrder::Neither &&
-               times.Seconds(rows.front()[column]) != times.Seconds(rows.back()[column]);
+        std::set<std::string> values;
+        for (const auto &row : rows) values.insert(row[column]);
+        return times.IsTime() && values.size() > 1 &&
+               (times.Order() != TimeOrder::Neither || values.size() < rows.size());
     };
     std::optional<size_t> named, byContent, nameOnly;
     for (size_t k = 0; k < columns; ++k) {

@@ -74,6 +74,8 @@ LineKind Decide(const std::vector<LeadingLine> &lines, size_t at, char delimiter
 
 }  // namespace
 
+bool HoldsText(std::string_view cell) { return KindOf(cell) == CellKind::Text; }
+
 HeaderFinding FindHeaderLine(const std::vector<LeadingLine> &lines, std::optional<char> delimiter,
                              const std::string &source) {
     for (size_t at = 0; at + 1 < lines.size(); ++at) {

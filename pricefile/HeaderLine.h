@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CsvReader.h"
@@ -38,6 +39,9 @@ struct HeaderFinding {
 // `delimiter` when known; else each line's own.
 HeaderFinding FindHeaderLine(const std::vector<LeadingLine> &lines, std::optional<char> delimiter,
                              const std::string &source);
+
+// A cell that is neither empty nor a number, a date or a time of day: a name.
+bool HoldsText(std::string_view cell);
 
 // How many lines of the file's start are looked at, and how many rows after a line decide it.
 constexpr size_t kLeadingLinesLookedAt = 40;

@@ -8,6 +8,7 @@
 #include "HeaderLine.h"
 #include "HeaderlessFile.h"
 #include "OptionNeeded.h"
+#include "SymbolColumn.h"
 #include "Symbols.h"
 #include "DataError.h"
 #include "Location.h"
@@ -142,6 +143,7 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                                         : DecideDecimalMark(input, layout, separator, layout.decimalNote);
     layout.symbolColumn = ChooseSymbolColumn(layout.names, choices.by, layout.column, source);
     FindDateColumn(input, layout);
+    if (!layout.symbolColumn && choices.by.empty()) FindSymbolsByContent(input, layout);
     return layout;
 }
 

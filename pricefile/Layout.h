@@ -28,6 +28,7 @@ struct Layout {
     size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
     bool datesByName = false;        // the date column is named as one (Date, Time, ...)
     std::optional<size_t> symbolColumn;  // of the symbols, when a column names them
+    bool symbolsByContent = false;   // no name says so: the first pass must find the column's values symbols
     std::string columnNote;          // which column was used, when several could be
     std::string decimalNote;         // how an ambiguous decimal mark was decided
     std::string headerNote;          // which line is the header, when lines above it are not

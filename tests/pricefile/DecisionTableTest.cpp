@@ -130,4 +130,46 @@ TEST(DecisionTable, DatesByContent) {
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options()), c.decided) << c.name;
 }
 
+// Two symbols in runs longer than the rows the layout looks at: the first pass decides.
+std::string LongRuns(const char *header, const char *a, const char *b) {
+    std::string out = std::string(header) + "\n";
+    for (const char *symbol : {a, b})
+        for (int day = 0; day < 100; ++day)
+            out += std::string(symbol) + "," + std::to_string(1704067200 + day * 86400) + "," + std::to_string(day % 7 + 1) + "\n";
+    return out;
+}
+
+TEST(DecisionTable, SymbolsByContent) {
+    const std::string runs = LongRuns("Name,Unix,Close", "AAA", "BBB");
+    const std::string oneName = LongRuns("Name,Unix,Close", "AAA", "AAA");
+    std::string sessions = "Session,Unix,Close\n";  // a label that changes once, the dates going on
+    for (int day = 0; day < 100; ++day)
+        sessions += std::string(day < 70 ? "regular" : "late") + "," + std::to_string(1704067200 + day * 86400) + ",1\n";
+    struct Case {
+        const char *name;
+        std::string in;
+        const char *decided;
+    } const cases[] = {
+        {"interleaved, any name", "Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n2024-01-03,X,3\n2024-01-03,Y,4\n",
+         "header 1, dates 1, symbols 2, file order"},
+        {"runs, each newest first", "Code_x,Day,Close\nA,20240103,1\nA,20240102,2\nB,20240103,3\nB,20240102,4\n",
+         "header 1, dates 2, symbols 1, oldest first"},
+        {"codes in digits", "c,d,Close\n000001,2024-01-02,1\n600000,2024-01-02,2\n000001,2024-01-03,3\n"
+         "600000,2024-01-03,4\n", "header 1, dates 2, symbols 1, file order"},
+        {"runs longer than the first rows", runs, "header 1, dates 2, symbols 1, file order"},
+        {"one name whose dates start over", oneName, "asks --order"},
+        {"a label that changes after the first rows", sessions, "header 1, dates 2, file order"},
+        {"a side of each trade is no symbol", "Time,Side,Price\n14:30:00.012,buy,1\n14:30:00.040,sell,2\n"
+         "14:30:00.041,buy,3\n14:30:00.077,buy,4\n14:30:00.150,sell,5\n", "header 1, dates 1, file order"},
+        {"names of every row are no symbols", "Date,Note,Close\n2024-01-02,a,1\n2024-01-03,b,2\n2024-01-04,c,3\n",
+         "header 1, dates 1, file order"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options()), c.decided) << c.name;
+    pricefile::RunOptions by = Options();
+    by.layout.by = "PAIR";
+    EXPECT_EQ(Decided("Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n", by), "header 1, dates 1, symbols 2, file order");
+    by.layout.by = "none";
+    EXPECT_EQ(Decided("Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n", by), "header 1, dates 1, file order");
+}
+
 }  // namespace
