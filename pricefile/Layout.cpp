@@ -41,6 +41,12 @@ std::vector<LeadingLine> LeadingLines(const TextInput &input, const Record &firs
     return lines;
 }
 
+std::vector<std::string> ColumnNumbers(size_t count) {
+    std::vector<std::string> numbers;
+    for (size_t k = 1; k <= count; ++k) numbers.push_back(std::to_string(k));
+    return numbers;
+}
+
 // Reads on to the record that starts on `line`.
 void SkipTo(RecordReader &reader, Record &record, long line, const std::string &source) {
     while (record.line < line && reader.Next(record)) {
@@ -49,7 +55,8 @@ void SkipTo(RecordReader &reader, Record &record, long line, const std::string &
     throw OptionNeeded(Location{source}.Prefix() + "--header-line " + std::to_string(line) + ": " +
                        (record.line < line ? "the input ends before that line"
                                            : "that line is blank, or not the start of a line of fields") +
-                       "; give the number of the line of column names, counting from 1");
+                       "; give the number of the line of column names, counting from 1",
+                       Undecided::HeaderLine);
 }
 
 std::string FirstFields(const std::vector<std::string_view> &fields) {
@@ -83,7 +90,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     if (choices.headerLine > 0) {
         if (choices.noHeader)
             throw OptionNeeded(Location{source}.Prefix() + "--header-line and --no-header: give one of them (the line "
-                               "of column names, or none)");
+                               "of column names, or none)",
+                               Undecided::HeaderLine);
         SkipTo(reader, record, choices.headerLine, source);
     } else {
         const std::vector<LeadingLine> lines = LeadingLines(input, record);
@@ -107,7 +115,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     if (choices.noHeader) {
         if (wanted.empty())
             throw OptionNeeded(Location{source}.Prefix() +
-                               "--no-header: choose the price column by number, for example --column 5");
+                                   "--no-header: choose the price column by number, for example --column 5",
+                               Undecided::PriceColumn, ColumnNumbers(fields.size()));
         layout.names = NumberedNames(fields.size());
         layout.hasHeader = false;
         layout.rows = Position{record.offset, record.line};
@@ -121,7 +130,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
                                FirstFields(fields) +
                                "), not column names; for a file without a header, say so with --no-header "
-                               "and choose the price column by number with --column N");
+                               "and choose the price column by number with --column N",
+                               Undecided::HeaderLine, {"none"});
         if (linesAbove > 0)
             layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +
                                 FirstFields(fields) + "); the " + std::to_string(linesAbove) +

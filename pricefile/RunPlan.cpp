@@ -26,7 +26,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     } else {
         run.plan = PlanTimeOrder(run.series, run.layout, options.order);
     }
-    if (!run.plan.refusal.empty()) throw OptionNeeded(input.name + ": " + run.plan.refusal);
+    if (!run.plan.refusal.empty()) throw OptionNeeded(input.name + ": " + run.plan.refusal, Undecided::Order, {"file"});
     if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
     if (!run.groups) {
         run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);

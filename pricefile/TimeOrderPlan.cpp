@@ -1,10 +1,12 @@
 #include "TimeOrderPlan.h"
 
+#include "OptionNeeded.h"
+
 namespace pricefile {
 
 std::string OrderUnknown(const std::string &dates, const std::string &why) {
-    return dates + " " + why + ", so the time order is not known; sort the rows by date, or compute in file "
-           "order with --order file";
+    return dates + " " + why + ", so the time order is not known; sort the rows by date, or compute in file " +
+           "order with " + OptionFor(Undecided::Order, "file");
 }
 
 TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, ComputeOrder order) {

@@ -27,9 +27,12 @@ std::string Decided(const std::string &bytes, const pricefile::RunOptions &optio
         out += run.plan.reversed ? ", oldest first" : ", file order";
         return out;
     } catch (const pricefile::OptionNeeded &error) {
-        const std::string message = error.what();
-        const size_t at = message.find("--");
-        return "asks " + message.substr(at, message.find_first_of(" ,;:)", at) - at);
+        // What is undecided, worded as the tool's option for its first choice; the message must name it.
+        const std::string option =
+            pricefile::OptionFor(error.Undecides(), error.choices.empty() ? "" : error.choices.front());
+        if (option.empty() || std::string(error.what()).find(option) == std::string::npos)
+            return "asks, untyped: " + std::string(error.what());
+        return "asks " + option;
     } catch (const pricefile::DataError &error) {
         return std::string("error: ") + error.what();
     }
@@ -87,23 +90,23 @@ TEST(DecisionTable, TimeOrder) {
         {"falling", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n", Options(), "header 1, dates 1, oldest first"},
         {"falling, in file order", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n",
          Options("", false, 0, file), "header 1, dates 1, file order"},
-        {"unordered", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n", Options(), "asks --order"},
+        {"unordered", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n", Options(), "asks --order file"},
         {"unordered, in file order", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n",
          Options("", false, 0, file), "header 1, dates 1, file order"},
-        {"unreadable", "Date,Close\nQ1 2024,1\nQ2 2024,2\nQ3 2024,3\n", Options(), "asks --order"},
-        {"read, then not", "Date,Close\n2024-03-11,1\n2024-03-12,2\nyesterday,3\n", Options(), "asks --order"},
+        {"unreadable", "Date,Close\nQ1 2024,1\nQ2 2024,2\nQ3 2024,3\n", Options(), "asks --order file"},
+        {"read, then not", "Date,Close\n2024-03-11,1\n2024-03-12,2\nyesterday,3\n", Options(), "asks --order file"},
         {"repeated hour rising", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
          "2024-10-27 02:30,4\n2024-10-27 03:00,5\n", Options(), "header 1, dates 1, file order"},
         {"repeated hour falling", "Time,Close\n2024-10-27 03:00,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
          "2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 01:30,6\n", Options(), "header 1, dates 1, oldest first"},
         {"an hour back at noon", "Time,Close\n2024-10-27 11:30,1\n2024-10-27 12:30,2\n2024-10-27 12:00,3\n"
-         "2024-10-27 12:30,4\n", Options(), "asks --order"},
+         "2024-10-27 12:30,4\n", Options(), "asks --order file"},
         {"two hours back", "Time,Close\n2024-10-27 00:30,1\n2024-10-27 02:30,2\n2024-10-27 00:45,3\n"
-         "2024-10-27 03:00,4\n", Options(), "asks --order"},
+         "2024-10-27 03:00,4\n", Options(), "asks --order file"},
         {"an hour repeated twice in a day", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n"
-         "2024-10-27 02:00,3\n2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 03:00,6\n", Options(), "asks --order"},
+         "2024-10-27 02:00,3\n2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 03:00,6\n", Options(), "asks --order file"},
         {"one symbol unordered", "Date,Symbol,Close\n2024-01-02,A,1\n2024-01-02,B,2\n2024-01-04,A,3\n"
-         "2024-01-03,B,4\n2024-01-03,A,5\n2024-01-04,B,6\n", Options(), "asks --order"},
+         "2024-01-03,B,4\n2024-01-03,A,5\n2024-01-04,B,6\n", Options(), "asks --order file"},
         {"no dates at all", "Close\n1\n2\n3\n", Options(), "header 1, dates -, file order"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
@@ -157,7 +160,7 @@ TEST(DecisionTable, SymbolsByContent) {
         {"codes in digits", "c,d,Close\n000001,2024-01-02,1\n600000,2024-01-02,2\n000001,2024-01-03,3\n"
          "600000,2024-01-03,4\n", "header 1, dates 2, symbols 1, file order"},
         {"runs longer than the first rows", runs, "header 1, dates 2, symbols 1, file order"},
-        {"one name whose dates start over", oneName, "asks --order"},
+        {"one name whose dates start over", oneName, "asks --order file"},
         {"a label that changes after the first rows", sessions, "header 1, dates 2, file order"},
         {"a side of each trade is no symbol", "Time,Side,Price\n14:30:00.012,buy,1\n14:30:00.040,sell,2\n"
          "14:30:00.041,buy,3\n14:30:00.077,buy,4\n14:30:00.150,sell,5\n", "header 1, dates 1, file order"},
