@@ -63,6 +63,8 @@ TEST(DecisionTable, HeaderLine) {
          "# exported 2024-03-16\nPrices of ACME, daily\nhttps://example.com/acme\n\nDate,Close\n" + bars, Options(),
          "header 5, dates 1, file order"},
         {"block name above", "[Daily]\nDate,Close\n" + bars, Options(), "header 2, dates 1, file order"},
+        {"a title with a quote in it", "Prices of \"ACME\" Corp\nDate,Close\n" + bars, Options(),
+         "header 2, dates 1, file order"},
         {"first line is data", bars, Options(), "asks --no-header"},
         {"first cell a ticker", "ACME,20240311,10\nACME,20240312,11\nACME,20240313,12\n", Options(),
          "asks --no-header"},
