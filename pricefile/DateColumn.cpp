@@ -1,16 +1,15 @@
 #include "DateColumn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
-#include "BlankRow.h"
-#include "CsvReader.h"
 #include "Timestamps.h"
 
 namespace pricefile {
 namespace {
 
-constexpr int kRowsLookedAt = 32;
+constexpr size_t kRowsLookedAt = 32;
 
 std::string Bare(const std::string &name) {
     std::string out;
@@ -39,21 +38,9 @@ bool NamesDates(const std::string &name) {
     return false;
 }
 
-void FindDateColumn(const TextInput &input, Layout &layout) {
+void FindDateColumn(const Rows &firstRows, Layout &layout) {
     const size_t columns = layout.names.size();
-    std::vector<std::vector<std::string>> rows;
-    {
-        RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-        Record record;
-        std::vector<std::string_view> fields;
-        std::string scratch;
-        while (rows.size() < kRowsLookedAt && reader.Next(record)) {
-            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
-            if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns)
-                break;  // the first pass says what is wrong
-            rows.emplace_back(fields.begin(), fields.end());
-        }
-    }
+    const Rows rows(firstRows.begin(), firstRows.begin() + std::min(firstRows.size(), kRowsLookedAt));
     auto learned = [&](size_t column, bool withTime, size_t time) {
         TimestampColumn times({withTime, NamesDates(layout.names[column])});
         for (const auto &row : rows) times.Learn(row[column], withTime ? std::string_view(row[time]) : "");

@@ -152,8 +152,9 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                               : layout.delimiter == ',' ? '.'
                                                         : DecideDecimalMark(input, layout, separator, layout.decimalNote);
     layout.symbolColumn = ChooseSymbolColumn(layout.names, choices.by, layout.column, source);
-    FindDateColumn(input, layout);
-    if (!layout.symbolColumn && choices.by.empty()) FindSymbolsByContent(input, layout);
+    const Rows rows = FirstRows(input, layout, kRowsProposingSymbols);
+    FindDateColumn(rows, layout);
+    if (!layout.symbolColumn && choices.by.empty()) FindSymbolsByContent(rows, layout);
     return layout;
 }
 

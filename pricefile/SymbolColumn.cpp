@@ -4,15 +4,12 @@
 #include <set>
 #include <vector>
 
-#include "BlankRow.h"
-#include "CsvReader.h"
 #include "HeaderLine.h"
 #include "Symbols.h"
 
 namespace pricefile {
 namespace {
 
-constexpr size_t kRowsLookedAt = 64;
 constexpr size_t kShortestCode = 4;
 
 // Stock codes written as digits (000001, 600000): as wide as the first row's.
@@ -22,21 +19,9 @@ bool IsCode(std::string_view cell, size_t width) {
 
 }  // namespace
 
-void FindSymbolsByContent(const TextInput &input, Layout &layout) {
+void FindSymbolsByContent(const Rows &rows, Layout &layout) {
     if (layout.column == layout.dateColumn) return;
     const size_t columns = layout.names.size();
-    std::vector<std::vector<std::string>> rows;
-    {
-        RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-        Record record;
-        std::vector<std::string_view> fields;
-        std::string scratch;
-        while (rows.size() < kRowsLookedAt && reader.Next(record)) {
-            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
-            if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns) break;
-            rows.emplace_back(fields.begin(), fields.end());
-        }
-    }
     if (rows.size() < 2) return;
     TimestampColumn dates;
     for (const auto &row : rows) dates.Learn(row[layout.dateColumn]);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "FirstRows.h"
 #include "Layout.h"
-#include "TextInput.h"
 #include "Timestamps.h"
 
 namespace pricefile {
@@ -19,7 +19,8 @@ namespace pricefile {
 // column (or one of codes in digits of one width) (other than the prices and dates) whose first rows' values repeat:
 // interleaved with the dates repeating across them, else one value in all of
 // them (the file's first run). Needs the date column read from the rows.
-void FindSymbolsByContent(const TextInput &input, Layout &layout);
+constexpr size_t kRowsProposingSymbols = 64;
+void FindSymbolsByContent(const Rows &firstRows, Layout &layout);
 
 // What the first pass learns of a proposed column, row by row.
 class SymbolEvidence {
