@@ -134,8 +134,10 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                Undecided::HeaderLine, {"none"});
         if (linesAbove > 0)
             layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +
-                                FirstFields(fields) + "); the " + std::to_string(linesAbove) +
-                                (linesAbove == 1 ? " line above it is not" : " lines above it are not") +
+                                FirstFields(fields) + "); " +
+                                (linesAbove == 1 ? std::string("the line above it is a title or a note, kept as it is")
+                                                 : "the " + std::to_string(linesAbove) +
+                                                       " lines above it are titles or notes, kept as they are") +
                                 " (--header-line N takes another)";
         for (std::string_view field : fields)
             layout.names.push_back(std::string(Trimmed(utf8 ? std::string(field) : Windows1252ToUtf8(field))));
