@@ -25,6 +25,7 @@ CellKind KindOf(std::string_view cell) {
 
 // The kinds of a line's cells; none for a line that does not split (a quote inside a title).
 std::optional<std::vector<CellKind>> Kinds(const LeadingLine &line, char delimiter, const std::string &source) {
+    if (line.tooLong) return std::nullopt;
     Record record;
     record.text = line.text;
     record.hasQuote = line.hasQuote;

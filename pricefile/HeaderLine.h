@@ -16,7 +16,8 @@ namespace pricefile {
 
 // A non-blank line of the file's start, its bytes kept.
 struct LeadingLine {
-    std::string text;
+    std::string text;       // empty when too long to look at
+    bool tooLong = false;   // longer than kLongestLineLookedAt: no header search over it
     bool hasQuote = false;
     long line = 0;
     Position at;  // of the line
@@ -47,6 +48,7 @@ bool HoldsText(std::string_view cell);
 constexpr size_t kLeadingLinesLookedAt = 40;
 constexpr size_t kRowsDecidingHeader = 8;
 constexpr size_t kMostFieldsLookedAt = 4096;  // a wider line is left to the header's own checks
+constexpr size_t kLongestLineLookedAt = 1 << 16;
 
 }  // namespace pricefile
 
