@@ -230,7 +230,8 @@ bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
     long long a, b, c;
     const size_t aDigits = cell.Digits(a, 19);
     if (aDigits >= 9)
-        return !IsDigit(cell.Peek()) && (aDigits <= 13 || excelSerial) && ReadEpoch(cell, a, aDigits, time);
+        return !IsDigit(cell.Peek()) && (aDigits <= 13 || aDigits >= 18 || excelSerial) &&
+               ReadEpoch(cell, a, aDigits, time);
     if (aDigits >= 1 && aDigits <= 2 && cell.Peek() == ':') {  // 15:59:55.888
         const double seconds = SecondsOfDay(text);
         if (std::isnan(seconds)) return false;

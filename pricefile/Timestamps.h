@@ -24,7 +24,7 @@ enum class DateShape {
     EpochSeconds,   // 1710460800, 1710460800.25, 9 or 10 digits
     EpochMillis,    // 1710460800000, 1710460800000.0
     EpochMicros,    // 1710460800000000, only where the header says dates
-    EpochNanos,     // 1710460800000000000, likewise
+    EpochNanos,     // 1710460800000000000
     ExcelSerial,    // 45366, 45366.5, 45366,5: days since 1899-12-30, only where the header says Date
     YearMonth,      // 2024-03, 2024/03: the month's first day
     TimeOfDay,      // 15:59:55.888: a column of times of one day
@@ -53,7 +53,7 @@ public:
     struct Options {
         bool timeColumn = false;   // Learn and Seconds are given a time-of-day cell too
         // The header says dates: five-digit numbers are Excel's day numbers, and
-        // 15- to 19-digit ones epochs in micro- or nanoseconds (elsewhere they may be ids).
+        // 15- or 16-digit ones epochs in microseconds (elsewhere they may be ids).
         bool excelSerial = false;
     };
     TimestampColumn() = default;

@@ -128,6 +128,8 @@ TEST(DecisionTable, DatesByContent) {
          "header 1, dates -, file order"},
         {"microseconds under a date name", "open_time_us,Close\n1710460800000000,1\n1710460700000000,2\n",
          "header 1, dates 1, oldest first"},
+        {"nanoseconds in the first column, any name", "ts_event,price\n1710460800000000000,1\n1710460700000000000,2\n",
+         "header 1, dates 1, oldest first"},
         {"a month name in words", "Datum;Schluss\n22. M\xC3\xA4rz 2024;1\n21. M\xC3\xA4rz 2024;2\n",
          "header 1, dates 1, oldest first"},
         {"times of day", "Time,Price\n15:59:58.004,1\n15:59:57.500,2\n", "header 1, dates 1, oldest first"},

@@ -84,6 +84,7 @@ TEST(Timestamps, ReadsEveryFormatExportsWrite) {
         {"15 dic 2024", k20240315 + 275 * 86400},
         {"15:59:55.888", 57595.888},
         {"9:30", 34200},
+        {"1710460800000000000", k20240315},
     };
     for (const TimeCase &c : cases) {
         const TimestampColumn column = Learned({c.cell});
