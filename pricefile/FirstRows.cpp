@@ -13,7 +13,7 @@ Rows FirstRows(const TextInput &input, const Layout &layout, size_t most) {
     std::string scratch;
     const size_t columns = layout.names.size();
     while (rows.size() < most && reader.Next(record)) {
-        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+        if (IsBlankRecord(record, layout.delimiter)) continue;
         if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns) break;
         rows.emplace_back(fields.begin(), fields.end());
     }
