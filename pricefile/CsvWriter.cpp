@@ -86,12 +86,12 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
-    // The lines before the rows: the sep= line, blank lines, the header.
+    // The lines before the rows: the sep= line, blank lines, lines above the header, the header.
     {
         RecordReader reader(input.bytes, input.name, input.start);
         Record record;
         while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            if (reader.BytesRead() == layout.rows.offset) {
+            if (layout.hasHeader && reader.BytesRead() == layout.rows.offset) {
                 out.append(Kept(record.text, layout));
                 AppendCell(out, "filter", layout);
                 AppendCell(out, "oscillator", layout);

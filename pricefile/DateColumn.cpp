@@ -1,15 +1,15 @@
 #include "DateColumn.h"
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
-#include "BlankRow.h"
-#include "CsvReader.h"
 #include "Timestamps.h"
 
 namespace pricefile {
 namespace {
 
-constexpr int kRowsLookedAt = 32;
+constexpr size_t kRowsLookedAt = 32;
 
 std::string Bare(const std::string &name) {
     std::string out;
@@ -25,46 +25,38 @@ bool NamesTimesOfDay(const std::string &name) {
     return false;
 }
 
-bool IsNumberShape(DateShape shape) {
-    return shape == DateShape::EpochSeconds || shape == DateShape::EpochMillis || shape == DateShape::Compact ||
-           shape == DateShape::ExcelSerial;
-}
-
 }  // namespace
 
 bool NamesDates(const std::string &name) {
     const std::string bare = Bare(name);
-    for (const char *word : {"date", "datum", "time", "timestamp", "datetime", "date/time", "date time",
-                             "fecha", "data", "open time", "open_time", "opentime", "trade date", "tradedate",
-                             "\xE6\x97\xA5\xE6\x9C\x9F", "\xE6\x97\xB6\xE9\x97\xB4"})
+    for (const char *word : {"fecha", "data", "ts"})
         if (bare == word) return true;
+    // Within a longer name too: trade_date, startTime, Handelsdatum, 交易日期, 时间戳.
+    for (const char *part : {"date", "time", "datum", "zeit", "fecha", "\xE6\x97\xA5\xE6\x9C\x9F",
+                             "\xE6\x97\xB6\xE9\x97\xB4", "\xE6\x99\x82\xE9\x96\x93"})
+        if (bare.find(part) != std::string::npos) return true;
     return false;
 }
 
-void FindDateColumn(const TextInput &input, Layout &layout) {
+void FindDateColumn(const Rows &firstRows, Layout &layout) {
     const size_t columns = layout.names.size();
-    std::vector<std::vector<std::string>> rows;
-    {
-        RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-        Record record;
-        std::vector<std::string_view> fields;
-        std::string scratch;
-        while (rows.size() < kRowsLookedAt && reader.Next(record)) {
-            if (IsBlankRecord(record, layout.delimiter)) continue;
-            if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns)
-                break;  // the first pass says what is wrong
-            rows.emplace_back(fields.begin(), fields.end());
-        }
-    }
+    const Rows rows(firstRows.begin(), firstRows.begin() + std::min(firstRows.size(), kRowsLookedAt));
     auto learned = [&](size_t column, bool withTime, size_t time) {
         TimestampColumn times({withTime, NamesDates(layout.names[column])});
         for (const auto &row : rows) times.Learn(row[column], withTime ? std::string_view(row[time]) : "");
         return times;
     };
+    // Numbers that read as times (epochs, YYYYMMDD) are dates where the first column or the name says so,
+    // or where they run one way or repeat (once for each symbol), as dates do and volumes do not.
     auto readsAsDates = [&](size_t column) {
         if (column == layout.column || rows.empty()) return false;
         const TimestampColumn times = learned(column, false, 0);
-        return times.Readable() && (!IsNumberShape(times.Shape()) || column == 0 || NamesDates(layout.names[column]));
+        if (!times.Readable()) return false;
+        if (!IsNumberShape(times.Shape()) || column == 0 || NamesDates(layout.names[column])) return true;
+        std::set<std::string> values;
+        for (const auto &row : rows) values.insert(row[column]);
+        return times.IsTime() && values.size() > 1 &&
+               (times.Order() != TimeOrder::Neither || values.size() < rows.size());
     };
     std::optional<size_t> named, byContent, nameOnly;
     for (size_t k = 0; k < columns; ++k) {

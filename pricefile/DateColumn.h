@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TextInput.h"
+#include "FirstRows.h"
 #include "Layout.h"
 
 namespace pricefile {
@@ -16,12 +16,12 @@ namespace pricefile {
 // Timestamp, Datum, open_time, 日期, ... (any case).
 bool NamesDates(const std::string &name);
 
-// Sets layout.dateColumn, timeColumn and datesByName from the first rows:
+// Sets layout.dateColumn, timeColumn and datesByName from the first 32 rows:
 // the column named as dates whose cells read as times, else the leftmost
 // column whose cells do (numbers as times, such as Unix seconds, only in the
 // first column or a column so named), else one named as dates, else the
 // first. A column after it of times of day only (or named Time) is its time.
-void FindDateColumn(const TextInput &input, Layout &layout);
+void FindDateColumn(const Rows &firstRows, Layout &layout);
 
 }  // namespace pricefile
 

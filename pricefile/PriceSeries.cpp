@@ -8,6 +8,7 @@
 #include "DataError.h"
 #include "Location.h"
 #include "Numbers.h"
+#include "SymbolColumn.h"
 
 namespace pricefile {
 namespace {
@@ -41,6 +42,9 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
     double lastNumber = -std::numeric_limits<double>::infinity();
     const bool learnDates = layout.column != layout.dateColumn;
     size_t firstSymbolRows = 0;
+    TimestampColumn asOne({layout.timeColumn != layout.dateColumn, layout.datesByName});  // the dates as one series
+    SymbolEvidence evidence;
+    bool abandoned = false;  // too many values for symbols
     while (reader.Next(record)) {
         if (IsBlankRecord(record, layout.delimiter)) continue;
         const size_t row = series.prices.size();
@@ -66,12 +70,18 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
         }
         series.prices.push_back(price);
         uint32_t symbol = 0;
-        if (layout.symbolColumn) {
+        if (layout.symbolColumn && !abandoned) {
             symbol = series.symbols.IdOf(fields[*layout.symbolColumn]);
             series.symbolIds.push_back(symbol);
             firstSymbolRows += symbol == 0;
+            if (layout.symbolsByContent) {
+                evidence.See(fields[*layout.symbolColumn], fields[layout.dateColumn]);
+                abandoned = series.symbols.Count() > SymbolEvidence::kMostSymbols;
+            }
         }
         if (learnDates) {
+            if (layout.symbolsByContent)
+                asOne.Learn(fields[layout.dateColumn], fields[layout.timeColumn], 0, record.line);
             series.times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], symbol, record.line);
             if (series.numbersRise) {
                 const auto number = ParseNumber(fields[layout.dateColumn], layout.notation);
@@ -79,6 +89,11 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
                 if (number) lastNumber = *number;
             }
         }
+    }
+    // A column proposed by its first rows that the whole file does not bear out: one series.
+    if (layout.symbolsByContent && (abandoned || !evidence.Confirmed(series.times, asOne, series.symbols.Count()))) {
+        series.times = std::move(asOne);
+        series.symbols = SymbolIds();
     }
     if (series.symbols.Count() <= 1) {  // one symbol: one series, as without the column
         std::vector<uint32_t>().swap(series.symbolIds);

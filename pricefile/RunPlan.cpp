@@ -4,6 +4,7 @@
 
 #include "CsvWriter.h"
 #include "DataError.h"
+#include "OptionNeeded.h"
 #include "SymbolRun.h"
 
 namespace pricefile {
@@ -12,7 +13,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
                 const std::function<void()> &afterFirstPass) {
     RunPlan run;
     run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
-    for (const std::string *text : {&run.layout.columnNote, &run.layout.decimalNote})
+    for (const std::string *text : {&run.layout.headerNote, &run.layout.columnNote, &run.layout.decimalNote})
         if (!text->empty()) note(*text);
     run.series = ReadPriceSeries(input, run.layout, progress);
     if (afterFirstPass) afterFirstPass();
@@ -25,6 +26,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     } else {
         run.plan = PlanTimeOrder(run.series, run.layout, options.order);
     }
+    if (!run.plan.refusal.empty()) throw OptionNeeded(input.name + ": " + run.plan.refusal, Undecided::Order, {"file"});
     if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
     if (!run.groups) {
         run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);

@@ -44,11 +44,18 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
         chart.note += std::string("; ") + std::to_string(backwards) + " run newest first, " +
                       (order == ComputeOrder::Time ? "computed from the oldest row on" : "computed in file order");
     const bool dated = series.times.IsTime() || series.times.DayMonthUndecided();
-    if (unordered > 0 && dated)
+    const std::string dates = "the dates in " + Quoted(layout.names[layout.dateColumn]);
+    if (unordered > 0 && dated) {
         chart.note += "; " + std::to_string(unordered) + " not in time order, computed in file order";
-    else if (unordered > 0 && (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)))
-        chart.note += "; the dates in " + Quoted(layout.names[layout.dateColumn]) +
-                      " cannot be read: " + series.times.Problem() + ", so each is computed in file order";
+        if (order == ComputeOrder::Time)
+            chart.refusal = OrderUnknown(dates, "of " + std::to_string(unordered) + " of the " +
+                                                    std::to_string(symbols.size()) + " symbols in " +
+                                                    Quoted(layout.names[run.groups.column]) +
+                                                    " are not in order (neither rising nor falling throughout)");
+    } else if (unordered > 0 && (series.times.AnyRead() || (layout.datesByName && !series.numbersRise))) {
+        chart.note += "; " + dates + " cannot be read: " + series.times.Problem() + ", so each is computed in file order";
+        if (order == ComputeOrder::Time) chart.refusal = OrderUnknown(dates, "cannot be read: " + series.times.Problem());
+    }
     chart.note += " (--by none computes one series)";
 
     // Grouped, then each group in time order: 12 bytes a row at most.

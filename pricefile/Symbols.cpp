@@ -15,6 +15,12 @@ std::string Bare(const std::string &name) {
 
 std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
+std::string Lower(std::string text) {
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace
 
 bool NamesSymbols(const std::string &name) {
@@ -27,9 +33,17 @@ bool NamesSymbols(const std::string &name) {
 std::optional<size_t> ChooseSymbolColumn(const std::vector<std::string> &names, const std::string &by,
                                          size_t priceColumn, const std::string &source) {
     if (by == "none") return std::nullopt;
-    for (size_t k = 0; k < names.size(); ++k)
-        if (k != priceColumn && (by.empty() ? NamesSymbols(names[k]) : names[k] == by)) return k;
-    if (by.empty()) return std::nullopt;
+    if (by.empty()) {
+        for (size_t k = 0; k < names.size(); ++k)
+            if (k != priceColumn && NamesSymbols(names[k])) return k;
+        return std::nullopt;
+    }
+    // As --column matches: trimmed, exactly, else in any case.
+    const size_t first = by.find_first_not_of(" \t"), last = by.find_last_not_of(" \t");
+    const std::string wanted = first == std::string::npos ? by : by.substr(first, last - first + 1);
+    for (bool anyCase : {false, true})
+        for (size_t k = 0; k < names.size(); ++k)
+            if (k != priceColumn && (anyCase ? Lower(names[k]) == Lower(wanted) : names[k] == wanted)) return k;
     std::string list;
     for (const std::string &name : names) list += (list.empty() ? "" : ", ") + Quoted(name);
     throw DataError(Location{source}.Prefix() + "--by " + by + ": no column of that name (other than the prices); the "

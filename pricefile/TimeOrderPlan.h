@@ -21,7 +21,11 @@ struct TimeOrderPlan {
     bool reversed = false;           // compute from the file's last row to its first
     bool timeRunsBackwards = false;  // the file lists the newest row first
     std::string note;                // how the file was read, for the user, when that is not plain
+    std::string refusal;             // why the order is not known and which option settles it; empty: known
 };
+
+// Why the time order of the dates is unknown under --order time, naming the option; `why` says what the dates are.
+std::string OrderUnknown(const std::string &dates, const std::string &why);
 
 TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, ComputeOrder order);
 

@@ -109,34 +109,75 @@ bool ReadTimeOfDay(Cursor &cell, double &seconds, double &offset) {
     return cell.AtEnd();
 }
 
-// Whole seconds since 1970, with an optional fraction (9 or 10 digits, from
-// 1973 to 2286), or whole milliseconds (12 or 13 digits), once the cell's
-// first digits are read.
+// Whole seconds since 1970 (9 or 10 digits, from 1973 to 2286), or whole
+// milliseconds (12 or 13), microseconds (15 or 16) or nanoseconds (18 or 19),
+// each with an optional fraction (`.0` as databases write them), once the
+// cell's first digits are read.
 bool ReadEpoch(Cursor &cell, long long whole, size_t digits, WrittenTime &time) {
-    const bool seconds = digits >= 9 && digits <= 10;
-    if (!seconds && !(digits >= 12 && digits <= 13)) return false;
-    double fraction = 0;
-    if (seconds && cell.Take('.') && !ReadFraction(cell, fraction)) return false;
-    if (!cell.AtEnd()) return false;
-    time.shape = seconds ? DateShape::EpochSeconds : DateShape::EpochMillis;
-    time.epoch = seconds ? static_cast<double>(whole) + fraction : static_cast<double>(whole) / 1000;
-    return true;
+    static const struct {
+        size_t digits;
+        DateShape shape;
+        double perSecond;
+    } kUnits[] = {{10, DateShape::EpochSeconds, 1},
+                  {13, DateShape::EpochMillis, 1e3},
+                  {16, DateShape::EpochMicros, 1e6},
+                  {19, DateShape::EpochNanos, 1e9}};
+    for (const auto &unit : kUnits) {
+        if (digits != unit.digits && digits + 1 != unit.digits) continue;
+        double fraction = 0;
+        if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+        if (!cell.AtEnd()) return false;
+        time.shape = unit.shape;
+        time.epoch = (static_cast<double>(whole) + fraction) / unit.perSecond;
+        return true;
+    }
+    return false;
 }
 
+// A letter of a month's name: ASCII, or a byte of a UTF-8 letter (März, févr, août).
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameByte(char c) { return IsLetter(c) || static_cast<unsigned char>(c) >= 0x80; }
 
-// An English month name, abbreviated (Apr, Sept) or in full, any case: 1 to 12, or 0.
-long long ReadMonthName(Cursor &cell) {
-    static const char *const kNames[] = {"january", "february", "march",     "april",   "may",      "june",
-                                         "july",    "august",   "september", "october", "november", "december"};
+// A month's name, in full or cut short to at least three letters where that
+// names one month only, any case: English, and with `local` German, French
+// and Spanish too. 1 to 12, or 0.
+long long ReadMonthName(Cursor &cell, bool local) {
+    static const char *const kEnglish[] = {"january", "february", "march",     "april",   "may",      "june",
+                                           "july",    "august",   "september", "october", "november", "december"};
+    static const struct {
+        const char *name;
+        long long month;
+    } kLocal[] = {
+        {"januar", 1},    {"februar", 2},  {"m\xC3\xA4rz", 3}, {"mrz", 3},       {"mai", 5},        {"juni", 6},
+        {"juli", 7},      {"oktober", 10}, {"dezember", 12},  {"janvier", 1},   {"f\xC3\xA9vrier", 2}, {"mars", 3},
+        {"avril", 4},     {"juin", 6},     {"juillet", 7},    {"ao\xC3\xBBt", 8}, {"septembre", 9}, {"octobre", 10},
+        {"novembre", 11}, {"d\xC3\xA9""cembre", 12}, {"enero", 1}, {"febrero", 2}, {"marzo", 3},  {"abril", 4},
+        {"mayo", 5},      {"junio", 6},    {"julio", 7},      {"agosto", 8},    {"septiembre", 9}, {"setiembre", 9},
+        {"octubre", 10},  {"noviembre", 11}, {"diciembre", 12},
+    };
     const size_t start = cell.at;
     std::string word;
-    while (IsLetter(cell.Peek())) word += static_cast<char>(cell.text[cell.at++] | 0x20);
-    if (word.size() >= 3)
-        for (long long m = 0; m < 12; ++m) {
-            const std::string_view name = kNames[m];
-            if (word == name || word == name.substr(0, 3) || (m == 8 && word == "sept")) return m + 1;
-        }
+    while (IsNameByte(cell.Peek())) {
+        char c = cell.text[cell.at++];
+        if (IsLetter(c)) c = static_cast<char>(c | 0x20);
+        // The capitals of Latin-1 (Ä, É, Û) to their small letters.
+        else if (!word.empty() && word.back() == '\xC3' && static_cast<unsigned char>(c) >= 0x80 &&
+                 static_cast<unsigned char>(c) <= 0x9E)
+            c = static_cast<char>(c + 0x20);
+        word += c;
+    }
+    long long found = 0;
+    auto consider = [&](std::string_view name, long long month) {
+        if (word.size() < 3 || word.size() > name.size() || name.substr(0, word.size()) != word) return true;
+        if (found != 0 && found != month) return false;  // the letters fit two months
+        found = month;
+        return true;
+    };
+    bool one = true;
+    for (long long m = 0; m < 12; ++m) one = consider(kEnglish[m], m + 1) && one;
+    if (local)
+        for (const auto &name : kLocal) one = consider(name.name, name.month) && one;
+    if (found != 0 && one) return found;
     cell.at = start;
     return 0;
 }
@@ -152,7 +193,7 @@ bool ReadYear(Cursor &cell, long long &year, int &digits) {
 
 // Apr 19, 2024 or April 19 2024, with an optional time of day.
 bool ReadMonthNameFirst(Cursor &cell, WrittenTime &time) {
-    const long long month = ReadMonthName(cell);
+    const long long month = ReadMonthName(cell, false);
     if (month == 0 || (!cell.Take('.') && cell.Peek() != ' ')) return false;
     cell.SkipSpaces();
     long long day;
@@ -169,11 +210,11 @@ bool ReadMonthNameFirst(Cursor &cell, WrittenTime &time) {
     return true;
 }
 
-// Whole days since 1899-12-30 with an optional fraction of a day, as Excel
-// stores a date: five digits, from 1927 to 2173.
+// Whole days since 1899-12-30 with an optional fraction of a day (after
+// either decimal mark), as Excel stores a date: five digits, from 1927 to 2173.
 bool ReadExcelSerial(Cursor &cell, long long whole, WrittenTime &time) {
     double fraction = 0;
-    if (cell.Take('.') && !ReadFraction(cell, fraction)) return false;
+    if ((cell.Take('.') || cell.Take(',')) && !ReadFraction(cell, fraction)) return false;
     if (!cell.AtEnd()) return false;
     time.shape = DateShape::ExcelSerial;
     time.epoch = (static_cast<double>(whole - 25569) + fraction) * kSecondsPerDay;
@@ -187,8 +228,17 @@ bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
     Cursor cell{text};
     if (IsLetter(cell.Peek())) return ReadMonthNameFirst(cell, time);
     long long a, b, c;
-    const size_t aDigits = cell.Digits(a);
-    if (aDigits >= 9) return ReadEpoch(cell, a, aDigits, time);
+    const size_t aDigits = cell.Digits(a, 19);
+    if (aDigits >= 9)
+        return !IsDigit(cell.Peek()) && (aDigits <= 13 || aDigits >= 18 || excelSerial) &&
+               ReadEpoch(cell, a, aDigits, time);
+    if (aDigits >= 1 && aDigits <= 2 && cell.Peek() == ':') {  // 15:59:55.888
+        const double seconds = SecondsOfDay(text);
+        if (std::isnan(seconds)) return false;
+        time.shape = DateShape::TimeOfDay;
+        time.epoch = seconds;
+        return true;
+    }
     if (aDigits == 5 && excelSerial) return ReadExcelSerial(cell, a, time);
     if (aDigits == 8) {  // YYYYMMDD
         if (!ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset)) return false;
@@ -200,17 +250,36 @@ bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
     const char separator = cell.Peek();
     if (separator != '-' && separator != '/' && separator != '.' && separator != ' ') return false;
     ++cell.at;
-    if (aDigits >= 1 && aDigits <= 2 && IsLetter(cell.Peek())) {  // 03-Apr-2024
-        const long long month = ReadMonthName(cell);
-        if (month == 0 || !cell.Take(separator) || !ReadYear(cell, time.year, time.yearDigits) ||
-            !ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset))
+    // 03-Apr-2024, 3 Apr 2024, and in words: 22. März 2024, 22 févr. 2024, 22 de marzo de 2024.
+    const bool words = separator == ' ' || (separator == '.' && cell.Peek() == ' ');
+    if (words) {
+        cell.SkipSpaces();
+        cell.TakeWord("de ");
+    }
+    if (aDigits >= 1 && aDigits <= 2 && IsNameByte(cell.Peek())) {
+        const long long month = ReadMonthName(cell, true);
+        if (month == 0) return false;
+        if (words) {
+            cell.Take('.');
+            if (cell.Peek() != ' ') return false;
+            cell.SkipSpaces();
+            cell.TakeWord("de ");
+        } else if (!cell.Take(separator)) {
+            return false;
+        }
+        if (!ReadYear(cell, time.year, time.yearDigits) || !ReadTimeOfDay(cell, time.secondsOfDay, time.zoneOffset))
             return false;
         time.shape = DateShape::DayMonthName;
-        time.first = a, time.second = month, time.separator = separator;
+        time.first = a, time.second = month, time.separator = words ? ' ' : separator;
         return true;
     }
-    if (separator == ' ') return false;
+    if (words) return false;
     const size_t bDigits = cell.Digits(b);
+    if (aDigits == 4 && bDigits >= 1 && bDigits <= 2 && cell.AtEnd() && separator != '.') {  // 2024-03: a month
+        time.shape = DateShape::YearMonth;
+        time.year = a, time.first = b, time.second = 1, time.separator = separator;
+        return true;
+    }
     if (!cell.Take(separator)) return false;
     const size_t cStart = cell.at;
     const size_t cDigits = cell.Digits(c);
@@ -235,7 +304,8 @@ bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
 // NaN if there is no such day.
 double ToSeconds(const WrittenTime &time, bool monthFirst) {
     if (time.shape == DateShape::EpochSeconds || time.shape == DateShape::EpochMillis ||
-        time.shape == DateShape::ExcelSerial)
+        time.shape == DateShape::EpochMicros || time.shape == DateShape::EpochNanos ||
+        time.shape == DateShape::ExcelSerial || time.shape == DateShape::TimeOfDay)
         return time.epoch;
     const long long month = monthFirst ? time.first : time.second, day = monthFirst ? time.second : time.first;
     if (time.year < 1 || month < 1 || month > 12 || day < 1 ||
@@ -251,6 +321,11 @@ double ToSeconds(const WrittenTime &time, bool monthFirst) {
 bool MonthFirst(DateShape shape) { return shape != DateShape::DayFirst && shape != DateShape::DayMonthName; }
 
 }  // namespace
+
+bool IsNumberShape(DateShape shape) {
+    return shape == DateShape::EpochSeconds || shape == DateShape::EpochMillis || shape == DateShape::EpochMicros ||
+           shape == DateShape::EpochNanos || shape == DateShape::Compact || shape == DateShape::ExcelSerial;
+}
 
 double SecondsOfDay(std::string_view text) {
     text = Trimmed(text);
@@ -269,11 +344,38 @@ double SecondsOfDay(std::string_view text) {
     return seconds;
 }
 
+namespace {
+
+constexpr double kSecondsPerHour = 3600;
+constexpr double kDaysBetweenClockChanges = 28;  // spring and autumn are months apart
+
+double ClockOfDay(double seconds) {
+    const double day = std::fmod(seconds, kSecondsPerDay);
+    return day < 0 ? day + kSecondsPerDay : day;
+}
+
+// From `later` back to `earlier` on a clock that repeats an hour: at most an
+// hour, within one day's small hours, where clock changes happen.
+bool RepeatedHour(double later, double earlier) {
+    const double back = later - earlier;
+    return back > 0 && back <= kSecondsPerHour && ClockOfDay(earlier) < ClockOfDay(later) &&
+           ClockOfDay(later) <= 4 * kSecondsPerHour;
+}
+
+}  // namespace
+
 void TimestampColumn::Reading::See(double seconds) {
     if (std::isnan(seconds)) return;
     if (started) {
-        ascending = ascending && seconds >= last;
-        descending = descending && seconds <= last;
+        constexpr double kApart = kDaysBetweenClockChanges * kSecondsPerDay;
+        if (ascending && seconds < last) {
+            ascending = std::fabs(seconds - lastRise) > kApart && RepeatedHour(last, seconds);
+            if (ascending) repeatRising = true, lastRise = seconds;
+        }
+        if (descending && seconds > last) {
+            descending = std::fabs(seconds - lastFall) > kApart && RepeatedHour(seconds, last);
+            if (descending) repeatFalling = true, lastFall = seconds;
+        }
     }
     started = true;
     last = seconds;
@@ -325,9 +427,11 @@ bool TimestampColumn::Possible(int reading) const {
     return consistent_ && count_ > 0 && (reading == 0 ? monthFirstPossible_ : dayFirstPossible_);
 }
 
+// Both ways in order, one of them only with a repeated hour: the other way.
 bool TimestampColumn::Ascending(int reading, size_t series) const {
     const SeriesOrder &order = series_[series];
-    return (reading == 0 ? order.monthFirst : order.dayFirst).ascending;
+    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    return read.ascending && !(read.descending && read.repeatRising);
 }
 
 bool TimestampColumn::Descending(int reading, size_t series) const {
@@ -369,6 +473,14 @@ TimeOrder TimestampColumn::Order(size_t series) const {
     if (reading >= 0) return order(reading);
     if (DayMonthUndecided() && order(0) == order(1)) return order(0);
     return TimeOrder::Neither;
+}
+
+bool TimestampColumn::RepeatsAnHour(size_t series) const {
+    const int reading = ChosenReading();
+    if (reading < 0 || series >= series_.size()) return false;
+    const SeriesOrder &order = series_[series];
+    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    return Order(series) == TimeOrder::Ascending ? read.repeatRising : read.repeatFalling;
 }
 
 std::string TimestampColumn::Problem() const {

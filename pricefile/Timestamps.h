@@ -19,12 +19,19 @@ enum class DateShape {
     DayFirst,       // 15.03.2024, 15.03.24
     YearLast,       // 03/15/2024 or 15/03/2024, 02/27/24: the column decides
     Compact,        // 20240315
-    DayMonthName,   // 03-Apr-2024, 3 Apr 2024, 03-Apr-24
-    MonthNameFirst, // Apr 19, 2024, April 19 2024
-    EpochSeconds,   // 1710460800, 1710460800.25
-    EpochMillis,    // 1710460800000
-    ExcelSerial,    // 45366, 45366.5: days since 1899-12-30, only where the header says Date
+    DayMonthName,   // 03-Apr-2024, 3 Apr 2024, 22. März 2024, 22 mars 2024, 22 de marzo de 2024
+    MonthNameFirst, // Apr 19, 2024, April 19 2024 (English names only)
+    EpochSeconds,   // 1710460800, 1710460800.25, 9 or 10 digits
+    EpochMillis,    // 1710460800000, 1710460800000.0
+    EpochMicros,    // 1710460800000000, only where the header says dates
+    EpochNanos,     // 1710460800000000000
+    ExcelSerial,    // 45366, 45366.5, 45366,5: days since 1899-12-30, only where the header says Date
+    YearMonth,      // 2024-03, 2024/03: the month's first day
+    TimeOfDay,      // 15:59:55.888: a column of times of one day
 };
+
+// Whether a shape is a number a price column could hold too (an epoch, YYYYMMDD, a day number).
+bool IsNumberShape(DateShape shape);
 
 // Two-digit years are read as POSIX strptime's %y reads them: 69 to 99 are
 // 1969 to 1999, 00 to 68 are 2000 to 2068.
@@ -45,7 +52,9 @@ class TimestampColumn {
 public:
     struct Options {
         bool timeColumn = false;   // Learn and Seconds are given a time-of-day cell too
-        bool excelSerial = false;  // five-digit numbers are Excel's day numbers
+        // The header says dates: five-digit numbers are Excel's day numbers, and
+        // 15- or 16-digit ones epochs in microseconds (elsewhere they may be ids).
+        bool excelSerial = false;
     };
     TimestampColumn() = default;
     explicit TimestampColumn(Options options) : options_(options) {}
@@ -57,6 +66,9 @@ public:
     // and month cannot be told apart, under both readings if they agree.
     TimeOrder Order(size_t series = 0) const;
     bool DayMonthUndecided() const;              // both readings possible: no chart axis from them
+    // The series is in order once an hour that a change from summer time
+    // repeats (a step back of at most an hour in the small hours) is allowed.
+    bool RepeatsAnHour(size_t series = 0) const;
     bool AnyRead() const { return count_ > 0; }  // the first cell at least was a time
     bool Readable() const;                       // all cells so far are times in one format
     DateShape Shape() const { return shape_; }
@@ -78,7 +90,9 @@ private:
     // first; every other shape has one.
     struct Reading {
         bool started = false, ascending = true, descending = true;
+        bool repeatRising = false, repeatFalling = false;  // an hour repeated at a clock change, either way
         double last = 0;
+        double lastRise = -1e300, lastFall = -1e300;  // when the last repeat began, either way
         void See(double seconds);
     };
     struct SeriesOrder {

@@ -28,6 +28,7 @@ struct Options {
     std::string order = "time";
     bool noHeader = false;
     std::string by;
+    long headerLine = 0;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -86,6 +87,10 @@ void Describe(CLI::App &app, Options &options) {
         ->type_name("NAME|none");
     app.add_flag("--no-header", options.noHeader,
                  "the first line is data, not column names (then choose the price column with --column N)");
+    app.add_option("--header-line", options.headerLine,
+                   "the line of column names, counting from 1 (default: the first line the rows after it fit)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
     app.footer("Examples:\n"
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
@@ -139,6 +144,7 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.order = options.order == "file" ? pricefile::ComputeOrder::File : pricefile::ComputeOrder::Time;
     settings.layout.noHeader = options.noHeader;
     settings.layout.by = options.by;
+    settings.layout.headerLine = options.headerLine;
     return settings;
 }
 

@@ -69,9 +69,43 @@ TEST(Timestamps, ReadsEveryFormatExportsWrite) {
         {"03/15/68", k20240315 + 44 * 365.0 * 86400 + 11 * 86400},  // 68 is 2068
         {"15.03.24", k20240315},
         {"2000-03-01", 951868800},
+        {"171046080", 171046080},  // nine digits: 1975
+        {"1710460800000.0", k20240315},
+        {"2024-03", k20240315 - 14 * 86400},
+        {"2024/3", k20240315 - 14 * 86400},
+        {"15. M\xC3\xA4rz 2024", k20240315},
+        {"15. M\xC3\x84RZ 2024 09:30", k20240315 + 34200},
+        {"15 mars 2024", k20240315},
+        {"15 f\xC3\xA9vr. 2024", k20240315 - 29 * 86400},
+        {"15 de marzo de 2024", k20240315},
+        {"15-Mrz-2024", k20240315},
+        {"15 Okt 2024", k20240315 + 214 * 86400},
+        {"15 ao\xC3\xBBt 2024", k20240315 + 153 * 86400},
+        {"15 dic 2024", k20240315 + 275 * 86400},
+        {"15:59:55.888", 57595.888},
+        {"9:30", 34200},
+        {"1710460800000000000", k20240315},
     };
     for (const TimeCase &c : cases) {
         const TimestampColumn column = Learned({c.cell});
+        ASSERT_TRUE(column.IsTime()) << c.cell;
+        EXPECT_EQ(column.Seconds(c.cell), c.seconds) << c.cell;
+    }
+}
+
+// Where the header says dates, longer numbers are epochs in finer units, and Excel's day numbers take either mark.
+TEST(Timestamps, NamedColumnsReadFinerEpochsAndDayNumbers) {
+    const TimeCase cases[] = {
+        {"1710460800000000", k20240315},
+        {"1710460800000000000", k20240315},
+        {"1710460800000000.0", k20240315},
+        {"45366", k20240315},
+        {"45366.25", k20240315 + 21600},
+        {"45366,25", k20240315 + 21600},
+    };
+    for (const TimeCase &c : cases) {
+        TimestampColumn column({false, true});
+        column.Learn(c.cell);
         ASSERT_TRUE(column.IsTime()) << c.cell;
         EXPECT_EQ(column.Seconds(c.cell), c.seconds) << c.cell;
     }
@@ -81,7 +115,9 @@ TEST(Timestamps, CellsThatAreNotTimes) {
     for (const char *cell : {"", "2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-03-15 24:00",
                              "2024-03-15 09:60", "2024-03-15 13:00 PM", "2024-03-15 09:30 XYZ", "2024-03-15x",
                              "2024-03-15T", "2100-02-29", "1900-02-29", "15.13.2024", "20241301", "12345678", "1", "42.5", "5400", "-1710460800",
-                             "Mar 15", "2024-03", "24-03-15", "03-15-24", "Mars 15, 2024", "15-Mars-2024", "1710460800.", "12.5.3",
+                             "Mar 15", "2024-13", "2024.03", "24-03-15", "03-15-24", "Mars 15, 2024", "15-Jui-2024",
+                             "1710460800.", "12.5.3", "1710460800000000", "17104608000000000000", "15. Marx 2024",
+                             "25:00", "12:5",
                              "2024-03-15 09:30+25:00"})
         EXPECT_FALSE(Learned({cell}).IsTime()) << "\"" << cell << "\"";
 }
