@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "Filters.h"
+#include "MedianBlock.h"
 #include "Recursions.h"
 
 namespace tavrel {
@@ -25,13 +26,18 @@ struct SeriesStream {
     // Whether the window is full, that is whether filter and oscillator were
     // written.
     bool Push(float price, float &filter, float &oscillator) {
-        for (int slot = 0; slot < 4; ++slot) window[slot] = window[slot + 1];
-        window[4] = price;
-        if (earlierPrices < TAVREL_FIRST_WRITTEN) {
+        // Each price is stored twice, five slots apart, so that the window
+        // lies in one piece, in input order, and still moves by a single
+        // slot: shifting five values would store the window anew, and the
+        // next push's loads would wait for those stores.
+        ring[oldest] = price;
+        ring[oldest + 5] = price;
+        oldest = oldest == 4 ? 0 : oldest + 1;
+        if (__builtin_expect(earlierPrices < TAVREL_FIRST_WRITTEN, 0)) {
             ++earlierPrices;
             return false;
         }
-        const double smoothed = smoother.Step(static_cast<double>(MedianOfFive(window)));
+        const double smoothed = smoother.Step(static_cast<double>(MedianOfWindow(ring + oldest)));
         filter = static_cast<float>(smoothed);
         oscillator = static_cast<float>(highPass.Step(smoothed));
         return true;
@@ -39,8 +45,10 @@ struct SeriesStream {
 
     ExponentialSmoother smoother;
     TwoPoleHighPass highPass;
-    float window[5] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f};  // the last five prices, oldest first
-    int32_t earlierPrices = 0;                         // before the newest, up to TAVREL_FIRST_WRITTEN
+    // The last five prices, oldest first, from ring[oldest] on.
+    float ring[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t oldest = 0;
+    int32_t earlierPrices = 0;  // before the newest, up to TAVREL_FIRST_WRITTEN
 };
 
 static_assert(std::is_trivially_copyable<SeriesStream>::value, "a host saves a stream by copying its bytes");
