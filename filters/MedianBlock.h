@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Filters.h"
+#include "MedianNetwork.h"
 
 // The network of this instruction set, if there is one: SSE2 on x86, NEON on
 // AArch64. TAVREL_FORCE_SCALAR_MEDIAN leaves it out, so that the strike-out
@@ -22,7 +23,6 @@
 #include "MedianNetworkNeon.h"
 #define TAVREL_MEDIAN_NETWORK
 #endif
-#include "MedianNetwork.h"
 
 namespace tavrel {
 
@@ -34,7 +34,7 @@ constexpr int32_t kMedianBlock = 8;
 inline float MedianOfWindow(const float window[5]) {
 #if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
     const float a = window[0], b = window[1], c = window[2], d = window[3], e = window[4];
-    const float median = MedianByNetwork(a, b, c, d, e);
+    const float median = MedianByNetwork<ScalarOrder>(a, b, c, d, e);
     // NaN when one of them is (or for opposite infinities, which the
     // strike-out decides just as well): fewer operations than five tests.
     const float sum = ((a + b) + (c + d)) + e;

@@ -5,6 +5,7 @@
 #include <arm_neon.h>
 #include <cstdint>
 
+#include "MedianNetwork.h"
 
 namespace tavrel {
 
@@ -14,20 +15,15 @@ inline MedianLanes LoadLanes(const float *values) { return vld1q_f32(values); }
 
 inline void StoreLanes(float *values, MedianLanes lanes) { vst1q_f32(values, lanes); }
 
-inline float32x4_t Min(float32x4_t a, float32x4_t b) { return vminq_f32(a, b); }
-inline float32x4_t Max(float32x4_t a, float32x4_t b) { return vmaxq_f32(a, b); }
-
-}  // namespace tavrel
-
-// After the Min and Max above, which the network's template looks up.
-#include "MedianNetwork.h"
-
-namespace tavrel {
+struct NeonOrder {
+    static float32x4_t Min(float32x4_t a, float32x4_t b) { return vminq_f32(a, b); }
+    static float32x4_t Max(float32x4_t a, float32x4_t b) { return vmaxq_f32(a, b); }
+};
 
 // Median of (a, b, c, d, e) lane by lane. (vminq/vmaxq order -0 below +0 and
 // pass NaNs on; the lanes where that could matter are undecided anyway.)
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {
-    return MedianByNetwork(a, b, c, d, e);
+    return MedianByNetwork<NeonOrder>(a, b, c, d, e);
 }
 
 // A bit for each lane whose median is a zero or whose oldest or newest input

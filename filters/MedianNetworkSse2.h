@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include "MedianNetwork.h"
+
 namespace tavrel {
 
 using MedianLanes = __m128;
@@ -13,19 +15,14 @@ inline MedianLanes LoadLanes(const float *values) { return _mm_loadu_ps(values);
 
 inline void StoreLanes(float *values, MedianLanes lanes) { _mm_storeu_ps(values, lanes); }
 
-inline __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
-inline __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
-
-}  // namespace tavrel
-
-// After the Min and Max above, which the network's template looks up.
-#include "MedianNetwork.h"
-
-namespace tavrel {
+struct Sse2Order {
+    static __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+    static __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+};
 
 // Median of (a, b, c, d, e) lane by lane.
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {
-    return MedianByNetwork(a, b, c, d, e);
+    return MedianByNetwork<Sse2Order>(a, b, c, d, e);
 }
 
 // A bit for each lane whose median is a zero or whose oldest or newest input

@@ -49,15 +49,24 @@ diff <(cd "${kit}" && find . -type f | sort) - <<'LIST' || fail "the zip's files
 ./LICENSE
 ./README-Windows.txt
 ./include/TavrelFilter.h
+./include/TavrelStream.h
 ./x64/TavrelFilter.def
 ./x64/TavrelFilter.dll
 ./x64/TavrelFilter.lib
+./x64/TavrelStream.def
+./x64/TavrelStream.dll
+./x64/TavrelStream.lib
 ./x64/libTavrelFilter.dll.a
+./x64/libTavrelStream.dll.a
 ./x64/tavrel.exe
 ./x86/TavrelFilter.def
 ./x86/TavrelFilter.dll
 ./x86/TavrelFilter.lib
+./x86/TavrelStream.def
+./x86/TavrelStream.dll
+./x86/TavrelStream.lib
 ./x86/libTavrelFilter.dll.a
+./x86/libTavrelStream.dll.a
 ./x86/tavrel.exe
 LIST
 for text in README-Windows.txt LICENSE; do
