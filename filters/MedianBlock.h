@@ -28,19 +28,22 @@ namespace tavrel {
 
 constexpr int32_t kMedianBlock = 8;
 
-// The median of one window: by the network, in plain floats, unless the
-// network cannot decide it (a NaN in the window or a zero median), then by
-// the strike-out. With TAVREL_FORCE_SCALAR_MEDIAN, the strike-out alone.
-inline float MedianOfWindow(const float window[5]) {
-#if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
+// The median of one window by the network, in plain floats, when the network
+// decides it: not for a NaN in the window nor a zero median, which the
+// strike-out must find. With TAVREL_FORCE_SCALAR_MEDIAN, never.
+inline bool NetworkDecidesMedian(const float window[5], float &median) {
+#if defined(TAVREL_FORCE_SCALAR_MEDIAN)
+    (void)window;
+    (void)median;
+    return false;
+#else
     const float a = window[0], b = window[1], c = window[2], d = window[3], e = window[4];
-    const float median = MedianByNetwork<ScalarOrder>(a, b, c, d, e);
+    median = MedianByNetwork<ScalarOrder>(a, b, c, d, e);
     // NaN when one of them is (or for opposite infinities, which the
     // strike-out decides just as well): fewer operations than five tests.
     const float sum = ((a + b) + (c + d)) + e;
-    if (__builtin_expect(sum == sum && median != 0.0f, 1)) return median;
+    return sum == sum && median != 0.0f;
 #endif
-    return MedianOfFive(window);
 }
 
 inline void ExactMedians(const float *input, int32_t first, int32_t count, float *medians) {

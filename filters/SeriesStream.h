@@ -37,9 +37,23 @@ struct SeriesStream {
             ++earlierPrices;
             return false;
         }
-        const double smoothed = smoother.Step(static_cast<double>(MedianOfWindow(ring + oldest)));
+        float median;
+        if (__builtin_expect(!NetworkDecidesMedian(ring + oldest, median), 0))
+            return StepStruckOut(filter, oscillator);
+        Step(median, filter, oscillator);
+        return true;
+    }
+
+    void Step(float median, float &filter, float &oscillator) {
+        const double smoothed = smoother.Step(static_cast<double>(median));
         filter = static_cast<float>(smoothed);
         oscillator = static_cast<float>(highPass.Step(smoothed));
+    }
+
+    // Out of line and called last, so that Push itself calls nothing and
+    // needs no frame.
+    __attribute__((noinline)) bool StepStruckOut(float &filter, float &oscillator) {
+        Step(MedianOfFive(ring + oldest), filter, oscillator);
         return true;
     }
 
