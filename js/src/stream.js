@@ -47,10 +47,11 @@ function nanError(where) {
                         `{ nan: "propagate" } to push it as the library takes it`);
 }
 
-// count states and, after them, two singles per state for the pushes' results.
+// count states and, after them, three singles per state: a stream's two
+// results, a panel's price and two results of each series.
 function allocate(owner, count) {
   const module = wasm();
-  const address = module.malloc(count * (kStateBytes + 8) || 8);
+  const address = module.malloc(count * (kStateBytes + 12) || 12);
   if (!address) throw new RangeError(`not enough WebAssembly memory for ${count} streams`);
   if (released) released.register(owner, address);
   return address;
@@ -105,14 +106,20 @@ export class Stream {
       const at = prices.findIndex(Number.isNaN);
       if (at >= 0) throw nanError(`prices[${at}]`);
     }
-    const filters = new Float32Array(prices.length), oscillators = new Float32Array(prices.length);
-    for (let i = 0; i < prices.length; i++) {
-      const price = prices[i];
-      const values = price !== price && this._options.nan === "skip" ? { filter: NaN, oscillator: NaN } : this.update(price);
-      filters[i] = values.filter;
-      oscillators[i] = values.oscillator;
+    // The prices, filters and oscillators in the module's memory for the loop.
+    const module = wasm(), n = prices.length;
+    const buffers = n ? module.malloc(12 * n) : 0;
+    if (n && !buffers) throw new RangeError(`not enough WebAssembly memory for ${n} prices`);
+    try {
+      const first = buffers >> 2;
+      heapSingles(module).set(prices, first);
+      module.TavrelStreamManyLinked(this._address, buffers, n, this._options.nan === "skip" ? 1 : 0,
+                                    buffers + 4 * n, buffers + 8 * n);
+      const singles = heapSingles(module);
+      return { filters: singles.slice(first + n, first + 2 * n), oscillators: singles.slice(first + 2 * n, first + 3 * n) };
+    } finally {
+      if (buffers) module.free(buffers);
     }
-    return { filters, oscillators };
   }
 
   /** The whole state, as a plain object that structuredClone and postMessage carry. */
@@ -152,24 +159,15 @@ export class StreamPanel {
       const at = prices.findIndex(Number.isNaN);
       if (at >= 0) throw nanError(`the price of series ${at}`);
     }
-    const module = wasm();
-    const push = module.TavrelStreamPush;
-    const results = this._address + this._count * kStateBytes;
-    const filters = new Float32Array(this._count), oscillators = new Float32Array(this._count);
-    for (let k = 0; k < this._count; k++) {
-      const price = prices[k];
-      const out = results + 8 * k;
-      if ((skip && price !== price) || push(this._address + k * kStateBytes, price, out, out + 4) === 0) {
-        filters[k] = NaN;
-        oscillators[k] = NaN;
-      }
-    }
-    const singles = heapSingles(module), first = results >> 2;
-    for (let k = 0; k < this._count; k++) {
-      if (filters[k] !== filters[k]) continue;  // skipped or not yet written
-      filters[k] = singles[first + 2 * k];
-      oscillators[k] = singles[first + 2 * k + 1];
-    }
+    // States, then this bar's prices, filters and oscillators, one single a series each.
+    const module = wasm(), count = this._count, first = (this._address + count * kStateBytes) >> 2;
+    let singles = heapSingles(module);
+    singles.set(prices, first);
+    module.TavrelStreamPanelLinked(this._address, 4 * first, count, skip ? 1 : 0, 4 * (first + count),
+                                   4 * (first + 2 * count));
+    singles = heapSingles(module);
+    const filters = singles.slice(first + count, first + 2 * count);
+    const oscillators = singles.slice(first + 2 * count, first + 3 * count);
     return { filters, oscillators };
   }
 
