@@ -29,6 +29,11 @@
  *     the behaviour is undefined, as for any C function taking arrays.
  *   - A period of 0 writes NaN; negative periods are used as they stand. The
  *     sign and payload of a NaN result are not fixed.
+ *   - The bits do not depend on the caller's floating-point modes: for the
+ *     call, each function sets round-to-nearest with flush-to-zero and
+ *     denormals-are-zero off (MXCSR on x86, FPCR on 64-bit ARM) and puts the
+ *     caller's modes back on return. Exception masks are left as the caller
+ *     has them, and flags the call raises stay raised.
  *
  * Windows that hold a NaN have a NaN median. Windows of numbers some of which
  * lie at or beyond +-3.4e38 (infinities included) are handled like any other:
@@ -52,10 +57,14 @@
  * the longer period (on a constant series both lines are within 0.1% of the
  * price, or of zero for the oscillator, well before). Periods below 1 count
  * as 1. */
-#if defined(_MSC_VER) && !defined(__cplusplus)
-#  define TAVREL_INLINE __inline
-#else
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
 #  define TAVREL_INLINE inline
+#elif defined(_MSC_VER)
+#  define TAVREL_INLINE __inline
+#elif defined(__GNUC__)
+#  define TAVREL_INLINE __inline__
+#else
+#  define TAVREL_INLINE
 #endif
 static TAVREL_INLINE int64_t TavrelSettlingSpan(int32_t smoothingPeriod, int32_t highPassPeriod) {
     int64_t longer = smoothingPeriod > highPassPeriod ? smoothingPeriod : highPassPeriod;

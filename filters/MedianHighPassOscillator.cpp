@@ -5,14 +5,17 @@
 namespace tavrel {
 namespace {
 
-// With sixteen vector registers the two chains run fastest side by side in
-// one loop. With the eight of 32-bit x86 that loop spills chain values to
-// memory, so there each chain gets a loop of its own, with few values live;
-// the processor still overlaps the two loops. The output loop stays rolled:
-// unrolled, the compiler interleaves it with the first one and spills its
-// two outputs to the stack, in the middle of its chain. The values are the
-// same either way.
-#if defined(__i386__)
+// On x86 each chain gets a loop of its own, with few values live, and the
+// processor overlaps the two loops. In one loop, with the products and the
+// next block's medians beside the two chains, the 64-bit build (gcc 12,
+// SysV or Windows conventions alike) ran at 1.04 to 1.16 times a plain loop
+// over stored medians on an AMD EPYC, and with the eight vector registers of
+// 32-bit x86 that loop spills chain values to memory. The output loop stays
+// rolled: unrolled, the compiler interleaves it with the first one and spills
+// its two outputs to the stack, in the middle of its chain. Elsewhere
+// (AArch64, WebAssembly) the one loop is kept. The values are the same
+// either way.
+#if defined(__i386__) || defined(__x86_64__)
 constexpr bool kOneLoopPerChain = true;
 #else
 constexpr bool kOneLoopPerChain = false;

@@ -34,7 +34,7 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         blockRows.clear();
         size_t counted = groups ? series.firstSymbolRowsBefore[b] : b * kBlock;
         for (size_t read = 0; read < kBlock && b * kBlock + read < rows && reader.Next(record);) {
-            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+            if (IsBlankRecord(record, layout.delimiter)) continue;
             ++read;
             const bool fits = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size()) ==
                               layout.names.size();

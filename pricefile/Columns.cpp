@@ -47,6 +47,13 @@ std::string List(const std::vector<std::string> &names) {
     return list;
 }
 
+// A header read as one column whose name holds spaces: its names are most
+// likely separated by spaces, which only --delimiter says.
+std::string SpacedHint(const std::vector<std::string> &names) {
+    if (names.size() != 1 || names[0].find(' ') == std::string::npos) return "";
+    return "; the header is one column: if its names are separated by spaces, say so with --delimiter ' '";
+}
+
 std::string Positions(const std::vector<size_t> &at) {
     std::string out;
     for (size_t i = 0; i < at.size(); ++i)
@@ -89,14 +96,22 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
     }
     if (candidates.empty())
         throw DataError(Location{source}.Prefix() + "no column \"Close\"; the columns are " + List(names) +
-                        " (choose one with --column NAME or --column NUMBER)");
+                        " (choose one with --column NAME or --column NUMBER)" + SpacedHint(names));
     const int best = *std::min_element(rank.begin(), rank.end());
     std::vector<size_t> bestAt;
     for (size_t k = 0; k < candidates.size(); ++k)
         if (rank[k] == best) bestAt.push_back(candidates[k]);
-    if (bestAt.size() > 1)
-        throw DataError(Location{source}.Prefix() + "several columns could be the close: " + Quoted(names[bestAt[0]]) + " (columns " +
-                        Positions(bestAt) + "); choose one with --column NUMBER");
+    if (bestAt.size() > 1) {
+        // "Close" (columns 2 and 5), but "Price" (column 2) and "Last" (column 3).
+        bool oneName = true;
+        for (size_t at : bestAt) oneName = oneName && names[at] == names[bestAt[0]];
+        std::string each = oneName ? Quoted(names[bestAt[0]]) + " (columns " + Positions(bestAt) + ")" : "";
+        for (size_t k = 0; k < bestAt.size() && !oneName; ++k)
+            each += (k == 0 ? "" : k + 1 == bestAt.size() ? " and " : ", ") + Quoted(names[bestAt[k]]) + " (column " +
+                    std::to_string(bestAt[k] + 1) + ")";
+        throw DataError(Location{source}.Prefix() + "several columns could be the close: " + each +
+                        "; choose one with --column NUMBER");
+    }
     const size_t chosen = bestAt.front();
     RefuseDuplicates(names, chosen, source);
     std::string note;
@@ -132,10 +147,10 @@ ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::stri
         const size_t number = std::stoul(wanted);
         if (number >= 1 && number <= names.size()) return {number - 1, ""};
         throw DataError(Location{source}.Prefix() + "--column " + wanted + ": the header has " + std::to_string(names.size()) +
-                        " columns; the columns are " + List(names));
+                        " columns; the columns are " + List(names) + SpacedHint(names));
     }
     throw DataError(Location{source}.Prefix() + "no column " + Quoted(wanted) + "; the columns are " + List(names) +
-                    " (choose one with --column NAME or --column NUMBER)");
+                    " (choose one with --column NAME or --column NUMBER)" + SpacedHint(names));
 }
 
 }  // namespace pricefile

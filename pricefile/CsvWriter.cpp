@@ -109,7 +109,7 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     std::string scratch;
     if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
-        if (IsBlankRowQuick(record.text, layout.delimiter)) {  // written back as it is, without values
+        if (IsBlankRecord(record, layout.delimiter)) {  // written back as it is, without values
             out.append(record.text);
             out.append(record.end);
             sink.EndRecord();

@@ -50,7 +50,7 @@ void FindDateColumn(const TextInput &input, Layout &layout) {
         std::vector<std::string_view> fields;
         std::string scratch;
         while (rows.size() < kRowsLookedAt && reader.Next(record)) {
-            if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+            if (IsBlankRecord(record, layout.delimiter)) continue;
             if (SplitFields(record, layout.delimiter, input.name, fields, scratch, columns) != columns)
                 break;  // the first pass says what is wrong
             rows.emplace_back(fields.begin(), fields.end());

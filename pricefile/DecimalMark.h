@@ -1,8 +1,9 @@
 // Which decimal mark a file writes, decided from the evidence of the whole
 // file: a cell that reads as a number with only one of the two marks (0.507,
-// 1,5, 1.234,5, 15'596.08), numbers of four or more digits written without
-// grouping, a sep= line and the header's language. Where a value would
-// change by a factor and nothing decides, the file is refused.
+// 1,5, 1.234,5, 15'596.08, a quoted "0,10" in a comma file), numbers of four
+// or more digits written without grouping, a sep= line, the header's
+// language and the delimiter. Where a value would change by a factor and the
+// evidence conflicts or says nothing, the file is refused.
 #ifndef TAVREL_PRICEFILE_DECIMAL_MARK_H
 #define TAVREL_PRICEFILE_DECIMAL_MARK_H
 
@@ -31,9 +32,12 @@ MarkEvidence EvidenceOf(std::string_view cell);
 // list separator of those languages; '.' for sep=,; nothing otherwise.
 std::optional<char> HeaderHint(const std::vector<std::string> &names, std::optional<char> separatorLine);
 
-// Reads the rows of the file until the cells decide (all of them if
-// needed). Sets `note` when ungrouped numbers or the header decided an
-// ambiguous cell; throws OptionNeeded naming --decimal when nothing does.
+// Reads the rows of the file until a cell decides (all of them if needed);
+// a cell that reads either way is decided by a whole number written without
+// grouping in its own column, else by the other signs (the sep= line, the
+// header's language, ungrouped numbers elsewhere, the delimiter) when they
+// agree. Sets `note` when the decision is not obvious; throws OptionNeeded
+// naming --decimal when the signs conflict or say nothing.
 char DecideDecimalMark(const TextInput &input, const Layout &layout, std::optional<char> separatorLine,
                        std::string &note);
 

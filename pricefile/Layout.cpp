@@ -83,9 +83,7 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     const ColumnChoice choice = ChooseColumn(layout.names, name, source);
     layout.columnNote = choice.note;
     layout.column = choice.index;
-    layout.notation.decimal = decimal                    ? *decimal
-                              : layout.delimiter == ',' ? '.'
-                                                        : DecideDecimalMark(input, layout, separator, layout.decimalNote);
+    layout.notation.decimal = decimal ? *decimal : DecideDecimalMark(input, layout, separator, layout.decimalNote);
     layout.symbolColumn = ChooseSymbolColumn(layout.names, choices.by, layout.column, source);
     FindDateColumn(input, layout);
     return layout;

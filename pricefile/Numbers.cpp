@@ -13,13 +13,14 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes of a digit-group separator at `at` besides the notation's own
-// (an apostrophe, a space, a no-break space U+00A0 or U+202F, in UTF-8 or as
+// (an apostrophe, straight or as U+2019, which spreadsheets write for Swiss
+// groups; a space, a no-break space U+00A0 or U+202F; in UTF-8 or as
 // Windows-1252's single byte), or 0.
 size_t GroupSeparatorAt(std::string_view text, size_t at, Notation notation) {
     const char c = text[at];
-    if (c == notation.thousands() || c == '\'' || c == ' ' || c == '\xA0') return 1;
+    if (c == notation.thousands() || c == '\'' || c == ' ' || c == '\xA0' || c == '\x92') return 1;
     if (text.compare(at, 2, "\xC2\xA0") == 0) return 2;
-    if (text.compare(at, 3, "\xE2\x80\xAF") == 0) return 3;
+    if (text.compare(at, 3, "\xE2\x80\xAF") == 0 || text.compare(at, 3, "\xE2\x80\x99") == 0) return 3;
     return 0;
 }
 

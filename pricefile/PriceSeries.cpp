@@ -42,7 +42,7 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
     const bool learnDates = layout.column != layout.dateColumn;
     size_t firstSymbolRows = 0;
     while (reader.Next(record)) {
-        if (IsBlankRowQuick(record.text, layout.delimiter)) continue;
+        if (IsBlankRecord(record, layout.delimiter)) continue;
         const size_t row = series.prices.size();
         if (row % PriceSeries::kCheckpointRows == 0) {
             series.checkpoints.push_back({record.offset, record.line});
@@ -53,11 +53,17 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
         if (count != layout.names.size()) throw DataError(RaggedRow(file.AtLine(record.line), count, layout));
         float price = 0;
         const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, price);
-        if (problem != NumberProblem::None)
+        if (problem != NumberProblem::None) {
+            // --decimal is worth naming only where the other mark reads the cell.
+            const bool otherMarkReads =
+                problem == NumberProblem::NotANumber &&
+                ParseNumber(fields[layout.column], Notation{layout.notation.thousands()}).has_value();
             throw DataError(file.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
                             "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
                             " (every cell of the price column must be a finite number, with '" +
-                            std::string(1, layout.notation.decimal) + "' as the decimal mark; see --decimal)");
+                            std::string(1, layout.notation.decimal) + "' as the decimal mark" +
+                            (otherMarkReads ? "; see --decimal)" : ")"));
+        }
         series.prices.push_back(price);
         uint32_t symbol = 0;
         if (layout.symbolColumn) {

@@ -28,8 +28,9 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
         }
         if (undecidedDays) {  // both readings of a/b/YYYY give the order, neither the days
             plan.axis = AxisKind::Rows;
-            plan.note += "; read with the day or the month first they are in the same order, but their days are "
-                         "not known, so the chart is drawn by row number";
+            const std::string unknown = "read with the day or the month first they are in the same order, but their "
+                                        "days are not known, so the chart is drawn by row number";
+            plan.note = plan.note.empty() ? dates + " rise; " + unknown : plan.note + "; " + unknown;
         }
     } else if (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)) {
         plan.note = dates + " cannot be read: " + series.times.Problem() +

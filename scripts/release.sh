@@ -7,11 +7,13 @@
 #   tavrel-<version>.tgz                     the npm tarball
 #   SHA256SUMS
 # Everything is built from a clean export of the commit (uncommitted changes
-# never enter), with SOURCE_DATE_EPOCH the commit's time, so two runs give the
-# same bytes.
+# never enter), with SOURCE_DATE_EPOCH the commit's time and explicit modes
+# for every archive member, so two runs give the same bytes, whatever the
+# builder's umask.
 #   scripts/release.sh [--out DIR]      build into DIR (default dist/)
 #   scripts/release.sh --verify         build twice in two temporary folders,
-#                                       compare, then keep the first in dist/
+#                                       the second under umask 002, compare,
+#                                       then keep the first in dist/
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -29,6 +31,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+umask 022
 tavrel_require release
 # Debian's own nodejs comes without npm; a Node.js that brings its own conflicts with Debian's npm.
 command -v npm >/dev/null || tavrel_require web-npm
@@ -43,12 +46,21 @@ work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
 log() { echo "release: $*" >&2; }
 
+# Folders 0755, files 0644, or 0755 when executable: what the umask gave
+# them does not enter an archive.
+fix_modes() {
+    find "$1" -type d -exec chmod 0755 {} +
+    find "$1" -type f -perm /111 -exec chmod 0755 {} +
+    find "$1" -type f ! -perm /111 -exec chmod 0644 {} +
+}
+
 # CPack writes archive members in the order the file system lists them; these
 # write them again sorted by name, with the commit's time and root as owner.
 normalise_tar_gz() {
     local archive=$1 unpacked
     unpacked=$(mktemp -d)
     tar -xzf "${archive}" -C "${unpacked}"
+    fix_modes "${unpacked}"
     (cd "${unpacked}" && find . -mindepth 1 -maxdepth 1 -printf '%P\0' | sort -z |
         tar --null --files-from=- --sort=name --mtime="@${SOURCE_DATE_EPOCH}" --owner=0 --group=0 \
             --numeric-owner --format=gnu -cf - | gzip -9n >"${archive}")
@@ -59,9 +71,47 @@ normalise_zip() {
     unpacked=$(mktemp -d)
     unzip -q "${archive}" -d "${unpacked}"
     rm "${archive}"
+    fix_modes "${unpacked}"
     find "${unpacked}" -exec touch --no-dereference --date="@${SOURCE_DATE_EPOCH}" {} +
     (cd "${unpacked}" && find . -mindepth 1 -printf '%P\n' | sort | zip -qX -@ "${archive}")
     rm -rf "${unpacked}"
+}
+
+# The wheel's members keep their bytes, names, times and order; only their
+# modes are set, as fix_modes sets them (RECORD holds no modes).
+normalise_wheel() {
+    /usr/bin/python3 - "$1" <<'PY'
+import shutil, sys, zipfile
+path = sys.argv[1]
+with zipfile.ZipFile(path) as source, zipfile.ZipFile(path + ".new", "w") as target:
+    for member in source.infolist():
+        mode = 0o755 if member.is_dir() or (member.external_attr >> 16) & 0o111 else 0o644
+        kind = 0o040000 if member.is_dir() else 0o100000
+        member.external_attr = ((kind | mode) << 16) | (0x10 if member.is_dir() else 0)
+        target.writestr(member, source.read(member), compress_type=member.compress_type)
+shutil.move(path + ".new", path)
+PY
+}
+
+# The .deb's ar members (CPack writes them with the umask's modes) get 0644;
+# every other header field and byte stays.
+normalise_deb() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+if data[:8] != b"!<arch>\n":
+    sys.exit(path + ": not an ar archive")
+at = 8
+while at < len(data):
+    header = data[at:at + 60]
+    if len(header) < 60 or header[58:60] != b"`\n":
+        sys.exit(path + ": a truncated ar member header")
+    data[at + 40:at + 48] = b"100644  "
+    at += 60 + int(header[48:58])
+    at += at % 2
+open(path, "wb").write(data)
+PY
 }
 
 # build_release WORK DEST: every package of the commit, built inside WORK, into DEST.
@@ -84,6 +134,7 @@ build_release() {
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)
     cp "${build}"/linux/tavrel_*.deb "${build}"/linux/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
+    normalise_deb "$(echo "${dest}"/tavrel_*.deb)"
     normalise_tar_gz "$(echo "${dest}"/TavrelFilter-*-Linux-*.tar.gz)"
 
     log "Windows builds (.zip)"
@@ -110,6 +161,10 @@ build_release() {
     for sdist in "${dest}"/tavrel-*.tar.gz; do
         [ -e "${sdist}" ] && normalise_tar_gz "${sdist}"
     done
+    local wheel
+    for wheel in "${dest}"/tavrel-*.whl; do
+        [ -e "${wheel}" ] && normalise_wheel "${wheel}"
+    done
 
     log "npm tarball (npm pack)"
     # prepack builds dist/ with the package's own build tools (esbuild, from its lock file).
@@ -118,7 +173,10 @@ build_release() {
         log "npm pack failed; the end of its log:"
         tail -n 5 "${work}/npm.log" | sed 's/^/    /' >&2
         failed+=("npm")
-    elif ! tar -tzf "${dest}"/tavrel-*.tgz | grep -qx 'package/dist/index.js'; then
+    # Listed to a file first: grep -q stops at the first match, and under
+    # pipefail tar, killed writing the rest, would fail the test.
+    elif ! tar -tzf "${dest}"/tavrel-*.tgz >"${work}/npm-files" ||
+         ! grep -qx 'package/dist/index.js' "${work}/npm-files"; then
         log "the npm tarball holds no dist/index.js (nothing builds js/dist before npm pack)"
         failed+=("npm")
     fi
@@ -138,8 +196,11 @@ list_artefacts() {
 
 if [ "${verify}" -eq 1 ]; then
     build_release "${work}/first" "${work}/first/dist"
-    build_release "${work}/second" "${work}/second/dist"
-    failed=$(cat "${work}/first/failed")
+    # Another umask must not change a byte.
+    (umask 002 && build_release "${work}/second" "${work}/second/dist")
+    # A package either build could not make is not released.
+    failed=$(cat "${work}/first/failed" "${work}/second/failed" | tr ' ' '\n' | sed '/^$/d' | sort -u |
+             paste -sd ' ')
     log "comparing the two builds"
     same=yes
     if ! diff <(cd "${work}/first/dist" && ls) <(cd "${work}/second/dist" && ls) >&2; then

@@ -3,8 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "Errors.h"
 #include "Numbers.h"
@@ -46,9 +49,10 @@ int32_t PeriodOption(const std::string &name, const std::string &text, int32_t s
 
 std::optional<char> DelimiterOption(const std::string &text) {
     if (text.empty()) return std::nullopt;
-    if (text == "tab" || text == "\\t") return '\t';
-    if (text.size() == 1 && text != "\"" && text != "\r" && text != "\n") return text[0];
-    throw UsageError("--delimiter " + text + ": give one character (, ; | or tab)");
+    if (text == "tab" || text == "\\t" || text == "\t") return '\t';
+    if (text == "space" || text == " ") return ' ';
+    if (text == "," || text == ";" || text == "|") return text[0];
+    throw UsageError("--delimiter " + text + ": give , ; | tab or space");
 }
 
 std::optional<char> DecimalOption(const std::string &text) {
@@ -69,7 +73,7 @@ void Describe(CLI::App &app, Options &options) {
     app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
     app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
         ->type_name("FILE.svg");
-    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | or tab (default: from the header line)")
+    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | tab or space (default: from the header line)")
         ->type_name("CHAR");
     app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)")
         ->type_name("MARK");
@@ -87,25 +91,33 @@ void Describe(CLI::App &app, Options &options) {
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
                "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
                "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
-               "Exit status: 0 on success, 1 for bad input data, 2 for bad usage (and for a file that needs\n"
-               "an option to be read right, such as --decimal or --no-header). With -o or --chart,\n"
-               "nothing is written unless the whole run succeeds; standard output comes last.\n");
+               "Exit status:\n"
+               "  0      success\n"
+               "  1      bad input data (a missing or unreadable input, no price column, a cell that is not a\n"
+               "         number, ...), output that cannot be written, or out of memory\n"
+               "  2      bad usage (an unknown option or a bad value, a target that is a directory, the same\n"
+               "         file twice, ...), and a file that needs an option to be read right: --decimal, or\n"
+               "         --no-header without --column N\n"
+               "  128+n  ended by signal n (141: SIGPIPE), after removing the staged files\n"
+               "With -o or --chart, nothing is written unless the whole run succeeds; standard output\n"
+               "comes last.\n");
 }
 
-// Only SVG is drawn: a name that asks for another image format is refused
-// rather than given SVG bytes.
+// Only SVG is drawn: a name that asks for another format (another image,
+// compressed SVG, a CSV) is refused rather than given SVG bytes. A name
+// without an extension (a device, a FIFO) is written as it is.
 void CheckChartName(const std::string &chart, const std::string &output) {
     if (chart == "-" && (output.empty() || output == "-"))
         throw UsageError("--chart -: the CSV goes to standard output too; write it to a file with -o FILE, or the "
                          "chart with --chart FILE.svg");
     const size_t dot = chart.rfind('.');
-    if (dot == std::string::npos || chart.find('/', dot) != std::string::npos) return;
+    if (dot == std::string::npos || chart.find_first_of("/\\", dot) != std::string::npos) return;
     std::string extension = chart.substr(dot + 1);
     for (char &c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char *image : {"png", "jpg", "jpeg", "gif", "webp", "bmp", "tif", "tiff", "pdf", "eps"})
-        if (extension == image)
-            throw UsageError("--chart " + chart + ": the chart is drawn as SVG only; give a name ending in .svg (for "
-                             "example --chart " + chart.substr(0, dot) + ".svg)");
+    if (extension != "svg")
+        throw UsageError("--chart " + chart + ": the chart is drawn as SVG only" +
+                         (extension == "svgz" ? std::string(", uncompressed") : std::string()) +
+                         "; give a name ending in .svg (for example --chart " + chart.substr(0, dot) + ".svg)");
 }
 
 Settings Checked(const CLI::App &app, const Options &options) {
@@ -130,6 +142,20 @@ Settings Checked(const CLI::App &app, const Options &options) {
     return settings;
 }
 
+// The help or the version on standard output, which must take it all: a
+// full or closed one is an error, as for the CSV.
+int PrintAndExit(const CLI::App &app, const CLI::ParseError &request) {
+    std::ostringstream text;
+    const int status = app.exit(request, text, text);
+    const std::string bytes = text.str();
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tavrel: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char **argv) {
@@ -144,7 +170,7 @@ CommandLine ParseCommandLine(int argc, char **argv) {
         app.parse(argc, argv);
         return {Checked(app, options), 0};
     } catch (const CLI::ParseError &error) {
-        if (error.get_exit_code() == 0) return {std::nullopt, app.exit(error)};  // --help, --version
+        if (error.get_exit_code() == 0) return {std::nullopt, PrintAndExit(app, error)};  // --help, --version
         std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
         return {std::nullopt, 2};
     } catch (const UsageError &error) {

@@ -48,7 +48,7 @@ set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-${CMA
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${packaging_dir}/PerGenerator.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${packaging_dir}/FixedTimes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${packaging_dir}/FixedModes.cmake ${packaging_dir}/FixedTimes.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME tavrel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -68,7 +68,8 @@ def main():
               f"Dask on {workers} worker processes (x: against pandas)")
 
         def pandas_route(folder):
-            bars = pd.concat([pd.read_csv(path) for path in sorted(folder.glob("*.csv"))],
+            bars = pd.concat([pd.read_csv(path, parse_dates=["Date"])
+                              for path in sorted(folder.glob("*.csv"))],
                              ignore_index=True)
             return tavrel.indicators(bars, by="Symbol")
 
@@ -82,7 +83,7 @@ def main():
                 # One partition a file where the files hold whole symbols.
                 blocks = {"blocksize": None} if options.get("partitioned") else {}
                 begin = time.perf_counter()
-                bars = dd.read_csv(str(folder / "*.csv"), **blocks)
+                bars = dd.read_csv(str(folder / "*.csv"), parse_dates=["Date"], **blocks)
                 result = tavrel.indicators(bars, by="Symbol", **options).persist()
                 wait(result)
                 took = time.perf_counter() - begin

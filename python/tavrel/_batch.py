@@ -76,9 +76,50 @@ def run_columns(singles: NDArray[Any], period: int, hp_period: int,
 
 def _nan_inside(where: str) -> ValueError:
     return ValueError(f"tavrel: {where} is NaN inside the series (between its first and last "
-                      "number): drop it (dropna()) or fill it (ffill()) first, or pass "
-                      "nan_policy='propagate' for the library's behaviour (windows holding a "
-                      "NaN carry it on)")
+                      "number): pass nan_policy='omit' to compute each series without its NaN "
+                      "rows (they stay NaN in the result), or nan_policy='propagate' for the "
+                      "library's behaviour (windows holding a NaN carry it on)")
+
+
+def run_omitting(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any],
+                 period: int, hp_period: int, smoothed: Optional[NDArray[Any]],
+                 swings: Optional[NDArray[Any]], *, fill: bool = True,
+                 mask_rows: int = FIRST_WRITTEN) -> None:
+    """run_series with each series' NaN rows left out: the others are
+    computed as one series, the NaN rows stay NaN (with fill; else they are
+    not written). singles and the results are C-contiguous, of any shape."""
+    singles = singles.reshape(-1)
+    smoothed = None if smoothed is None else smoothed.reshape(-1)
+    swings = None if swings is None else swings.reshape(-1)
+    keep = ~np.isnan(singles)
+    series_of = np.repeat(np.arange(lengths.shape[0]), lengths)
+    kept_lengths = np.bincount(series_of[keep], minlength=lengths.shape[0]).astype(np.int64)
+    kept_offsets = (np.cumsum(kept_lengths) - kept_lengths).astype(np.int64)
+    kept = np.ascontiguousarray(singles[keep])
+    targets = [None if target is None else np.ascontiguousarray(target[keep])
+               for target in (smoothed, swings)]
+    run_series(kept, kept_offsets, kept_lengths, period, hp_period, targets[0], targets[1],
+               carry_nan=False, fill=fill, mask_rows=mask_rows,
+               nan_error=lambda series, position: "")  # no NaN is left
+    for target, values in zip((smoothed, swings), targets):
+        if target is not None:
+            if fill:
+                target[~keep] = np.nan
+            target[keep] = values
+
+
+def run_policy(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any], period: int,
+               hp_period: int, smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]],
+               *, nan_policy: str, nan_error: NanError, fill: bool = True,
+               mask_rows: int = FIRST_WRITTEN) -> None:
+    """run_series under a nan_policy ('raise', 'propagate' or 'omit')."""
+    if nan_policy == "omit":
+        run_omitting(singles, offsets, lengths, period, hp_period, smoothed, swings, fill=fill,
+                     mask_rows=mask_rows)
+    else:
+        run_series(singles, offsets, lengths, period, hp_period, smoothed, swings,
+                   carry_nan=nan_policy == "propagate", nan_error=nan_error, fill=fill,
+                   mask_rows=mask_rows)
 
 
 def panel_layout(count: int, length: int) -> Tuple[NDArray[Any], NDArray[Any]]:

@@ -27,12 +27,14 @@ import pandas as pd  # type: ignore[import]
 from dask.dataframe.io.io import from_delayed
 from dask.delayed import delayed
 
-from ._batch import run_series
-from ._frames import (check_columns, frame_indicators, grouped_routines, index_names,
-                      with_results)
+from ._batch import run_policy
+from ._frames import (check_columns, frame_dates, frame_indicators, grouped_routines,
+                      index_names, with_results)
+from ._order import dates_of, instants, newest_first, source_name, unordered_message
 from ._series import as_singles
 
-_PRICE, _PART, _ROW = "__tavrel_price", "__tavrel_partition", "__tavrel_row"
+_PRICE, _PART, _ROW, _DATE = ("__tavrel_price", "__tavrel_partition", "__tavrel_row",
+                              "__tavrel_date")
 _KEY = "__tavrel_key{}"
 
 
@@ -41,36 +43,113 @@ def _result_meta(meta: pd.DataFrame, warn: bool = False) -> pd.DataFrame:
     return with_results(meta, empty, empty, warn)
 
 
-def _column_singles(part: pd.DataFrame, column: Any) -> NDArray[Any]:
-    return as_singles(part[column])[0]
+def _column_singles(part: pd.DataFrame, column: Any,
+                    dates: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
+    when = None if dates is None else instants(dates_of(part, dates), source_name(dates))
+    return as_singles(part[column])[0], when
 
 
-def _whole_series(pieces: List[NDArray[Any]], column: Any, period: int, hp_period: int,
-                  carry_nan: bool, mask_rows: int) -> List[Tuple[NDArray[Any], NDArray[Any]]]:
-    singles = np.ascontiguousarray(np.concatenate(pieces))
+def _whole_series(pieces: List[Tuple[NDArray[Any], Optional[NDArray[Any]]]], column: Any,
+                  period: int, hp_period: int, nan_policy: str, mask_rows: int,
+                  dates: Any) -> List[Tuple[NDArray[Any], NDArray[Any]]]:
+    singles = np.ascontiguousarray(np.concatenate([piece[0] for piece in pieces]))
+    backwards = False
+    if dates is not None:
+        when = np.concatenate([piece[1] for piece in pieces if piece[1] is not None])
+
+        def unordered(_: int, row: int, repeated: bool) -> str:
+            return unordered_message(f"{source_name(dates)} (counting the rows of all "
+                                     "partitions)", row, pd.Timestamp(when[row]),
+                                     pd.Timestamp(when[row - 1]), repeated)
+
+        backwards = bool(newest_first(when, np.zeros(1, dtype=np.int64),
+                                      np.array([when.shape[0]], np.int64), unordered)[0])
+        if backwards:
+            singles = singles[::-1].copy()
     smoothed, swings = np.empty_like(singles), np.empty_like(singles)
-    run_series(singles, np.zeros(1, dtype=np.int64), np.array([singles.shape[0]], np.int64),
-               period, hp_period, smoothed, swings, carry_nan=carry_nan, mask_rows=mask_rows,
+    run_policy(singles, np.zeros(1, dtype=np.int64), np.array([singles.shape[0]], np.int64),
+               period, hp_period, smoothed, swings, nan_policy=nan_policy, mask_rows=mask_rows,
                nan_error=lambda _, row: f"{column}[{row}] (counting the rows of all partitions)")
-    bounds = np.cumsum([piece.shape[0] for piece in pieces])[:-1]
+    if backwards:
+        smoothed, swings = smoothed[::-1].copy(), swings[::-1].copy()
+    bounds = np.cumsum([piece[0].shape[0] for piece in pieces])[:-1]
     return list(zip(np.split(smoothed, bounds), np.split(swings, bounds)))
 
 
-def _placed(part: pd.DataFrame, values: Tuple[NDArray[Any], NDArray[Any]]) -> pd.DataFrame:
-    return with_results(part, values[0], values[1], warn=False)
+def _placed(part: pd.DataFrame, values: Tuple[NDArray[Any], NDArray[Any]],
+            copy: bool) -> pd.DataFrame:
+    return with_results(part, values[0], values[1], warn=False, copy=copy)
 
 
-def _one_series(frame: Any, column: Any, period: int, hp_period: int, carry_nan: bool,
-                mask_rows: int) -> Any:
+def _one_series(frame: Any, column: Any, period: int, hp_period: int, nan_policy: str,
+                mask_rows: int, dates: Any, copy: bool) -> Any:
     parts = frame.to_delayed()
-    pieces = [delayed(_column_singles, pure=True)(part, column) for part in parts]
+    pieces = [delayed(_column_singles, pure=True)(part, column, dates) for part in parts]
     results = delayed(_whole_series, pure=True, nout=len(parts))(
-        pieces, column, period, hp_period, carry_nan, mask_rows)
-    placed = [delayed(_placed, pure=True)(part, results[number])
+        pieces, column, period, hp_period, nan_policy, mask_rows, dates)
+    placed = [delayed(_placed, pure=True)(part, results[number], copy)
               for number, part in enumerate(parts)]
     divisions = frame.divisions if frame.known_divisions else None
     return from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
-                           verify_meta=False)
+                        verify_meta=False)
+
+
+def _partition_keys(part: pd.DataFrame, by: List[Any], dropna: bool) -> pd.DataFrame:
+    """The distinct keys of a partition's rows."""
+    keys = pd.DataFrame({place: (part[name] if name in part.columns
+                                 else part.index.get_level_values(name)).to_numpy()
+                         for place, name in enumerate(by)})
+    return keys.dropna().drop_duplicates() if dropna else keys.drop_duplicates()
+
+
+def _no_group_spans_partitions(keys: List[pd.DataFrame], by: List[Any]) -> bool:
+    """partitioned=True, verified: no key in two partitions."""
+    numbered = pd.concat([part.assign(__part=number) for number, part in enumerate(keys)],
+                         ignore_index=True)
+    places = list(range(len(by)))
+    repeated = numbered[numbered.duplicated(places, keep=False)]
+    if len(repeated):
+        first = repeated.iloc[0]
+        key = tuple(first[place] for place in places)
+        where = sorted(set(repeated[(repeated[places] == first[places]).all(axis=1)]["__part"]))
+        raise ValueError(f"tavrel: partitioned=True, but the group "
+                         f"{key[0] if len(key) == 1 else key!r} has rows in partitions "
+                         f"{where[0]} and {where[1]}: leave partitioned out to have the "
+                         "groups shuffled into one partition each")
+    return True
+
+
+def _verified_groups(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
+                     nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
+                     copy: bool) -> Any:
+    """Each partition computed where it is; each result then waits for the
+    check of every partition's keys (small), not the computing."""
+    computed = frame.map_partitions(frame_indicators, column, period, hp_period, by, nan_policy,
+                                    mask_rows, dates, dropna, copy, False,
+                                    meta=_result_meta(frame._meta))
+    keys = [delayed(_partition_keys, pure=True)(part, by, dropna)
+            for part in computed.to_delayed(optimize_graph=False)]
+    verified = delayed(_no_group_spans_partitions, pure=True)(keys, by)
+    return computed.map_partitions(_after_check, verified, meta=computed._meta)
+
+
+def _after_check(part: pd.DataFrame, verified: bool) -> pd.DataFrame:
+    assert verified
+    return part
+
+
+def _sorted_by_date(part: pd.DataFrame, column: Any, period: int, hp_period: int,
+                    by: List[Any], nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
+                    copy: bool) -> pd.DataFrame:
+    """A partition from set_index: its rows' order is the shuffle's, so
+    each group is taken in the order of its dates, and put back."""
+    when = instants(dates_of(part, dates), source_name(dates))
+    order = np.argsort(when, kind="stable")
+    computed = frame_indicators(part.iloc[order], column, period, hp_period, by, nan_policy,
+                                mask_rows, dates, dropna, copy, False)
+    back = np.empty_like(order)
+    back[order] = np.arange(order.shape[0])
+    return computed.iloc[back]
 
 
 def _groups_within_partitions(frame: Any, by: List[Any]) -> bool:
@@ -102,86 +181,110 @@ def _in_frame_order(part: pd.DataFrame, helpers: List[str]) -> pd.DataFrame:
 
 
 def _shuffled_once(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
-                   carry_nan: bool, mask_rows: int) -> Any:
+                   nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
+                   copy: bool) -> Any:
     numbered = frame.map_partitions(_numbered, by, meta=_numbered(frame._meta, by))
     keys = _shuffle_keys(frame, by)
     helpers = [_PART, _ROW] + [key for key in keys if key not in frame.columns]
     shuffled = numbered.shuffle(keys, npartitions=frame.npartitions)
     return shuffled.map_partitions(_computed_in_order, helpers, column, period, hp_period, by,
-                                   carry_nan, mask_rows, meta=_result_meta(frame._meta))
+                                   nan_policy, mask_rows, dates, dropna, copy,
+                                   meta=_result_meta(frame._meta))
 
 
 def _computed_in_order(part: pd.DataFrame, helpers: List[str], column: Any, period: int,
-                       hp_period: int, by: List[Any], carry_nan: bool,
-                       mask_rows: int) -> pd.DataFrame:
+                       hp_period: int, by: List[Any], nan_policy: str, mask_rows: int,
+                       dates: Any, dropna: bool, copy: bool) -> pd.DataFrame:
     return frame_indicators(_in_frame_order(part, helpers), column, period, hp_period, by,
-                            carry_nan, mask_rows, warn=False)
+                            nan_policy, mask_rows, dates, dropna, copy, warn=False)
 
 
-def _key_rows(part: pd.DataFrame, number: int, column: Any, by: List[Any]) -> pd.DataFrame:
+def _key_rows(part: pd.DataFrame, number: int, column: Any, by: List[Any],
+              dates: Any) -> pd.DataFrame:
     """The keys and prices of a partition's rows, with where each row lives."""
     keys = [part[name] if name in part.columns else part.index.get_level_values(name)
             for name in by]
     rows = pd.DataFrame({_KEY.format(place): np.asarray(key) for place, key in enumerate(keys)},
                         index=part.index)
     rows[_PRICE] = as_singles(part[column])[0]
+    if dates is not None:
+        rows[_DATE] = dates_of(part, dates)
     rows[_PART] = np.int64(number)
     rows[_ROW] = np.arange(len(part), dtype=np.int64)
     return rows
 
 
 def _groups_of_partition(rows: pd.DataFrame, keys: List[str], column: Any, period: int,
-                         hp_period: int, carry_nan: bool, mask_rows: int) -> pd.DataFrame:
+                         hp_period: int, nan_policy: str, mask_rows: int, dates: Any,
+                         dropna: bool) -> pd.DataFrame:
     rows = rows.iloc[np.lexsort((rows[_ROW].to_numpy(), rows[_PART].to_numpy()))]
     smoothed, swings = grouped_routines(rows, rows[_PRICE].to_numpy(), keys, period,
-                                        hp_period, carry_nan, mask_rows, column)
+                                        hp_period, nan_policy, mask_rows, column,
+                                        None if dates is None else ("column", _DATE), dropna)
     return pd.DataFrame({_PART: rows[_PART].to_numpy(), _ROW: rows[_ROW].to_numpy(),
                          "filter": smoothed, "oscillator": swings})
 
 
-def _placed_home(part: pd.DataFrame, computed: pd.DataFrame) -> pd.DataFrame:
+def _placed_home(part: pd.DataFrame, computed: pd.DataFrame, copy: bool) -> pd.DataFrame:
     smoothed = np.full(len(part), np.nan, dtype=np.float32)
     swings = np.full(len(part), np.nan, dtype=np.float32)
     rows = computed[_ROW].to_numpy()
     smoothed[rows] = computed["filter"].to_numpy()
     swings[rows] = computed["oscillator"].to_numpy()
-    return with_results(part, smoothed, swings, warn=False)
+    return with_results(part, smoothed, swings, warn=False, copy=copy)
 
 
 def _shuffled_there_and_back(frame: Any, column: Any, period: int, hp_period: int,
-                             by: List[Any], carry_nan: bool, mask_rows: int) -> Any:
+                             by: List[Any], nan_policy: str, mask_rows: int, dates: Any,
+                             dropna: bool, copy: bool) -> Any:
     parts = frame.to_delayed()
     count = len(parts)
-    rows_meta = _key_rows(frame._meta, 0, column, by)
-    rows = from_delayed([delayed(_key_rows, pure=True)(part, number, column, by)
-                            for number, part in enumerate(parts)], meta=rows_meta,
-                           verify_meta=False)
+    rows_meta = _key_rows(frame._meta, 0, column, by, dates)
+    rows = from_delayed([delayed(_key_rows, pure=True)(part, number, column, by, dates)
+                         for number, part in enumerate(parts)], meta=rows_meta,
+                        verify_meta=False)
     keys = [_KEY.format(place) for place in range(len(by))]
-    arguments = (keys, column, period, hp_period, carry_nan, mask_rows)
+    arguments = (keys, column, period, hp_period, nan_policy, mask_rows, dates, dropna)
     shuffled = rows.shuffle(on=keys, npartitions=count)  # type: ignore[no-untyped-call]
     computed = shuffled.map_partitions(
         _groups_of_partition, *arguments, meta=_groups_of_partition(rows_meta, *arguments))
     # Partition n of the result holds exactly the rows of partition n.
     home = computed.set_index(_PART, divisions=list(range(count)) + [count - 1])
-    placed = [delayed(_placed_home, pure=True)(part, values)
+    placed = [delayed(_placed_home, pure=True)(part, values, copy)
               for part, values in zip(parts, home.to_delayed())]
     divisions = frame.divisions if frame.known_divisions else None
     return from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
-                           verify_meta=False)
+                        verify_meta=False)
 
 
 def dask_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
-                    carry_nan: bool, mask_rows: int, partitioned: bool,
-                    keep_partitions: bool) -> Any:
+                    nan_policy: str, mask_rows: int, partitioned: bool, keep_partitions: bool,
+                    dates: Any, order: str, dropna: bool, copy: bool) -> Any:
     check_columns(frame.columns, index_names(frame._meta.index), column, by)
     as_singles(frame._meta[column])  # the dtype's errors now, not at compute time
     _result_meta(frame._meta, warn=True)  # and the warning on replaced columns
+    source = frame_dates(frame._meta, dates, order)
+    if source is not None:
+        instants(dates_of(frame._meta, source), source_name(source))  # strings: an error now
     if not by:
-        return _one_series(frame, column, period, hp_period, carry_nan, mask_rows)
-    if partitioned or _groups_within_partitions(frame, by):
-        return frame.map_partitions(frame_indicators, column, period, hp_period, by, carry_nan,
-                                    mask_rows, False, meta=_result_meta(frame._meta))
+        return _one_series(frame, column, period, hp_period, nan_policy, mask_rows, source,
+                           copy)
+    arguments = (column, period, hp_period, by, nan_policy, mask_rows, source, dropna, copy)
+    if partitioned:
+        return _verified_groups(frame, *arguments)
+    if _groups_within_partitions(frame, by):
+        if source is None and order == "time":
+            raise ValueError(f"tavrel: by={by[0]!r} names the index, whose partitions keep each "
+                             "group whole, but not its rows' order (set_index sorts by the key "
+                             "alone): name the dates with dates= to have each group taken in "
+                             "their order, or pass order='file' to take each partition's rows "
+                             "as they stand")
+        if source is None:
+            return frame.map_partitions(frame_indicators, column, period, hp_period, by,
+                                        nan_policy, mask_rows, None, dropna, copy, False,
+                                        meta=_result_meta(frame._meta))
+        return frame.map_partitions(_sorted_by_date, *arguments,
+                                    meta=_result_meta(frame._meta))
     if keep_partitions:
-        return _shuffled_there_and_back(frame, column, period, hp_period, by, carry_nan,
-                                        mask_rows)
-    return _shuffled_once(frame, column, period, hp_period, by, carry_nan, mask_rows)
+        return _shuffled_there_and_back(frame, *arguments)
+    return _shuffled_once(frame, *arguments)

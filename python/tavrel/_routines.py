@@ -2,17 +2,22 @@
 batch entry."""
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Optional
+from typing import TYPE_CHECKING, Any, Optional, Sequence, TypeVar, Union, overload
 
 import numpy as np
 
 if TYPE_CHECKING:
+    import pandas as pd  # type: ignore[import]
     from numpy.typing import NDArray
 
-from ._batch import panel_layout, run_columns, run_one, run_series
+from ._types import NanPolicy, Order
+
+from ._batch import panel_layout, run_columns, run_one, run_policy, run_series
 from ._library import tavrel_filter, tavrel_oscillator
-from ._series import (FIRST_WRITTEN, as_panel, as_singles, checked_nan_policy, checked_period,
-                      is_pandas_frame, panel_position_name, position_name, result_series)
+from ._order import checked_order, instants, is_dates, newest_first, unordered_message
+from ._series import (FIRST_WRITTEN, _is_instance_of, as_panel, as_singles,
+                      checked_nan_policy, checked_period, is_pandas_frame, panel_position_name,
+                      position_name, result_series)
 
 
 def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
@@ -38,47 +43,95 @@ def _is_panel(prices: Any) -> bool:
     return ndim == 2
 
 
+def _newest_first(index: Any, order: str, what: str) -> bool:
+    """Whether a series' dates (a date index, else none) run newest first;
+    an error when they are neither rising nor falling."""
+    if order == "file" or index is None or getattr(index, "nlevels", 1) != 1 \
+            or not is_dates(index):
+        return False
+    dates = instants(index, "the index")
+    length = np.array([dates.shape[0]], dtype=np.int64)
+
+    def unordered(_: int, position: int, repeated: bool) -> str:
+        return unordered_message(what, index[position], index[position],
+                                 index[position - 1], repeated)
+
+    return bool(newest_first(dates, np.zeros(1, dtype=np.int64), length, unordered)[0])
+
+
 def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan_policy: str,
-             out: Optional[NDArray[Any]]) -> Any:
+             out: Optional[NDArray[Any]], order: str = "time") -> Any:
     period = checked_period(period, "period")
     hp_period = checked_period(hp_period, "hp_period")
-    carry_nan = checked_nan_policy(nan_policy)
+    nan_policy = checked_nan_policy(nan_policy)
+    order = checked_order(order)
     if _is_panel(prices):
         if out is not None:
             raise ValueError("tavrel: out takes one series; a panel's results come back new")
-        return _panel_routine(name, prices, period, hp_period, axis, carry_nan)
+        return _panel_routine(name, prices, period, hp_period, axis, nan_policy, order)
+    if _is_instance_of(prices, "pandas", "Series") and \
+            _newest_first(prices.index, order, "the series' index"):
+        # Oldest first, every row in its place: the reversed series' results, reversed.
+        backwards = None if out is None else out[::-1].copy()
+        result = _routine(name, prices.iloc[::-1], period, hp_period, axis, nan_policy,
+                          backwards, "file")
+        if out is None:
+            return result.iloc[::-1]
+        out[:] = backwards[::-1]  # type: ignore[index]
+        return out
     singles, index = as_singles(prices)
     length = singles.shape[0]
     result = result_series(out, length)
     if out is not None and np.may_share_memory(out, singles):
         singles = singles.copy()  # the library would read what it has just written
     targets = (result, None) if name == "filter" else (None, result)
-    run_one(singles, period, hp_period, *targets, carry_nan=carry_nan, fill=out is None,
-            nan_error=lambda position: position_name(index, position))
+    if nan_policy == "omit":
+        run_policy(singles, *panel_layout(1, length), period, hp_period, *targets,
+                   nan_policy=nan_policy, fill=out is None,
+                   nan_error=lambda _, position: position_name(index, position))
+    else:
+        run_one(singles, period, hp_period, *targets, carry_nan=nan_policy == "propagate",
+                fill=out is None, nan_error=lambda position: position_name(index, position))
     if out is not None or index is None:
         return result
-    import pandas as pd  # type: ignore[import]
+    import pandas as pd
 
     return pd.Series(result, index=index, name=name, copy=False)
 
 
 def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: int,
-                   carry_nan: bool) -> Any:
+                   nan_policy: str, order: str) -> Any:
+    if is_pandas_frame(prices):
+        dates = prices.index if axis % 2 == 0 else prices.columns
+        if _newest_first(dates, order, "the frame's " + ("index" if axis % 2 == 0
+                                                         else "columns")):
+            backwards = prices.iloc[::-1] if axis % 2 == 0 else prices.iloc[:, ::-1]
+            result = _panel_routine(name, backwards, period, hp_period, axis, nan_policy,
+                                    "file")
+            return result.iloc[::-1] if axis % 2 == 0 else result.iloc[:, ::-1]
     singles, frame, in_columns = as_panel(prices, axis)
     axis %= 2
-    result = np.empty_like(singles)
+    result = np.empty(singles.shape, dtype=np.float32)  # a plain array, even from a memmap
     targets = (result, None) if name == "filter" else (None, result)
 
     def nan_error(series: int, sample: int) -> str:
         return panel_position_name(frame, axis, series, sample)
 
-    if in_columns:
-        run_columns(singles, period, hp_period, *targets, carry_nan=carry_nan,
+    if nan_policy == "omit":
+        # Series after series in memory, as the batch entry takes them.
+        series_major = np.ascontiguousarray(singles.T if in_columns else singles)
+        computed = np.empty(series_major.shape, dtype=np.float32)
+        run_policy(series_major, *panel_layout(*series_major.shape), period, hp_period,
+                   *((computed, None) if name == "filter" else (None, computed)),
+                   nan_policy=nan_policy, nan_error=nan_error)
+        values = computed.T if axis == 0 else computed
+    elif in_columns:
+        run_columns(singles, period, hp_period, *targets, carry_nan=nan_policy == "propagate",
                     nan_error=nan_error)
         values = result if axis == 0 else result.T
     else:
         run_series(singles, *panel_layout(*singles.shape), period, hp_period, *targets,
-                   carry_nan=carry_nan, nan_error=nan_error)
+                   carry_nan=nan_policy == "propagate", nan_error=nan_error)
         values = result.T if axis == 0 else result
     if frame is None:
         return values
@@ -87,8 +140,27 @@ def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: in
     return pd.DataFrame(values, index=frame.index, columns=frame.columns, copy=False)
 
 
-def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "raise",
-           out: Optional[NDArray[np.float32]] = None) -> Any:
+Numbers = Union[Sequence[float], Sequence[Sequence[float]]]
+# A Series gives a Series, a DataFrame a DataFrame.
+Pandas = TypeVar("Pandas", "pd.Series", "pd.DataFrame")
+
+
+# Without pandas' stubs pd.Series is Any, and mypy sees the pandas overload
+# overlap this one.
+@overload
+def filter(prices: Union[NDArray[Any], Numbers],  # type: ignore[misc]
+           period: int = ..., *, axis: int = ...,
+           nan_policy: NanPolicy = ..., out: Optional[NDArray[np.float32]] = ...,
+           order: Order = ...) -> NDArray[np.float32]: ...
+
+
+@overload
+def filter(prices: Pandas, period: int = ..., *, axis: int = ..., nan_policy: NanPolicy = ...,
+           out: None = ..., order: Order = ...) -> Pandas: ...
+
+
+def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: NanPolicy = "raise",
+           out: Optional[NDArray[np.float32]] = None, order: Order = "time") -> Any:
     """The median of the last five prices, exponentially smoothed.
 
     ``prices`` is one series of real numbers (a numpy array, a list, a
@@ -109,7 +181,14 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "r
     each value needs five samples. A NaN inside the span is a ValueError
     naming it: ``dropna()`` or ``ffill()`` first, or pass
     ``nan_policy="propagate"`` for the library's own behaviour, in which
-    every window holding a NaN gives NaN and the recursion carries it on.
+    every window holding a NaN gives NaN and the recursion carries it on,
+    or ``nan_policy="omit"``: each series is computed without its NaN rows
+    (a halted day), which stay NaN in the result.
+
+    Time order: a Series or DataFrame whose index holds dates is computed
+    oldest first, as the tool does: newest first is computed from the
+    oldest row, every value in its own row; dates out of order or repeated
+    are a ValueError. ``order="file"`` takes the rows as they stand.
 
     Returns float32 of the input's shape: a Series with the same index named
     ``filter`` for a Series, a DataFrame with the same index and columns for
@@ -125,13 +204,27 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: str = "r
     array([      nan,       nan,       nan,       nan,       nan,       nan,
            49.047455, 74.03838 ], dtype=float32)
     """
-    return _routine("filter", prices, period, 48, axis, nan_policy, out)
+    return _routine("filter", prices, period, 48, axis, nan_policy, out, order)
 
 
+
+
+@overload
+def oscillator(prices: Union[NDArray[Any], Numbers],  # type: ignore[misc]
+               period: int = ..., hp_period: int = ..., *,
+               axis: int = ..., nan_policy: NanPolicy = ...,
+               out: Optional[NDArray[np.float32]] = ..., order: Order = ...
+               ) -> NDArray[np.float32]: ...
+
+
+@overload
+def oscillator(prices: Pandas, period: int = ..., hp_period: int = ..., *, axis: int = ...,
+               nan_policy: NanPolicy = ..., out: None = ..., order: Order = ...) -> Pandas: ...
 
 
 def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int = 0,
-               nan_policy: str = "raise", out: Optional[NDArray[Any]] = None) -> Any:
+               nan_policy: NanPolicy = "raise", out: Optional[NDArray[np.float32]] = None,
+               order: Order = "time") -> Any:
     """A two-pole high-pass of the smoothed median line: it swings around zero.
 
     ``prices``, ``period``, ``axis``, ``nan_policy`` and ``out`` are as for
@@ -152,4 +245,4 @@ def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int 
     2024-01-07    60.410870
     Freq: D, Name: oscillator, dtype: float32
     """
-    return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out)
+    return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out, order)

@@ -36,11 +36,16 @@ def checked_period(value: Any, name: str) -> int:
     return period
 
 
-def checked_nan_policy(nan_policy: Any) -> bool:
-    """Whether NaN inside a series is carried on (else it is an error)."""
-    if nan_policy not in ("raise", "propagate"):
-        raise ValueError(f"tavrel: nan_policy must be 'raise' or 'propagate', not {nan_policy!r}")
-    return bool(nan_policy == "propagate")
+NAN_POLICIES = ("raise", "propagate", "omit")
+
+
+def checked_nan_policy(nan_policy: Any) -> str:
+    """What a NaN inside a series does: an error ('raise'), carried on as
+    the library does ('propagate'), or its row left out ('omit')."""
+    if nan_policy not in NAN_POLICIES:
+        raise ValueError(f"tavrel: nan_policy must be 'raise', 'propagate' or 'omit', not "
+                         f"{nan_policy!r}")
+    return str(nan_policy)
 
 
 def _is_instance_of(value: Any, module: str, class_name: str) -> bool:
@@ -79,6 +84,10 @@ def _not_real(dtype: Any, values: Any = None, where: str = "prices") -> TypeErro
         what = f"strings ({name}): pandas.to_numeric reads numbers from them"
     elif kind == "O" and isinstance(_first_object(values), (str, bytes)):
         what = "strings (object): pandas.to_numeric reads numbers from them"
+    elif kind == "O":
+        # An empty Dask meta has no values to tell strings from numbers.
+        what = ("objects (object): .astype(float) first if they are numbers, "
+                "pandas.to_numeric if they are strings")
     else:
         what = {"b": "booleans", "c": "complex numbers", "M": "datetimes", "m": "timedeltas",
                 "U": "strings", "S": "bytes", "O": "Python objects"}.get(kind, "")
@@ -118,16 +127,6 @@ def warn_from_caller(message: str) -> None:
             == package:
         level, frame = level + 1, frame.f_back
     warnings.warn(message, UserWarning, stacklevel=level)
-
-
-def warn_if_newest_first(index: Any) -> None:
-    """A date index that runs newest first is almost always a file read as
-    it came; the routines take the series in the order given."""
-    if getattr(index, "inferred_type", "") in ("datetime64", "date") and len(index) > 1 \
-            and index.is_monotonic_decreasing and not index.is_monotonic_increasing:
-        warn_from_caller("tavrel: the dates run newest first, and the series is taken in "
-                         "that order (from the newest date on); sort_index() first to run "
-                         "from the oldest")
 
 
 def position_name(index: Any, position: int, name: str = "prices") -> str:
@@ -198,8 +197,6 @@ def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
     if numbers.shape[0] > LARGEST_INT32:
         raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one series, "
                          f"not {numbers.shape[0]}")
-    if index is not None:
-        warn_if_newest_first(index)
     singles = _rounded_to_singles(numbers, lambda position: position_name(index, position))
     return _with_missing(singles, numbers, missing), index
 
@@ -244,7 +241,6 @@ def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any, bool]:
     frame = prices if is_pandas_frame(prices) else None
     if frame is not None:
         numbers, missing = _frame_numbers(frame)
-        warn_if_newest_first(frame.index if axis == 0 else frame.columns)
     else:
         numbers, missing, _ = _numbers_and_missing(prices)
         if numbers.dtype.kind not in _REAL_KINDS:

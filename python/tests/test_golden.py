@@ -163,6 +163,8 @@ def test_golden_dask_by_symbol(dask_client, layout):
         lazy = tavrel.indicators(source, by="Symbol", period=period,
                                  hp_period=hp_period if routine == "oscillator" else 48,
                                  nan_policy="propagate",
-                                 keep_partitions=layout == "there and back")
+                                 keep_partitions=layout == "there and back",
+                                 # set_index keeps no row order: the steps give it
+                                 dates="Step" if layout == "no shuffle" else None)
         result = lazy.compute().reset_index()
         digests_of(routine, period, hp_period, by_symbol(result, routine))

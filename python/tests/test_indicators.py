@@ -20,12 +20,15 @@ def bars(rows=2000, seed=3):
                          "Volume": random.integers(0, 1000, rows)}, index=index)
 
 
-def per_group_loop(frame, column, by, period=10, hp_period=48):
-    """Each group's rows, found by comparing keys, through filter and oscillator."""
+def per_group_loop(frame, column, by, period=10, hp_period=48, dropna=True):
+    """Each group's rows, found by comparing keys, through filter and
+    oscillator; rows without a key are NaN, or with dropna=False a group."""
     smoothed = np.full(len(frame), np.nan, dtype=np.float32)
     swings = np.full(len(frame), np.nan, dtype=np.float32)
     keys = frame[by].to_numpy() if by else np.zeros(len(frame))
     for key in pd.unique(keys):
+        if pd.isna(key) and dropna:
+            continue
         rows = np.flatnonzero(pd.isna(keys) if pd.isna(key) else keys == key)
         prices = frame[column].to_numpy()[rows]
         smoothed[rows] = tavrel.filter(prices, period)
@@ -53,7 +56,8 @@ def test_pandas_indicators_equal_a_per_group_loop(by):
 def test_pandas_indicators_by_several_columns_and_another_column():
     frame = bars().assign(Venue=lambda f: np.where(f["Volume"] % 2 == 0, "X", "Y"))
     result = tavrel.indicators(frame, "Volume", by=["Symbol", "Venue"])
-    combined = frame.assign(Key=frame["Symbol"].fillna("-") + "/" + frame["Venue"])
+    combined = frame.assign(Key=(frame["Symbol"] + "/" + frame["Venue"]).where(
+        frame["Symbol"].notna()))
     smoothed, swings = per_group_loop(combined, "Volume", "Key")
     assert (bits(result["filter"].to_numpy()) == bits(smoothed)).all()
     assert (bits(result["oscillator"].to_numpy()) == bits(swings)).all()
@@ -67,19 +71,24 @@ def test_by_takes_index_levels():
     expected = tavrel.indicators(frame.reset_index(), by="Ticker")
     assert result.index.equals(frame.index)
     assert (bits(result["filter"].to_numpy()) == bits(expected["filter"].to_numpy())).all()
-    both = tavrel.indicators(frame, by=["Ticker", "Symbol"])
+    both = tavrel.indicators(frame, by=["Ticker", "Symbol"], dropna=False)
     assert (bits(both["oscillator"].to_numpy()) == bits(expected["oscillator"].to_numpy())).all()
     with pytest.raises(KeyError, match="no column or index level 'Date'.*index levels: Ticker, Day"):
         tavrel.indicators(frame, by="Date")
 
 
-def test_the_result_shares_the_frames_columns_and_adds_two():
-    frame = bars(1000)
-    result = tavrel.indicators(frame, by="Symbol")
+@pytest.mark.parametrize("by", [None, "Symbol"])
+def test_editing_the_result_leaves_the_frame_as_it_was(by):
+    frame = bars(1000).reset_index(drop=True)
+    before = frame.copy()
+    result = tavrel.indicators(frame, by=by)
+    result["Close"] *= 2
+    result.iloc[0, 2] = -1
+    pd.testing.assert_frame_equal(frame, before)
     for name in frame.columns:
-        assert np.shares_memory(result[name].to_numpy(), frame[name].to_numpy()), name
-    result["Close"] = 0.0  # the result's own columns: the frame stays as it was
-    assert (frame["Close"] != 0.0).all()
+        assert not np.shares_memory(result[name].to_numpy(), frame[name].to_numpy()), name
+    shallow = tavrel.indicators(frame, by=by, copy=False)  # asked for: the frame's columns
+    assert np.shares_memory(shallow["Close"].to_numpy(), frame["Close"].to_numpy())
 
 
 def test_replacing_filter_and_oscillator_columns_warns():
@@ -89,17 +98,6 @@ def test_replacing_filter_and_oscillator_columns_warns():
     assert said[0].filename == __file__
     assert list(again.columns) == list(frame.columns)
     assert not (again["filter"] == frame["filter"]).all()
-
-
-def test_dates_newest_first_warn():
-    frame = bars(100).set_index(pd.date_range("2024-01-01", periods=100)[::-1])
-    with pytest.warns(UserWarning, match="dates run newest first.*sort_index") as said:
-        tavrel.indicators(frame)
-    assert said[0].filename == __file__
-    with pytest.warns(UserWarning, match="newest first"):
-        tavrel.filter(frame["Close"])
-    with pytest.warns(UserWarning, match="newest first"):
-        tavrel.filter(frame[["Close", "Volume"]])
 
 
 def test_short_groups_are_all_nan():
@@ -185,7 +183,7 @@ def test_dask_groups_already_in_their_partitions_are_not_shuffled(dask_client, d
     on_index = dd.from_pandas(by_symbol, npartitions=3)
     in_columns = on_index.reset_index()
     with dask.config.set(shuffle="tasks"):
-        lazy = [tavrel.indicators(on_index, by="Symbol"),
+        lazy = [tavrel.indicators(on_index, by="Symbol", order="file"),
                 tavrel.indicators(in_columns, by="Symbol", partitioned=True)]
     assert [shuffles(result) for result in lazy] == [0, 0]
     assert lazy[0].divisions == on_index.divisions
@@ -212,3 +210,86 @@ def test_dask_errors_come_before_computing(dd):
         tavrel.indicators(source, "Symbol")
     with pytest.raises(TypeError, match="Dask Series"):
         tavrel.filter(source["Close"])
+
+
+def test_rows_without_a_key_get_nan_or_with_dropna_false_a_group():
+    frame = pd.DataFrame({"Symbol": ["A", None, "A", np.nan] * 10,
+                          "Close": 100.0 + np.arange(40.0) % 7})
+    result = tavrel.indicators(frame, by="Symbol")
+    missing = frame["Symbol"].isna().to_numpy()
+    assert result["filter"][missing].isna().all()
+    assert (bits(result["filter"][~missing].to_numpy())
+            == bits(tavrel.filter(np.ascontiguousarray(frame["Close"][~missing],
+                                                       dtype=np.float32)))).all()
+    grouped = tavrel.indicators(frame, by="Symbol", dropna=False)
+    assert (bits(grouped["filter"][missing].to_numpy())
+            == bits(tavrel.filter(np.ascontiguousarray(frame["Close"][missing],
+                                                       dtype=np.float32)))).all()
+
+
+def test_dask_partitioned_is_verified_when_computed(dask_client, dd):
+    frame = bars(3000).reset_index(drop=True)  # every symbol in every partition
+    lazy = tavrel.indicators(dd.from_pandas(frame, npartitions=3, sort=False), by="Symbol",
+                             partitioned=True)
+    with pytest.raises(ValueError, match=r"partitioned=True, but the group '\w+' has rows in "
+                                         r"partitions 0 and 1"):
+        lazy.compute()
+    whole = frame.dropna().sort_values("Symbol", kind="stable")
+    pieces = [piece for _, piece in whole.groupby("Symbol")]
+    import dask
+
+    source = dd.from_delayed([dask.delayed(piece) for piece in pieces], meta=frame.iloc[:0])
+    result = tavrel.indicators(source, by="Symbol", partitioned=True).compute()
+    assert_indicators(result.sort_index(), whole.sort_index(), "Symbol")
+
+
+def test_dask_without_by_keeps_known_divisions(dd):
+    days = pd.date_range("2024-01-01", periods=366, freq="D", name="Date")
+    frame = pd.DataFrame({"Close": 100.0 + np.arange(366.0) % 11}, index=days)
+    source = dd.from_pandas(frame, npartitions=12)
+    result = tavrel.indicators(source)
+    assert result.divisions == source.divisions
+    assert result.loc["2024-06-10":"2024-06-12"].npartitions == 1
+    assert_indicators(result.compute(), frame, None)
+
+
+@pytest.mark.parametrize("columns, chosen", [
+    (["Open", "close"], "close"),
+    (["Adj Close", "Close"], "Close"),
+    (["Open", "Adj Close"], "Adj Close"),
+    (["Price", "Volume"], "Price"),
+    (["LAST"], "LAST"),
+    (["<CLOSE>", "Price"], "<CLOSE>"),
+])
+def test_without_column_the_close_is_found_as_the_tool_finds_it(columns, chosen):
+    prices = 100.0 + np.arange(20.0) % 3
+    frame = pd.DataFrame({name: prices * (place + 1) for place, name in enumerate(columns)})
+    result = tavrel.indicators(frame)
+    assert (bits(result["filter"].to_numpy()) == bits(tavrel.filter(frame[chosen]).to_numpy())).all()
+
+
+def test_two_columns_that_could_be_the_close_need_column():
+    frame = pd.DataFrame({"Price": np.ones(8), "Last": np.ones(8)})
+    with pytest.raises(KeyError, match="several columns could be the close.*column="):
+        tavrel.indicators(frame)
+    with pytest.raises(KeyError, match="no column 'Close'.*column="):
+        tavrel.indicators(frame[["Price"]].rename(columns={"Price": "Open"}))
+
+
+def test_strings_under_dask_are_named_with_a_hint(dd):
+    source = dd.from_pandas(pd.DataFrame({"Close": ["1.0"] * 8}), npartitions=2)
+    with pytest.raises(TypeError, match="pandas.to_numeric"):
+        tavrel.indicators(source)
+
+
+def test_categorical_keys_group_as_their_values_do():
+    frame = bars(600).assign(Date=pd.date_range("2024-01-01", periods=600)[::-1])
+    categories = pd.CategoricalDtype(["ZZZ", "CCC", "AAA", "BBB", "EEE", "YYY"])  # two unused
+    as_category = frame.assign(Symbol=frame["Symbol"].astype(categories))
+    for dropna in (True, False):
+        expected = tavrel.indicators(frame, by="Symbol", dropna=dropna)
+        result = tavrel.indicators(as_category, by="Symbol", dropna=dropna)
+        assert (bits(result["oscillator"].to_numpy())
+                == bits(expected["oscillator"].to_numpy())).all()
+    two = tavrel.indicators(as_category.assign(Venue=frame["Volume"] % 2), by=["Symbol", "Venue"])
+    assert two["filter"][frame["Symbol"].isna()].isna().all()

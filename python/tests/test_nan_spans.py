@@ -69,9 +69,10 @@ INTERIOR = [
 def test_a_nan_inside_the_span_is_an_error_naming_it(make, axis, message):
     prices = ramp()
     prices[[0, 20, 39]] = NAN
-    with pytest.raises(ValueError, match=message + r".*dropna\(\).*ffill\(\).*"
-                                                   r"nan_policy='propagate'"):
+    with pytest.raises(ValueError, match=message + r".*nan_policy='omit'.*"
+                                                   r"nan_policy='propagate'") as raised:
         tavrel.oscillator(make(prices), axis=axis)
+    assert "dropna" not in str(raised.value)  # on a panel it drops whole dates
 
 
 def test_nan_policy_propagate_carries_the_nan_on_as_the_library_does(raw):

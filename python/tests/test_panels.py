@@ -81,3 +81,12 @@ def test_a_single_too_large_is_named_by_row_and_column():
     frame = pd.DataFrame(panel, columns=list("ABCDE"))
     with pytest.raises(ValueError, match=r"prices\[30, 2\] \(row 30, column 'C'\)"):
         tavrel.filter(frame)
+
+
+def test_a_panel_from_a_memmap_comes_back_as_a_plain_array(tmp_path):
+    panel = np.lib.format.open_memmap(tmp_path / "panel.npy", mode="w+", dtype=np.float32,
+                                      shape=(60, 5))
+    panel[:] = walks()
+    for result in (tavrel.filter(panel), tavrel.filter(panel, nan_policy="omit")):
+        assert type(result) is np.ndarray
+        assert (bits(result) == bits(column_by_column(tavrel.filter, np.asarray(panel)))).all()

@@ -40,7 +40,7 @@ tavrel_missing_packages() {
     local packages package
     packages=$(tavrel_packages "$@") || return 1
     for package in ${packages}; do
-        dpkg-query -W -f='${Status}\n' "${package}" 2>/dev/null | grep -q ' installed$' ||
+        [[ "$(dpkg-query -W -f='${Status}' "${package}" 2>/dev/null)" == *' installed' ]] ||
             echo "${package}"
     done
 }
@@ -64,7 +64,7 @@ tavrel_add_architectures_for() {
     native=$(dpkg --print-architecture)
     for architecture in $(tr ' ' '\n' <<<"$*" | sed -n 's/.*:\(.*\)$/\1/p' | sort -u); do
         [ "${architecture}" = "${native}" ] && continue
-        dpkg --print-foreign-architectures | grep -qx "${architecture}" && continue
+        grep -qx "${architecture}" <<<"$(dpkg --print-foreign-architectures)" && continue
         if [ "${architecture}" = i386 ] && [ "${native}" != amd64 ]; then
             echo "tavrel: i386 packages cannot be installed on ${native}" >&2
             return 1

@@ -2,7 +2,7 @@
 # The Python package, offline, against Debian's numpy, pandas and Dask:
 # python -m build makes the sdist and, from it, the wheel (tagged for any
 # Python 3 of the platform); pip installs the sdist into a fresh venv; mypy
-# checks the installed package's hints; pytest runs the tests from outside
+# checks the installed package's hints, and a client of them; pytest runs the tests from outside
 # the source tree against that copy (the editable install is one of them).
 # Nothing may appear in the source tree outside build/.
 set -euo pipefail
@@ -32,6 +32,9 @@ wheels=("${work}"/dist/tavrel-*-py3-none-"${platform}".whl)
 /usr/bin/python3 -m venv --system-site-packages "${venv}"
 "${venv}/bin/pip" install --quiet --no-build-isolation --no-index "${work}"/dist/tavrel-*.tar.gz
 (cd "${work}" && "${venv}/bin/python" -m mypy --strict --no-incremental -p tavrel)
+# A client's view of those hints: its calls type-check, and its wrong ones are caught.
+(cd "${work}" && "${venv}/bin/python" -m mypy --strict --no-incremental \
+    "${root}/python/tests/typing/client.py")
 
 (cd "${work}" && "${venv}/bin/python" -m pytest -q -p no:cacheprovider "${root}/python/tests")
 

@@ -97,7 +97,7 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     mkdir -p "${host}"
     cp "build/${preset}/WindowsHost.exe" "build/${preset}/WindowsStreamHost.exe" "${dll}" \
        "${kit}/${folder}/TavrelStream.dll" "${host}/"
-    commands=(exports results version)
+    commands=(exports results version modes)
     [ "${folder}" = x86 ] && commands+=(stack x87)
     for command in "${commands[@]}"; do
         if ! output=$(cd "${host}" && wine_run WindowsHost.exe "${command}" "Z:${golden}" 2>&1) ||
@@ -142,8 +142,9 @@ depends=$(dpkg-deb -f "${deb}" Depends)
 # Unpacked to a file first: tar stops reading at the end-of-archive blocks, and
 # dpkg-deb, still writing the padding after them, would fail on the closed pipe.
 dpkg-deb --fsys-tarfile "${deb}" >"${work}/deb.tar"
-tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright | head -1 |
-    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+# (Taken whole: head or grep -q would close the pipe on tar.)
+copyright=$(tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright) || copyright=
+[ "${copyright%%$'\n'*}" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
     fail "the Debian copyright file"
 debian="${work}/debian-root"
 mirror="${TAVREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -172,8 +173,8 @@ prefix="${debian}/usr"
 [ "$(run_installed /usr/bin/tavrel --version)" = "tavrel ${version}" ] || fail "tavrel --version"
 run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the installed tavrel's output"
-zcat "${prefix}/share/man/man1/tavrel.1.gz" | grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" ||
-    fail "the man page"
+man=$(zcat "${prefix}/share/man/man1/tavrel.1.gz") || man=
+grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" <<<"${man}" || fail "the man page"
 libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter TavrelStream)
 cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter TavrelStream)
 echo "pkg-config --libs TavrelFilter TavrelStream: ${libs}"

@@ -1,12 +1,16 @@
-// What one cell says about a file's decimal mark, and which cells read as
-// numbers in which notation: one line a case.
+// What one cell says about a file's decimal mark, which cells read as
+// numbers in which notation, and what a whole file's signs decide: one line
+// a case.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "ByteStream.h"
 #include "DecimalMark.h"
+#include "Layout.h"
 #include "Numbers.h"
+#include "OptionNeeded.h"
 
 namespace {
 
@@ -52,6 +56,8 @@ TEST(DecimalMark, PricesInEveryGroupingReadOnlyInWholeGroups) {
         double value;  // NaN: not a number
     } cases[] = {
         {"15'596.08", '.', 15596.08},
+        {"11\xE2\x80\x99" "596.08", '.', 11596.08},  // U+2019, as spreadsheets write Swiss groups
+        {"11\x92" "596.08", '.', 11596.08},          // the same in Windows-1252
         {"1 234,56", ',', 1234.56},
         {"1\xC2\xA0" "234,56", ',', 1234.56},      // no-break space
         {"1\xE2\x80\xAF" "234,56", ',', 1234.56},  // narrow no-break space
@@ -74,6 +80,55 @@ TEST(DecimalMark, PricesInEveryGroupingReadOnlyInWholeGroups) {
             ASSERT_TRUE(value) << c.cell;
             EXPECT_EQ(*value, c.value) << c.cell;
         }
+    }
+}
+
+// The decimal mark a file is read with, or '?' for a file whose signs
+// conflict or say nothing, which must name --decimal.
+char MarkOf(const std::string &bytes, std::string &note) {
+    pricefile::MemorySource source(bytes);
+    const pricefile::TextInput input{source, "in.csv", {0, 1}};
+    try {
+        const pricefile::Layout layout = pricefile::ReadLayout(input, std::nullopt, std::nullopt, "");
+        note = layout.decimalNote;
+        return layout.notation.decimal;
+    } catch (const pricefile::OptionNeeded &error) {
+        note = error.what();
+        return std::string(error.what()).find("--decimal . or --decimal ,") != std::string::npos ||
+                       std::string(error.what()).find("--decimal , or --decimal .") != std::string::npos
+                   ? '?'
+                   : '!';
+    }
+}
+
+TEST(DecimalMark, AFileDecidesWhenItsSignsAgreeAndAsksWhenTheyDoNot) {
+    const struct {
+        const char *name, *file;
+        char mark;
+    } cases[] = {
+        {"a point in any cell", "Date;Close;Change\n1;149.442;0.12\n", '.'},
+        {"a quoted comma that only reads as a decimal", "Datum,Schluss,Diff\n1,\"149,442\",\"0,10\"\n", ','},
+        {"the same, in English", "Date,Close,Change\n1,\"149,442\",\"0,10\"\n", ','},
+        {"a leading zero", "Date;Close\n1;0,507\n", ','},
+        {"thousands grouped twice", "Date;Close;Volume\n1;3.384;1.234.567\n", ','},
+        {"comma-delimited, a point either way", "Date,Close\n1,149.442\n", '.'},
+        {"comma-delimited, a German header", "Datum,Schluss\n1,149.442\n", '?'},
+        {"comma-delimited, a quoted comma either way", "Date,Close\n1,\"149,442\"\n", '?'},
+        {"semicolons alone", "Date;Close\n1;149.442\n", '?'},
+        {"semicolons and a German header", "Datum;Schluss\n1;3.384\n", ','},
+        {"semicolons and a sep= line", "sep=;\nDate;Close\n1;3.384\n", ','},
+        {"a sep= line with commas", "sep=,\nDate,Close\n1,149.442\n", '.'},
+        {"ungrouped in another column, tabs", "Date\tClose\tVolume\n1\t149.442\t12345\n", '.'},
+        {"ungrouped in another column against the header", "Datum;Schluss;Volumen\n1;3.384;12345\n", '?'},
+        {"ungrouped in another column against semicolons", "Date;Close;Volume\n1;149.442;12345\n", '?'},
+        {"ungrouped in the same column", "Datum;Schluss\n1;1.234\n2;12345\n", '.'},
+        {"tabs and nothing else", "Date\tClose\n1\t149.442\n", '?'},
+        {"nothing ambiguous", "Datum;Schluss\n1;101\n", ','},
+        {"nothing ambiguous, commas", "Datum,Schluss\n1,101\n", '.'},
+    };
+    for (const auto &c : cases) {
+        std::string note;
+        EXPECT_EQ(MarkOf(c.file, note), c.mark) << c.name << ": " << note;
     }
 }
 

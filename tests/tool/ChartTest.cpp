@@ -201,6 +201,30 @@ TEST_F(Chart, AShortSeriesHasItsWholeOscillatorInThePanel) {
     for (const auto &[x, y] : price) EXPECT_TRUE(y >= kPriceTop && y <= kPriceBottom) << x << "," << y;
 }
 
+// At the settling span exactly (148 rows for periods 10 and 48) every row is
+// warm-up, so the oscillator is scaled from all of it and fills its panel;
+// one row more and only the settled rows scale it.
+TEST_F(Chart, AtTheSettlingSpanTheWholeOscillatorIsInThePanel) {
+    const size_t span = static_cast<size_t>(TavrelSettlingSpan(10, 48));
+    for (size_t rows : {span, span + 1}) {
+        Series series{Ramp(100, 160, rows)};
+        for (size_t i = 0; i < rows; i += 7) series.prices[i] -= 25;
+        const std::string svg = Draw(series);
+        EXPECT_EQ(Contains(Texts(svg), "warm-up: all of it (the lines settle after 148 rows)"), rows == span) << rows;
+        if (rows != span) continue;
+        const auto oscillator = PolylinePoints(svg, 2);
+        ASSERT_FALSE(oscillator.empty());
+        double top = kOscBottom, bottom = kOscTop;
+        for (const auto &[x, y] : oscillator) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        EXPECT_GE(top, kOscTop);
+        EXPECT_LE(bottom, kOscBottom);
+        EXPECT_GT(bottom - top, (kOscBottom - kOscTop) / 2) << "the swings fill the panel";
+    }
+}
+
 TEST_F(Chart, TheWarmUpIsShadedAndNamed) {
     const std::regex shade(R"re(<rect class="warm-up" x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)")re");
     auto shades = [&](const std::string &svg) {

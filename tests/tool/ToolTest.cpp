@@ -154,6 +154,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     WriteFile(dir_ / "huge.csv", "Date,Close\n2024-01-02,1e39\n");
     WriteFile(dir_ / "ragged.csv", "Date,Close\n2024-01-02,1\n2024-01-03\n");
     WriteFile(dir_ / "quote.csv", "Date,Close\n2024-01-02,\"1\n");
+    WriteFile(dir_ / "comma.csv", "Date;Close\n2024-01-02;1,5\n");
     const ErrorCase cases[] = {
         {"missing file", "no-such.csv", 1, {"cannot read no-such.csv", "No such file"}},
         {"empty input", "empty.csv", 1, {"empty.csv", "empty input"}},
@@ -161,6 +162,7 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
          {"no column \"Price\"", "\"Symbol\", \"Note\", \"close\""}},
         {"Yahoo null cell", Fixture("yahoo-null.csv"), 1, {"yahoo-null.csv:3", "column \"Close\"", "\"null\" is not a number"}},
         {"word in the column", "words.csv", 1, {"words.csv:3", "\"twelve\" is not a number"}},
+        {"the other decimal mark", "--decimal . comma.csv", 1, {"\"1,5\" is not a number", "'.' as the decimal mark; see --decimal)"}},
         {"empty cell", "blank.csv", 1, {"blank.csv:2", "\"\" is empty"}},
         {"beyond a single", "huge.csv", 1, {"huge.csv:2", "\"1e39\" is beyond the range"}},
         {"ragged row", "ragged.csv", 1, {"ragged.csv:3", "the row has 1 field, the header 2"}},
@@ -203,6 +205,40 @@ TEST_F(Tool, HelpAndVersion) {
     EXPECT_NE(version.out.find("tavrel "), std::string::npos) << version.out;
 }
 
+// Standard streams closed at start or unable to take the output: a closed
+// descriptor is never taken by a file the tool opens (the spool of standard
+// input, the input itself), and output that does not arrive is an error.
+TEST_F(Tool, ClosedOrFullStandardStreamsAreErrorsNotFiles) {
+    // An emulator opens files of its own first, into the closed descriptors.
+    if (!kLauncher.empty()) GTEST_SKIP() << "the tool runs under " << kLauncher;
+    const std::string expected = Run(Fixture("newest-first.csv")).out;
+    ASSERT_EQ(Shell("mknod full c 1 7"), 0);
+    EXPECT_EQ(Shell("cat $F/newest-first.csv | $T >&- 2> err.txt"), 1);
+    EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: Bad file descriptor"), std::string::npos)
+        << ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(Shell("$T $F/newest-first.csv >&- 2> err.txt"), 1);
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "tavrel: " + kFixtures +
+                                              "/newest-first.csv: the dates in \"Date\" run newest first; computed "
+                                              "from the oldest row on, each value written on its own row (--order file "
+                                              "computes in file order)\ntavrel: cannot write the output: Bad file "
+                                              "descriptor\n");
+    // The note, on a closed standard error, goes nowhere rather than into the spool.
+    EXPECT_EQ(Shell("cat $F/newest-first.csv | $T -o out.csv 2>&-"), 0);
+    EXPECT_EQ(ReadFile(dir_ / "out.csv"), expected);
+    EXPECT_EQ(Shell("$T -o out.csv - <&- 2> err.txt"), 1);
+    EXPECT_NE(ReadFile(dir_ / "err.txt").find("cannot read <stdin>: Bad file descriptor"), std::string::npos)
+        << ReadFile(dir_ / "err.txt");
+    for (const char *arguments : {"--help", "--version", "$F/newest-first.csv"}) {
+        EXPECT_EQ(Shell(std::string("$T ") + arguments + " > full 2> err.txt"), 1) << arguments;
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: No space left on device\n"),
+                  std::string::npos)
+            << arguments << ": " << ReadFile(dir_ / "err.txt");
+        EXPECT_EQ(Shell(std::string("$T ") + arguments + " >&- 2> err.txt"), 1) << arguments;
+        EXPECT_NE(ReadFile(dir_ / "err.txt").find("cannot write the output: Bad file descriptor"), std::string::npos)
+            << arguments;
+    }
+}
+
 TEST_F(Tool, KeepsANonUtf8HeaderByteForByte) {
     const Result result = Run("--column 2 " + Fixture("cp1252-header.csv"));
     ASSERT_EQ(result.status, 0) << result.err;
@@ -221,6 +257,9 @@ TEST_F(Tool, RefusesPeriodsThatDoNotSmoothAndNumbersThatAreNotDecimal) {
         {"fraction", "--hp-period 2.5", 2, {"--hp-period 2.5: not a whole number"}},
         {"too large", "--period 99999999999", 2, {"--period 99999999999: too large"}},
         {"delimiter", "--delimiter ab", 2, {"--delimiter ab"}},
+        {"delimiter not listed", "--delimiter :", 2, {"--delimiter :: give , ; | tab or space"}},
+        {"chart as CSV", "--chart out.csv -o o.csv", 2, {"--chart out.csv: the chart is drawn as SVG only; give a name ending in .svg"}},
+        {"chart compressed", "--chart out.svgz -o o.csv", 2, {"--chart out.svgz: the chart is drawn as SVG only, uncompressed"}},
         {"decimal", "--decimal x", 2, {"--decimal x"}},
         {"order", "--order backwards", 2, {"--order"}},
     };
@@ -309,26 +348,62 @@ TEST_F(Tool, AReplacedFileKeepsItsModeOwnerAndHardLinks) {
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"chart.svg", "out.csv", "twin.csv"}));
 }
 
+mode_t ModeOf(const fs::path &path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+// New files get the mode the umask leaves, as any program's do; a replaced
+// file keeps its own, whatever the umask.
+TEST_F(Tool, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+    EXPECT_EQ(Shell("umask 022 && $T -o new.csv --chart new.svg $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "new.csv"), 0644u);
+    EXPECT_EQ(ModeOf(dir_ / "new.svg"), 0644u);
+    EXPECT_EQ(Shell("umask 077 && $T -o private.csv $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "private.csv"), 0600u);
+    WriteFile(dir_ / "shared.csv", "old\n");
+    ASSERT_EQ(chmod((dir_ / "shared.csv").c_str(), 0644), 0);
+    EXPECT_EQ(Shell("umask 077 && $T -o shared.csv $F/ohlcv.csv"), 0);
+    EXPECT_EQ(ModeOf(dir_ / "shared.csv"), 0644u);
+    EXPECT_EQ(ReadFile(dir_ / "shared.csv"), Run(Fixture("ohlcv.csv")).out);
+}
+
+// A relative link is read from the link's own directory, not the working one.
+TEST_F(Tool, ARelativeLinkInAnotherDirectoryLeadsFromThere) {
+    fs::create_directory(dir_ / "sub");
+    WriteFile(dir_ / "real.csv", "unrelated\n");
+    WriteFile(dir_ / "sub" / "real.csv", "old\n");
+    fs::create_symlink("real.csv", dir_ / "sub" / "link.csv");
+    EXPECT_EQ(Run("-o sub/link.csv " + Fixture("ohlcv.csv")).status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "sub" / "real.csv"), Run(Fixture("ohlcv.csv")).out);
+    EXPECT_EQ(ReadFile(dir_ / "real.csv"), "unrelated\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "sub" / "link.csv"));
+}
+
 TEST_F(Tool, ChecksEveryTargetBeforeWritingAnything) {
     fs::create_directory(dir_ / "dir");
     WriteFile(dir_ / "e.csv", "precious\n");
     fs::copy_file(kFixtures + "/ohlcv.csv", dir_ / "s.csv");
     fs::create_symlink("e.csv", dir_ / "e-link.csv");
+    // The chart is refused under any name but .svg: links of that name lead to the CSV files.
+    fs::create_symlink("e.csv", dir_ / "e-link.svg");
+    fs::create_symlink("s.csv", dir_ / "s-link.svg");
     const ErrorCase cases[] = {
         {"chart onto a directory", "-o e.csv --chart dir s.csv", 2, {"--chart dir: is a directory"}},
         {"chart onto a directory, CSV on standard output", "--chart dir s.csv", 2, {"is a directory"}},
         {"output into a directory", "-o dir/ s.csv", 2, {"-o dir/: names a directory"}},
         {"a missing directory", "-o e.csv --chart none/c.svg s.csv", 2, {"the directory none does not exist"}},
-        {"the same file twice", "-o x.csv --chart x.csv s.csv", 2, {"name the same file"}},
-        {"the same file through a link", "-o e-link.csv --chart e.csv s.csv", 2, {"name the same file"}},
-        {"the chart onto the input", "-o s.csv --chart s.csv s.csv", 2, {"--chart s.csv is the input file"}},
+        {"the same file twice", "-o x.svg --chart x.svg s.csv", 2, {"name the same file"}},
+        {"the same file through a link", "-o e-link.csv --chart e-link.svg s.csv", 2, {"name the same file"}},
+        {"the chart onto the input", "-o s.csv --chart s-link.svg s.csv", 2, {"--chart s-link.svg is the input file"}},
     };
     for (const ErrorCase &c : cases) {
         const Result result = Run(c.arguments);
         ExpectFailure(c, result);
         EXPECT_EQ(ReadFile(dir_ / "e.csv"), "precious\n") << c.name;
         EXPECT_EQ(ReadFile(dir_ / "s.csv"), ReadFile(kFixtures + "/ohlcv.csv")) << c.name;
-        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e.csv", "s.csv"})) << c.name;
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e-link.svg", "e.csv", "s-link.svg", "s.csv"}))
+            << c.name;
     }
     // -o onto the input is an update in place: the input is read before it is replaced.
     const std::string expected = Run("s.csv").out;
@@ -370,6 +445,19 @@ TEST_F(Tool, LeavesNoStagedFileHoweverTheRunEnds) {
         }
     }
     EXPECT_GT(killed, 0);  // some runs were interrupted, not all finished first
+}
+
+// A hangup ignored by whoever started the tool (nohup) stays ignored: the
+// run is not ended by it.
+TEST_F(Tool, AnIgnoredHangupStaysIgnored) {
+    WriteFile(dir_ / "big.csv", RandomWalkCsv(200000));
+    const std::string expected = Run("big.csv").out;
+    for (int delay = 0; delay < 4; ++delay) {
+        const int status = Shell("(trap '' HUP; exec $T -o out.csv big.csv) & pid=$!; sleep 0.0" +
+                                 std::to_string(2 * delay) + "; kill -HUP $pid; wait $pid");
+        EXPECT_EQ(status, 0) << "hangup after 0.0" << 2 * delay << " s";
+        EXPECT_TRUE(ReadFile(dir_ / "out.csv") == expected);
+    }
 }
 
 TEST_F(Tool, ErrorMessagesNameTheFileLineAndWhatToDo) {

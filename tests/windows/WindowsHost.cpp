@@ -1,11 +1,11 @@
 // A small Windows host that uses TavrelFilter.dll the way a charting program
 // does: LoadLibrary, GetProcAddress, calls through plain function pointers.
 //   WindowsHost exports | version | time
-//   WindowsHost results | stack | x87 CASES_FILE
+//   WindowsHost results | stack | x87 | modes CASES_FILE
 // Each subcommand prints what it checked and exits non-zero on a failure;
-// results, stack and x87 run the golden cases of CASES_FILE
+// results, stack, x87 and modes run the golden cases of CASES_FILE
 // (tests/golden/cases.txt); time prints the speed of the DLL beside the
-// floor of its recursions.
+// floor of its recursions and beside the plain C floor (bench/PlainFloor.c).
 #include <windows.h>
 
 #include <algorithm>
@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "CallerModes.h"
 #include "Floor.h"
 #include "GoldenCases.h"
 #include "GoldenFile.h"
+#include "PlainFloor.h"
 #include "TavrelFilter.h"
 
 namespace {
@@ -251,6 +253,39 @@ int X87(const std::vector<golden::Case> &cases) {
 }
 #endif
 
+// In each rounding and flushing mode a host may set in MXCSR: the golden
+// bits, the flat series that flushing changes, the host's modes as it set
+// them after the calls, and its flags, those raised before a call and those
+// the call raised, still up.
+int CallerModes(const std::vector<golden::Case> &cases) {
+    using namespace caller_modes;
+    const Library library = Load();
+    if (!library.module || cases.empty()) return 1;
+    const uint64_t original = ReadControl();
+    const std::vector<float> flat(kFlatLength, kFlatValue), seven{1, 2, 3, 4, 5, 6, 7};
+    std::vector<float> flatResult(flat.size(), golden::kUntouched), sevenResult(seven.size());
+    for (const Mode &mode : Modes()) {
+        const uint64_t set = (original & ~kStatusFlags) | mode.bits;
+        WriteControl(set);
+        const int compared = CheckResults(library, cases, -1);
+        const uint64_t afterCases = ReadModes();
+        library.oscillator(flat.data(), kFlatPeriod, kFlatHighPassPeriod, kFlatLength, flatResult.data());
+        WriteControl(set | kOverflowFlag);
+        library.filter(seven.data(), 0, static_cast<int32_t>(seven.size()), sevenResult.data());  // 360 / 0
+        const uint64_t afterFlags = ReadControl();
+        WriteControl(original);
+        const std::string name = mode.name;
+        Check(afterCases == set, name + ": the host's MXCSR modes changed by the calls");
+        Check(golden::WrittenDigest(flatResult) == kFlatOscillatorDigest, name + ": flat series differs");
+        Check((afterFlags & ~kStatusFlags) == set, name + ": the host's MXCSR modes changed by a call");
+        Check((afterFlags & kOverflowFlag) != 0, name + ": the host's overflow flag was cleared");
+        Check((afterFlags & kDivideByZeroFlag) != 0, name + ": the call's division by zero is not flagged");
+        std::printf("%-22s MXCSR %04x: %d golden cases and the flat series compared, %04x after\n", mode.name,
+                    static_cast<unsigned>(set), compared, static_cast<unsigned>(afterFlags));
+    }
+    return 0;
+}
+
 int Version() {
     char path[MAX_PATH];
     const Library library = Load();
@@ -285,13 +320,15 @@ double Seconds() {
 struct Timing {
     double routine;
     double floor;
+    double cFloor;
 };
 
-// Best time per sample of a routine and of its floor, in nanoseconds, over
-// runs that alternate between the two so that both see the same machine.
-template <class Routine, class Floor>
-Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor) {
-    Timing best{1e30, 1e30};
+// Best time per sample of a routine, of its floor and of its plain C floor,
+// in nanoseconds, over runs that alternate between the three so that all see
+// the same machine.
+template <class Routine, class Floor, class CFloor>
+Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor, CFloor cFloor) {
+    Timing best{1e30, 1e30, 1e30};
     for (int run = 0; run < 40; ++run) {
         double start = Seconds();
         routine();
@@ -299,9 +336,12 @@ Timing BestNanosecondsPerSample(size_t samples, Routine routine, Floor floor) {
         start = Seconds();
         floor();
         best.floor = std::min(best.floor, Seconds() - start);
+        start = Seconds();
+        cFloor();
+        best.cFloor = std::min(best.cFloor, Seconds() - start);
     }
     const double scale = 1e9 / static_cast<double>(samples);
-    return {best.routine * scale, best.floor * scale};
+    return {best.routine * scale, best.floor * scale, best.cFloor * scale};
 }
 
 int Time() {
@@ -310,18 +350,24 @@ int Time() {
     if (!library.module) return 1;
     const std::vector<float> walk = golden::Series("walk", 1000000, 99);  // the golden walk, longer
     const std::vector<float> medians = MediansOf(walk);
+    std::vector<float> plainMedians(walk.size());
     std::vector<float> result(walk.size());
     const auto n = static_cast<int32_t>(walk.size());
+    plain_medians(walk.data(), n, plainMedians.data());
+    const double a1 = plain_coefficient(kPeriod, 1.0), a2 = plain_coefficient(kHighPassPeriod, 0.707);
     const Timing filter = BestNanosecondsPerSample(
         walk.size(), [&] { library.filter(walk.data(), kPeriod, n, result.data()); },
-        [&] { RecursionOnly(medians, result, Smoother()); });
+        [&] { RecursionOnly(medians, result, Smoother()); },
+        [&] { plain_smoothing(plainMedians.data(), n, a1, result.data()); });
     const Timing oscillator = BestNanosecondsPerSample(
         walk.size(), [&] { library.oscillator(walk.data(), kPeriod, kHighPassPeriod, n, result.data()); },
-        [&] { RecursionOnly(medians, result, Oscillator()); });
-    std::printf("%-12s %9s %10s %10s %9s\n", "routine", "samples", "ns/sample", "floor ns", "/ floor");
+        [&] { RecursionOnly(medians, result, Oscillator()); },
+        [&] { plain_oscillator(plainMedians.data(), n, a1, a2, result.data()); });
+    std::printf("%-12s %9s %10s %10s %10s %9s %9s\n", "routine", "samples", "ns/sample", "floor ns", "C floor ns",
+                "/ floor", "/ C floor");
     for (const auto &[name, timing] : {std::pair{"Filter", filter}, std::pair{"Oscillator", oscillator}})
-        std::printf("%-12s %9d %10.2f %10.2f %9.3f\n", name, n, timing.routine, timing.floor,
-                    timing.routine / timing.floor);
+        std::printf("%-12s %9d %10.2f %10.2f %10.2f %9.3f %9.3f\n", name, n, timing.routine, timing.floor,
+                    timing.cFloor, timing.routine / timing.floor, timing.routine / timing.cFloor);
     return 0;
 }
 
@@ -333,11 +379,12 @@ int main(int argc, char **argv) {
     if (command == "exports") status = Exports();
     if (command == "results") status = Results(ReadCases(argc, argv));
     if (command == "version") status = Version();
+    if (command == "modes") status = CallerModes(ReadCases(argc, argv));
     if (command == "time") status = Time();
 #if defined(__i386__)
     if (command == "stack") status = Stack(ReadCases(argc, argv));
     if (command == "x87") status = X87(ReadCases(argc, argv));
 #endif
-    if (status == 2) std::printf("usage: WindowsHost exports|version|time or results|stack|x87 CASES_FILE\n");
+    if (status == 2) std::printf("usage: WindowsHost exports|version|time or results|stack|x87|modes CASES_FILE\n");
     return failures > 0 ? 1 : status;
 }

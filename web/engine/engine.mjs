@@ -15,6 +15,8 @@
 //   run.chart                  the series (see chartOf below), null unless status is 0
 //   engine.header(bytes, { name, options })   the header's names whatever the column, to offer
 //                              a choice when a run fails on it ([] when the header is unreadable)
+//   options.columnAt           the price column by its place in the header (0 for the first), never
+//                              read as a name: header Date,Close,2 with columnAt 1 computes Close
 //
 // Memory: the module's memory grows as a file needs; no view of it is kept
 // across a call, and every array returned is a copy the caller owns.
@@ -30,7 +32,19 @@ const OPTIONS = {
     order: "--order",
     by: "--by",
     noHeader: "--no-header",  // true for the flag
+    columnAt: null,  // resolved against the header by run
 };
+
+// The word --column reads as the column at `index` of these names: its name
+// (a name the header gives twice is refused by name and by number alike),
+// else its number where no column is named so; null when neither is.
+export function columnWord(names, index) {
+    const name = names[index];
+    if (name === undefined) return String(index + 1);
+    if (name !== "") return name;
+    const number = String(index + 1);
+    return names.includes(number) ? null : number;
+}
 
 // tavrel's arguments for options named as above; a value is given as typed
 // (a string, so that "2147483648" is refused as tavrel refuses it), or a
@@ -39,6 +53,7 @@ export function argumentsFor(options = {}) {
     const words = [];
     for (const [key, value] of Object.entries(options)) {
         const flag = OPTIONS[key];
+        if (flag === null) continue;
         if (flag === undefined) throw new TypeError(`unknown option ${key} (known: ${Object.keys(OPTIONS).join(", ")})`);
         if (value === undefined || value === null || value === false) continue;
         if (value === true) words.push(flag);
@@ -57,6 +72,38 @@ async function moduleFrom(source) {
         return WebAssembly.compile(await source.arrayBuffer());
     }
     return WebAssembly.compile(source);
+}
+
+// A gzip file's content through the platform's DecompressionStream, read
+// here rather than through a Response (whose errors say only "Failed to
+// fetch"): { bytes }, or { problem } - "cut short" when every byte went in
+// and the stream failed only at the end, which is where a file that stops
+// inside a member fails; else the platform's words for the broken data.
+async function gunzip(bytes) {
+    const stream = new DecompressionStream("gzip");
+    const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
+    const chunks = [];
+    const reading = (async () => {
+        for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
+    })();
+    reading.catch(() => {});
+    let allWritten = false;
+    try {
+        const piece = 1 << 20;
+        for (let at = 0; at < bytes.length; at += piece) await writer.write(bytes.subarray(at, at + piece));
+        allWritten = true;
+        await writer.close();
+        await reading;
+    } catch (error) {
+        return { problem: allWritten ? "cut short" : error.message || String(error) };
+    }
+    const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    let at = 0;
+    for (const chunk of chunks) {
+        joined.set(chunk, at);
+        at += chunk.length;
+    }
+    return { bytes: joined };
 }
 
 function parseTicks(text) {
@@ -146,6 +193,7 @@ export async function loadEngine(source) {
             price: copy(Float32Array, e.tavrel_engine_chart_price(), n),
             filter: copy(Float32Array, e.tavrel_engine_chart_filter(), n),  // NaN before the first written value
             oscillator: copy(Float32Array, e.tavrel_engine_chart_oscillator(), n),
+            priceDecimals: e.tavrel_engine_price_decimals(),  // the most decimals its prices are written with
             settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
             warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
             range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x
@@ -161,6 +209,13 @@ export async function loadEngine(source) {
         };
     }
 
+    // A run that stops before the engine is called, as a refused one reads.
+    function refusal(status, message) {
+        return { status, kind: ["ok", "data", "usage"][status], csv: null, stdout: "", stderr: `tavrel: ${message}\n`,
+                 messages: [message], columns: [], priceColumn: 0, symbols: [], chartedSymbol: 0, delimiter: ",",
+                 decimalMark: ".", chart: null };
+    }
+
     return {
         // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
         // messages (default "-", which tavrel calls <stdin>); options: see
@@ -173,6 +228,12 @@ export async function loadEngine(source) {
         run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false,
                      onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+            if (!args && options.columnAt !== undefined && options.columnAt !== null) {
+                const { columnAt, ...rest } = options;
+                const word = columnWord(this.header(input, { name, options: rest, unpacked }), columnAt);
+                if (word === null) return refusal(2, `${name === "-" ? "<stdin>" : name}: column ${columnAt + 1} has no name and another column is named ${columnAt + 1}; rename one`);
+                options = { ...rest, column: word };
+            }
             const words = args ?? [...argumentsFor(options), "--", name];
             const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
             const input_ = allocate(input);
@@ -242,17 +303,14 @@ export async function loadEngine(source) {
             if (first.status !== 3) return first;
             const shown = (settings.args ? settings.args.at(-1) : settings.name ?? "-");
             const name = shown === "-" ? "<stdin>" : shown;
-            let unpacked;
-            try {
-                const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
-                unpacked = new Uint8Array(await new Response(stream).arrayBuffer());
-            } catch (error) {
-                const message = /unexpected end|premature|truncat|incomplete/i.test(error.message)
+            const unpacked = await gunzip(bytes);
+            if (unpacked.problem) {
+                const message = unpacked.problem === "cut short"
                     ? `${name}: the gzip data ends too soon; the file is cut short`
-                    : `${name}: broken gzip data (${error.message})`;
+                    : `${name}: broken gzip data (${unpacked.problem}); the file is damaged or not gzip`;
                 return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
             }
-            return this.run(unpacked, { ...settings, unpacked: true });
+            return this.run(unpacked.bytes, { ...settings, unpacked: true });
         },
 
         // The tool's ticks for the x axis of the last run's chart from low to

@@ -4,12 +4,14 @@
 import "uplot/dist/uPlot.min.css";
 import "./style.css";
 
-import { Panes, kColors } from "./chart/panes.js";
+import { Panes } from "./chart/panes.js";
+import { darkScheme, palette } from "./chart/palette.js";
 import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
 import { PeriodInput } from "./controls/period-input.js";
 import { bindSeparator } from "./controls/separator.js";
 import { shortestDecimal } from "./chart/shortest-decimal.js";
+import { ValuesTable } from "./readout/values-table.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };
@@ -36,7 +38,9 @@ if (typeof WebAssembly !== "object" || typeof Worker !== "function") {
 window.addEventListener("error", (event) => failed(`a script error (${event.message})`));
 window.addEventListener("unhandledrejection", (event) => failed(`a script error (${event.reason?.message ?? event.reason})`));
 
-const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend);
+const valuesTable = new ValuesTable({ details: $("values"), body: $("values-body"), caption: $("values-caption"), head: $("values-head") });
+const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend, showValues);
+darkScheme?.addEventListener("change", () => showLegend(state.hoveredRow ?? null));
 bindSeparator($("separator"), $("chart"), () => panes.resize());
 
 const worker = new Worker("worker.js", { type: "module" });
@@ -57,7 +61,8 @@ const handlers = {
       x: message.x, value: message.value ?? message.x, sessions: message.sessions,
       price: message.price, filter: message.filter, oscillator: message.oscillator,
       time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
-      label: rowLabel(message.labels, message.xKind), columnName: message.header[message.column],
+      ...rowLabels(rowLabel(message.labels, message.xKind), message.xKind === "time" ? message.value ?? message.x : null),
+      columnName: message.header[message.column],
       settled: settled(message.periods, message.x.length),
     };
     state.data = data;
@@ -174,11 +179,30 @@ function rowLabel(labels, kind) {
   return (row) => text.slice(offsets[row], offsets[row + 1]);
 }
 
+// Each row's label as shown, and as the file writes it: times of day on the
+// locale's clock, as the time axis writes them (a time in seconds since 1970
+// with the file's own number beside it); dates alone as the file writes them.
+function rowLabels(own, times) {
+  let intraday = false, seconds = false;
+  for (let i = 0; times && i < times.length && !seconds; i++) {
+    if (times[i] % 86400 !== 0) intraday = true;
+    if (times[i] % 60 !== 0) seconds = true;
+  }
+  if (!intraday) return { label: own, ownLabel: own };
+  const format = new Intl.DateTimeFormat(undefined, { year: "numeric", month: "short", day: "numeric", hour: "2-digit",
+    minute: "2-digit", ...(seconds ? { second: "2-digit" } : {}), timeZone: "UTC" });
+  const label = (row) => {
+    const text = format.format(new Date(times[row] * 1000)), written = own(row);
+    return /^[0-9.]+$/.test(written) ? `${text} (${written})` : text;
+  };
+  return { label, ownLabel: own };
+}
+
 function legendItem(role, name, value, exact) {
   const item = document.createElement("span");
   item.className = "item";
   item.dataset.role = role;
-  if (kColors[role]) item.style.setProperty("--swatch", kColors[role]);
+  if (palette()[role]) item.style.setProperty("--swatch", palette()[role]);
   const valueText = document.createElement("span");
   valueText.className = "value";
   valueText.textContent = value;
@@ -187,26 +211,48 @@ function legendItem(role, name, value, exact) {
   return item;
 }
 
-// The legend shows the row under the pointer, else the last row.
-function showLegend(row) {
+// A row's date, price, filter and oscillator as the legend writes them.
+function rowTexts(data, row) {
+  return [data.label(row), fixedLabel(data.price[row], data.decimals, data.mark), fixedLabel(data.filter[row], data.decimals, data.mark),
+          valueLabel(data.oscillator[row], 4, data.mark)];
+}
+
+function showValues(first, last) {
+  const data = state.data;
+  if (!data) return;
+  valuesTable.show(["Date", data.columnName, "filter", "oscillator"], (row) => rowTexts(data, row), first, last);
+}
+
+// The legend shows the row under the pointer or the arrow keys' readout, else
+// the last row; the keys' readout is also said.
+function showLegend(row, byKey = false) {
   const data = state.data;
   if (!data) return;
   state.hoveredRow = row;
+  if (data.x.length === 0) {
+    $("readout").replaceChildren(legendItem("date", "rows", "none"));
+    $("legend-oscillator").replaceChildren();
+    return;
+  }
   const index = row ?? data.x.length - 1;
   const exact = (values) => (Number.isNaN(values[index]) ? "" : shortestDecimal(values[index], data.mark));
   const money = (values) => fixedLabel(values[index], data.decimals, data.mark);
   $("readout").replaceChildren(
-    legendItem("date", row == null ? "last" : "at", data.label(index)),
+    legendItem("date", row == null ? "last" : "at", data.label(index), data.ownLabel(index)),
     legendItem("price", data.columnName, money(data.price), exact(data.price)),
     legendItem("filter", "filter", money(data.filter), exact(data.filter)));
   $("legend-oscillator").replaceChildren(
     legendItem("oscillator", "oscillator", valueLabel(data.oscillator[index], 4, data.mark), exact(data.oscillator)));
   $("readout").dataset.index = String(index);
+  if (byKey) {
+    const [date, price, filter, oscillator] = rowTexts(data, index);
+    $("spoken-readout").textContent = `${date}: ${data.columnName} ${price}, filter ${filter}, oscillator ${oscillator}`;
+  }
 }
 
 function applyPeriods() {
   if (!state.data) return;
-  request({ type: "compute", periods: { ...state.periods } });
+  request({ type: "compute", periods: { ...state.periods } }, [], "redraw");
 }
 
 function updateDownload() {

@@ -46,8 +46,9 @@ after(async () => {
 
 // A page in a fresh context; nothing but the page's own server may be asked
 // for anything, and every page error is a failure unless the test expects it.
-async function openPage({ width = 1280, height = 860, timezoneId = "UTC", locale = "en-US", javaScriptEnabled = true, init, route, wait = true } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, locale, javaScriptEnabled });
+async function openPage({ width = 1280, height = 860, timezoneId = "UTC", locale = "en-US", javaScriptEnabled = true, init, route, wait = true,
+                          colorScheme = "light" } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true, timezoneId, locale, javaScriptEnabled, colorScheme });
   const errors = [];
   await context.route("**/*", (request) => {
     const address = request.request().url();
@@ -565,6 +566,185 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "a column by its place: a header with a numeric name charts and downloads the column picked", async () => {
+    const path = join(work, "numeric-name.csv");
+    writeFileSync(path, "Date,Close,2\n" + Array.from({ length: 40 }, (_, i) =>
+      `${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${(100 + 3 * Math.sin(i / 4)).toFixed(2)},${(7 + (i % 5)).toFixed(1)}`).join("\n") + "\n");
+    const page = await openPage();
+    await dropFile(page, "numeric-name.csv", readFileSync(path, "utf8"));
+    const picked = () => page.$eval("#column", (select) => select.selectedOptions[0].textContent);
+    const download = async (saved) => {
+      const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      await file.saveAs(join(work, saved));
+      return readFileSync(join(work, saved));
+    };
+    assert.equal(await picked(), "Close");
+    assert.ok((await download("numeric-default.csv")).equals(toolCsv(path, ["--column", "Close"])), "the default: Close's bytes");
+    for (const [column, args] of [["2", ["--column", "3"]], ["Close", ["--column", "Close"]]]) {
+      await page.selectOption("#column", { label: column });
+      await idle(page);
+      assert.equal(await picked(), column, "the picker keeps the choice");
+      const price = await page.evaluate(() => window.tavrelPage.state.data.price.at(-1));
+      const last = toolCsv(path, args).toString().trimEnd().split("\n").at(-1).split(",");
+      assert.equal(price, Math.fround(Number(last[column === "Close" ? 1 : 2])), `${column}: the charted price`);
+      assert.ok((await download(`numeric-${column}.csv`)).equals(toolCsv(path, args)), `${column}: the tool's bytes`);
+    }
+    await page.done();
+  });
+
+  await part(t, "the legend writes prices with the file's own decimals, times on the locale's clock", async () => {
+    const day = (i) => new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10);
+    const shown = (page) => page.evaluate(() => [...document.querySelectorAll(".legend .item")].map((item) =>
+      [item.dataset.role, item.querySelector(".value").textContent]));
+    const table = [
+      // name, the file's lines, the legend's texts (role, text) that must be there
+      ["tiny.csv", ["Date,Close", ...Array.from({ length: 30 }, (_, i) => `${day(i)},${["2.75e-5", "3e-5", "2.5e-5"][i % 3]}`)],
+       [["price", "0.0000250"]]],
+      ["cents.csv", ["Date,Close", ...Array.from({ length: 30 }, (_, i) => `${day(i)},${["100.10", "100.20", "100.50"][i % 3]}`)],
+       [["price", "100.50"]]],
+      ["epoch.csv", ["Time,Close", ...Array.from({ length: 30 }, (_, i) => `${1704073140 + 60 * i},${100 + (i % 4)}`)],
+       [["date", "Jan 1, 2024, 02:08 AM (1704074880)"]]],
+    ];
+    const page = await openPage();
+    for (const [name, lines, expected] of table) {
+      await dropFile(page, name, lines.join("\n") + "\n");
+      const texts = await shown(page);
+      for (const [role, text] of expected)
+        assert.deepEqual(texts.find(([r]) => r === role), [role, text], `${name}: ${JSON.stringify(texts)}`);
+    }
+    await page.done();
+  });
+
+  await part(t, "gzip: the tool's own errors for a cut-short file, the bytes and a plain name for a whole one", async () => {
+    const cases = fileURLToPath(new URL("../../tests/tool/cases/inputs/", import.meta.url));
+    const page = await openPage();
+    const cut = join(cases, "gzip-cut-short", "prices.csv.gz");
+    await page.setInputFiles("#file", cut);
+    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    const expected = readFileSync(join(cases, "gzip-cut-short", "experr"), "utf8").trimEnd().replace(/^tavrel: /, "");
+    assert.equal(await page.textContent("#error"), expected);
+    const whole = join(cases, "gzip-file", "prices.csv.gz");
+    await page.setInputFiles("#file", whole);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("prices.csv.gz") && !window.tavrelPage.busy);
+    assert.equal(await page.textContent("#error"), "");
+    const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    assert.equal(file.suggestedFilename(), "prices-tavrel-p10-hp48.csv");
+    await file.saveAs(join(work, "gzip-out.csv"));
+    assert.ok(readFileSync(join(work, "gzip-out.csv")).equals(toolCsv(whole, [])), "the tool's bytes");
+    await page.fill("#period", "12");
+    await page.press("#period", "Enter");
+    await idle(page);
+    assert.equal(await page.evaluate(() => window.tavrelPage.timings.redraw.length), 1, "a redraw is timed");
+    await page.done();
+  });
+
+  await part(t, "a file the tool writes is drawn however short; at 390x844 an error comes first and is read whole", async () => {
+    const page = await openPage();
+    for (const rows of [0, 1, 2, 5]) {
+      const name = `short-${rows}.csv`, path = join(work, name);
+      writeFileSync(path, priceFile(rows));
+      await dropFile(page, name, readFileSync(path, "utf8"));
+      assert.equal(await page.textContent("#error"), "", `${rows} rows`);
+      assert.match(await page.textContent("#status"), new RegExp(`^${name}: ${rows} rows`));
+      const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      await file.saveAs(join(work, `out-${name}`));
+      assert.ok(readFileSync(join(work, `out-${name}`)).equals(toolCsv(path, [])), `${rows} rows: the tool's bytes`);
+    }
+    await page.done();
+    const narrow = await openPage({ width: 390, height: 844 });
+    const bad = join(work, "narrow-bad.csv");
+    writeFileSync(bad, "Date,Close\n2024-01-01,1\n2024-01-02,null\n");
+    await narrow.setInputFiles("#file", bad);
+    await narrow.waitForFunction(() => document.querySelector("#error").textContent !== "");
+    const seen = await narrow.evaluate(() => {
+      const band = document.querySelector("#messages").getBoundingClientRect(), error = document.querySelector("#error");
+      const box = error.getBoundingClientRect();
+      return { top: box.top - band.top, bottom: band.bottom - box.bottom, size: parseFloat(getComputedStyle(error).fontSize) };
+    });
+    assert.ok(seen.top < 8 && seen.bottom >= 0 && seen.size >= 13, `the error in the band: ${JSON.stringify(seen)}`);
+    await narrow.screenshot({ path: join(shots, "error-390x844.png") });
+    await narrow.done();
+  });
+
+  await part(t, "without a mouse or eyes: the arrows read out bar by bar, a table of the rows in view, a dark theme", async () => {
+    const rows = toolCsv(sample, ["--column", "DAX"]).toString().trimEnd().split("\n").slice(1).map((line) => line.split(","));
+    const page = await openPage();
+    await page.focus("#chart");
+    const index = async () => Number(await page.$eval("#readout", (r) => r.dataset.index));
+    for (let i = 0; i < 5; i++) await page.keyboard.press("+");
+    await page.keyboard.press("End");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("ArrowLeft");
+    assert.equal(await index(), 1857, "two bars back from the last");
+    const shown = await legend(page);
+    assert.deepEqual([shown.date, shown.price, shown.filter, shown.oscillator], [rows[1857][0], rows[1857][1], rows[1857][5], rows[1857][6]]);
+    assert.match(await page.textContent("#spoken-readout"), new RegExp(`^${rows[1857][0]}: DAX `), "the readout is said");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await index(), 1858);
+    const before = await chartState(page);
+    await page.keyboard.press("Shift+ArrowLeft");
+    const paged = await chartState(page);
+    assert.equal(await index(), 1858 - (before.last - before.first), "Shift moves a page of bars");
+    assert.ok(paged.first < before.first && paged.first <= (await index()), "the view follows the readout");
+    await page.click("#values summary");
+    await page.waitForFunction(() => document.querySelectorAll("#values-body tr").length > 0);
+    const table = await page.evaluate(() => [...document.querySelectorAll("#values-body tr")].map((tr) => [...tr.children].map((c) => c.textContent)));
+    assert.equal(table.length, paged.rows, "a line for each row in view");
+    assert.equal(table[0][0], rows[paged.first][0], "the first row in view first");
+    assert.equal(table.at(-1)[0], rows[paged.last][0]);
+    assert.deepEqual(table[0].slice(1, 3), [Number(rows[paged.first][1]).toFixed(2), Number(rows[paged.first][5]).toFixed(2)]);
+    assert.deepEqual(await runAxe(page), [], "light, with the table open");
+    await page.done();
+    const dark = await openPage({ colorScheme: "dark" });
+    const background = await dark.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    const [r, g, b] = background.match(/\d+/g).map(Number);
+    assert.ok(r + g + b < 120, `a dark page: ${background}`);
+    const glaring = await dark.$eval("#top-pane canvas", (canvas) => {
+      const { data } = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      let light = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 200 && data[i] > 200 && data[i + 1] > 200 && data[i + 2] > 200) light++;
+      return light / (data.length / 4);
+    });
+    assert.ok(glaring < 0.01, `the chart's own colours are dark too: ${glaring} of its pixels near white`);
+    await dark.click("#values summary");
+    await dark.waitForFunction(() => document.querySelectorAll("#values-body tr").length > 0);
+    assert.deepEqual(await runAxe(dark), [], "dark, with the table open");
+    await dark.screenshot({ path: join(shots, "dark.png") });
+    await dark.done();
+  });
+
+  await part(t, "the last bar is in both scales, a high-pass period is recomputed, a column change keeps the symbol", async () => {
+    const page = await openPage();
+    await page.fill("#hp", "30");
+    await page.press("#hp", "Enter");
+    await idle(page);
+    const last = toolCsv(sample, ["--column", "DAX", "--hp-period", "30"]).toString().trimEnd().split("\n").at(-1).split(",");
+    assert.deepEqual([(await legend(page)).filter, (await legend(page)).oscillator], [last[5], last[6]], "the legend at hp 30");
+
+    const spike = join(work, "last-spike.csv");
+    writeFileSync(spike, priceFile(200, { price: (i) => (i === 199 ? 200 : 100 + Math.sin(i / 7)) }));
+    await dropFile(page, "last-spike.csv", readFileSync(spike, "utf8"));
+    const s = await chartState(page);
+    const oscillator = Number(toolCsv(spike, ["--hp-period", "30"]).toString().trimEnd().split("\n").at(-1).split(",")[3]);
+    // The median passes a one-bar spike by: the price scale must take it, the oscillator's its value.
+    assert.ok(s.topY[1] > 200 && s.bottomY[0] < oscillator && s.bottomY[1] > oscillator,
+              `the last bar in the scales: ${s.topY} ${s.bottomY} (${oscillator})`);
+
+    const symbols = ["Symbol,Date,Open,Close"];
+    for (let i = 0; i < 40; i++)
+      for (const [k, name] of ["AAA", "BBB"].entries())
+        symbols.push(`${name},${new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10)},${10 * (k + 1) + (i % 5)},${10 * (k + 1) + (i % 3)}`);
+    await dropFile(page, "two-symbols.csv", symbols.join("\n") + "\n");
+    await page.selectOption("#symbol", { label: "BBB" });
+    await idle(page);
+    await page.selectOption("#column", { label: "Open" });
+    await idle(page);
+    assert.equal(await page.$eval("#symbol", (select) => select.selectedOptions[0].textContent), "BBB", "the symbol kept");
+    const price = await page.evaluate(() => window.tavrelPage.state.data.price.at(-1));
+    assert.equal(price, 20 + (39 % 5), "BBB's last Open charted");
+    await page.done();
+  });
+
   await part(t, "a dropped semicolon file with decimal commas is drawn", async () => {
     const page = await openPage();
     const rows = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"];
@@ -683,7 +863,14 @@ test("the page", { skip }, async (t) => {
     await page.setInputFiles("#file", big);
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
     const progress = await page.evaluate(() => window.statusLines);
-    assert.ok(progress.some((line) => /minutes\.csv: reading rows…/.test(line)), `progress lines: ${progress.join(" | ")}`);
+    // Every pass says how far it is, each from its own start, in the order they run.
+    const passes = ["reading rows", "computing", "writing rows"].map((pass) =>
+      progress.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number));
+    for (const [i, percents] of passes.entries())
+      assert.ok(percents[0] < 20 && percents.at(-1) >= 80, `pass ${i}: ${percents}; progress lines: ${progress.join(" | ")}`);
+    const at = (pattern) => progress.findIndex((line) => pattern.test(line));
+    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: writing rows…/) &&
+              at(/: writing rows…/) < at(/: drawing…/), `the passes in order: ${progress.join(" | ")}`);
     const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
     const s = await chartState(page);
     assert.equal(s.n, 1e6);

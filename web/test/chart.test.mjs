@@ -99,6 +99,11 @@ test("axis labels are distinct and readable at any magnitude", () => {
     [[5000, 5500, 6000], 500, ["5000", "5500", "6000"]],
     [[1.2, 1.25, 1.3], 0.05, ["1.20", "1.25", "1.30"]],
     [[100000.5, 100001, 100001.5], 0.5, ["100000.5", "100001.0", "100001.5"]],
+    // Gridlines off the step's own decimals: a label never disagrees with its line.
+    [[-0.75, -0.25, 0.25, 0.75], 0.5, ["-0.75", "-0.25", "0.25", "0.75"]],
+    [[100, 102.5, 105], 2.5, ["100.0", "102.5", "105.0"]],
+    [[0.1 + 0.2, 0.6000000000000001], 0.3, ["0.3", "0.6"]],
+    [[1.25e-4, 1.5e-4], 2.5e-5, ["1.25e-4", "1.50e-4"]],
   ];
   for (const [ticks, step, expected] of cases) assert.deepEqual(tickLabels(ticks, step), expected, String(ticks));
   assert.deepEqual(tickLabels([1.5, 2], 0.5, ","), ["1,5", "2,0"]);
@@ -136,4 +141,15 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
     }
   }
   process.env.TZ = "UTC";
+});
+
+test("weekly ticks fall on Mondays", () => {
+  const days = Float64Array.from({ length: 120 }, (_, i) => Date.UTC(2024, 0, 1 + i) / 1000);
+  const axis = { x: days, value: days, sessions: false };
+  for (const [from, to, width] of [[0, 60, 1000], [3, 80, 1200], [10, 100, 1500]]) {
+    const ticks = timeTicks(axis, days[from], days[to], width, { locale: "en-GB" });
+    const gaps = new Set(ticks.slice(1).map((tick, i) => tick.x - ticks[i].x));
+    assert.deepEqual([...gaps], [7 * 86400], `a week apart, from day ${from} to ${to}`);
+    for (const tick of ticks) assert.equal(new Date(tick.x * 1000).getUTCDay(), 1, `${new Date(tick.x * 1000).toISOString()} is a Monday`);
+  }
 });

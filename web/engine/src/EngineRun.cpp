@@ -10,6 +10,7 @@
 #include "Errors.h"
 #include "InputText.h"
 #include "Packing.h"
+#include "PriceDecimals.h"
 #include "RowLabels.h"
 #include "RunPlan.h"
 #include "SymbolFirst.h"
@@ -48,6 +49,7 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
             chart.Add(x, row, price, filter, oscillator);
         });
     chart.Finish();
+    result.priceDecimals = PriceDecimals(input, run.layout, run.Groups());
     if (run.plan.axis != pricefile::AxisKind::Rows) {
         const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
         for (size_t row : chart.Rows()) {
@@ -93,6 +95,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         result.svg = std::move(other.svg);
         result.labels = std::move(other.labels);
         result.labelEnds = std::move(other.labelEnds);
+        result.priceDecimals = other.priceDecimals;
         result.chartedSymbol = symbol;
     } else if (charted) {
         DrawChart(input, run, settings, note, result, size, progress);

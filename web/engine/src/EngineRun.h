@@ -26,6 +26,7 @@ struct RunResult {
     char delimiter = ',', decimalMark = '.';
     std::string labels;                // each charted row's date (and time) as written, in chart order,
     std::vector<uint32_t> labelEnds;   // ending here in labels; none on an axis of rows
+    size_t priceDecimals = 0;          // the most decimals the charted prices are written with
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and

@@ -160,5 +160,7 @@ const char *tavrel_engine_labels() { return last.labels.data(); }
 size_t tavrel_engine_labels_size() { return last.labels.size(); }
 const uint32_t *tavrel_engine_label_ends() { return last.labelEnds.data(); }
 size_t tavrel_engine_label_count() { return last.labelEnds.size(); }
+// The most decimals the charted prices are written with.
+size_t tavrel_engine_price_decimals() { return last.priceDecimals; }
 
 }  // extern "C"

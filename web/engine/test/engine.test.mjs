@@ -162,3 +162,57 @@ test("each charted row is labelled with its date (and time) as the file writes t
     assert.equal(rows.axis, "rows");
     assert.equal(rows.labels, null);
 });
+
+test("a column by its place is never read as a name: header Date,Close,2 computes Close at place 1", () => {
+    const lines = ["Date,Close,2"];
+    for (let i = 0; i < 30; i++) lines.push(`2024-01-${String(i + 1).padStart(2, "0")},${100 + (i % 7)},${5 + (i % 3)}`);
+    const bytes = new TextEncoder().encode(lines.join("\n") + "\n");
+    const byName = engine.run(bytes, { name: "n.csv", options: { column: "Close" } });
+    const table = [
+        // place, the column computed
+        [1, 1],
+        [2, 2],
+        [0, 0],
+    ];
+    for (const [at, computed] of table) {
+        const run = engine.run(bytes, { name: "n.csv", options: { columnAt: at } });
+        assert.equal(run.priceColumn, computed, `place ${at}`);
+        if (at === 1) assert.ok(Buffer.from(run.csv).equals(byName.csv), "the bytes of --column Close");
+    }
+    const unnamed = engine.run(new TextEncoder().encode("Date,,2\n2024-01-01,1,2\n"), { name: "u.csv", options: { columnAt: 1 } });
+    assert.equal(unnamed.status, 2);
+    assert.match(unnamed.messages[0], /^u\.csv: column 2 has no name and another column is named 2/);
+});
+
+test("the chart says how many decimals its prices are written with, an exponent counted in", () => {
+    const table = [
+        // price cells, options, decimals
+        [["100.50", "101.00", "99.25"], {}, 2],
+        [["2.5e-5", "3.1E-05", "2.75e-5"], {}, 7],
+        [["1.5e+3", "1600", "17e2"], {}, 0],
+        [["12", "13", "14"], {}, 0],
+        [["1.234,5", "1.240,25", "1.250,125"], { delimiter: ";", decimal: "," }, 3],
+    ];
+    for (const [cells, options, decimals] of table) {
+        const delimiter = options.delimiter ?? ",";
+        const lines = [`Date${delimiter}Close`];
+        for (let i = 0; i < 12; i++) lines.push(`2024-01-${String(i + 1).padStart(2, "0")}${delimiter}${cells[i % cells.length]}`);
+        const run = engine.run(new TextEncoder().encode(lines.join("\n") + "\n"), { name: "d.csv", options });
+        assert.equal(run.status, 0, run.stderr);
+        assert.equal(run.chart.priceDecimals, decimals, cells.join(" "));
+    }
+});
+
+test("an axis of rows has ticks on whole rows only, however short the stretch", () => {
+    const lines = ["Close", ...Array.from({ length: 40 }, (_, i) => String(100 + (i % 6)))];
+    const run = engine.run(new TextEncoder().encode(lines.join("\n") + "\n"), { name: "rows.csv" });
+    assert.equal(run.chart.axis, "rows");
+    for (const [low, high] of [[3, 6], [1, 40], [10.5, 12.5]]) {
+        const ticks = engine.ticks(low, high, 12);
+        assert.ok(ticks.length > 0, `${low} to ${high}`);
+        for (const tick of ticks) {
+            assert.ok(Number.isInteger(tick.value) && /^\d+$/.test(tick.label), `${low} to ${high}: ${tick.value} "${tick.label}"`);
+            assert.ok(tick.value >= low && tick.value <= high);
+        }
+    }
+});

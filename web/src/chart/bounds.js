@@ -24,6 +24,7 @@ export function nearestRow(x, value) {
 export function boundedView(x, min, max) {
   const n = x.length, first = x[0], last = x[n - 1];
   if (n === 0) return { min: 0, max: 1 };
+  if (first === last) return { min: first - 1, max: last + 1 };
   if (!(max > min) || max - min >= last - first) return { min: first, max: last };
   if (min < first) { max += first - min; min = first; }
   if (max > last) { min -= max - last; max = last; }

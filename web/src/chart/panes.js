@@ -8,30 +8,36 @@ import uPlot from "uplot";
 
 import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bounds.js";
 import { envelope } from "./envelope.js";
-import { tickLabels, valueLabel } from "./labels.js";
+import { roundTicks, tickLabels, valueLabel } from "./labels.js";
+import { darkScheme, palette } from "./palette.js";
 import { oscillatorRange, priceRange } from "./scale.js";
 import { timeTicks } from "./time-axis.js";
 
-export const kColors = { price: "#4a5868", filter: "#c43e0a", oscillator: "#1864ab", zero: "#6c757d", warmUp: "rgba(250, 176, 5, 0.16)" };
-const kAxisColor = "#343a40", kGrid = "#e9ecef";
 
 // Wheel and key steps: a zoom factor per pixel of wheel, per key press.
-const kWheelZoom = 0.0015, kPinchWheelZoom = 0.01, kKeyZoom = 0.8, kKeyPan = 0.1;
+const kWheelZoom = 0.0015, kPinchWheelZoom = 0.01, kKeyZoom = 0.8;
 
 export class Panes {
   // hosts: { top, bottom } elements the plots fill; keys: the element that
-  // takes keyboard zoom and pan; onHover(row or null) while the pointer moves.
-  constructor(hosts, keys, onHover) {
+  // takes keyboard zoom and pan; onHover(row or null, byKey) while the pointer
+  // or the arrow keys move; onView(first, last) when the rows in view change.
+  constructor(hosts, keys, onHover, onView = () => {}) {
     this.hosts = hosts;
     this.onHover = onHover;
+    this.onView = onView;
     this.data = null;
     this.view = null;
     this.ranges = { top: [0, 1], bottom: [-1, 1] };
     this.axisSize = 60;
     this.lastDrawAt = 0;
     this.hovered = null;
+    this.keyRow = null;  // the bar the arrow keys read out, while they do
     this.xTicks = [];
     this.#create(false);
+    darkScheme?.addEventListener("change", () => {
+      this.#create(this.time);
+      if (this.data) this.#setView(this.view);
+    });
     keys.addEventListener("keydown", (event) => this.#key(event));
     for (const host of [hosts.top, hosts.bottom]) new ResizeObserver(() => this.resize()).observe(host);
   }
@@ -94,14 +100,15 @@ export class Panes {
       this.bottom.setData([drawn.x, drawn.series[2]], false);
       this.bottom.setScale("x", { min, max });
     });
+    this.onView(first, last);
   }
 
   // Both panes' value axes as wide as the wider labels, so the plots line up.
   #axisWidth() {
     let longest = 0;
     for (const [low, high] of Object.values(this.ranges)) {
-      const step = (high - low) / 5;
-      for (const text of tickLabels([low, high, low + step], step)) longest = Math.max(longest, text.length);
+      const { ticks, step } = roundTicks(low, high);
+      for (const text of tickLabels(ticks.length ? ticks : [low, high], step)) longest = Math.max(longest, text.length);
     }
     return Math.max(48, 8 * longest + 22);
   }
@@ -110,14 +117,16 @@ export class Panes {
     this.top?.destroy();
     this.bottom?.destroy();
     this.time = time;
+    const colors = (this.colors = palette());
     this.top = this.#pane(this.hosts.top, "top", [
-      { label: "price", stroke: kColors.price, width: 1 },
-      { label: "filter", stroke: kColors.filter, width: 1.5 },
+      { label: "price", stroke: colors.price, width: 1 },
+      { label: "filter", stroke: colors.filter, width: 1.5 },
     ], false);
-    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: kColors.oscillator, width: 1.25 }], true);
+    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: colors.oscillator, width: 1.25 }], true);
   }
 
   #pane(host, name, series, timeAxis) {
+    const { axis: axisColor, grid } = this.colors;
     const plot = new uPlot({
       width: host.clientWidth || 900,
       height: host.clientHeight || 300,
@@ -133,12 +142,12 @@ export class Panes {
       // Times get their own ticks (time-axis.js), on the file's clock and in the browser's locale.
       scales: { x: { time: false, auto: false }, y: { range: () => this.ranges[name] } },
       axes: [
-        { ...(timeAxis ? { stroke: kAxisColor, ticks: { stroke: kGrid }, ...(this.time ? { size: 46 } : {}) }
+        { ...(timeAxis ? { stroke: axisColor, ticks: { stroke: grid }, ...(this.time ? { size: 46 } : {}) }
           : { size: 0, values: (u, ticks) => ticks.map(() => ""), ticks: { show: false } }),
-          grid: { stroke: kGrid },
+          grid: { stroke: grid },
           ...(this.time ? { splits: () => this.xTicks.map((tick) => tick.x) } : {}),
           ...(this.time && timeAxis ? { values: () => this.xTicks.map((tick) => tick.label) } : {}) },
-        { size: () => this.axisSize, stroke: kAxisColor, grid: { stroke: kGrid }, ticks: { stroke: kGrid },
+        { size: () => this.axisSize, stroke: axisColor, grid: { stroke: grid }, ticks: { stroke: grid },
           values: (u, ticks, axis, space, step) => tickLabels(ticks, step, this.data?.mark) },
       ],
       series: [{}, ...series],
@@ -162,7 +171,7 @@ export class Panes {
     const { left, top } = u.cursor;
     const inside = this.data && left >= 0;
     const row = inside ? nearestRow(this.data.x, u.posToVal(left, "x")) : null;
-    if (timeAxis) this.onHover(row);
+    if (timeAxis && !this.movingByKey) this.onHover(row);
     const labels = u.crosshairLabels;
     if (!labels) return;
     const overLeft = u.over.offsetLeft, overTop = u.over.offsetTop;
@@ -198,9 +207,9 @@ export class Panes {
     if (last >= 0) {
       const left = u.valToPos(data.x[0], "x", true), right = u.valToPos(data.x[last], "x", true);
       if (right > bbox.left) {
-        ctx.fillStyle = kColors.warmUp;
+        ctx.fillStyle = this.colors.warmUp;
         ctx.fillRect(left, bbox.top, right - left, bbox.height);
-        ctx.fillStyle = "#7a5400";
+        ctx.fillStyle = this.colors.warmUpText;
         ctx.font = `${12 * px}px system-ui, sans-serif`;
         ctx.textAlign = "left";
         ctx.textBaseline = "top";
@@ -209,7 +218,7 @@ export class Panes {
     }
     if (zeroLine) {
       const y = u.valToPos(0, "y", true);
-      ctx.strokeStyle = kColors.zero;
+      ctx.strokeStyle = this.colors.zero;
       ctx.setLineDash([4 * px, 4 * px]);
       ctx.beginPath();
       ctx.moveTo(bbox.left, y);
@@ -222,16 +231,46 @@ export class Panes {
 
   #key(event) {
     if (!this.data || event.altKey || event.ctrlKey || event.metaKey) return;
-    const width = this.view.max - this.view.min;
+    const forget = (then) => () => { this.keyRow = null; then(); };
     const actions = {
       "+": () => this.zoom(kKeyZoom), "=": () => this.zoom(kKeyZoom), "-": () => this.zoom(1 / kKeyZoom),
-      ArrowLeft: () => this.pan(-kKeyPan * width), ArrowRight: () => this.pan(kKeyPan * width),
-      Home: () => this.pan(-Infinity), End: () => this.pan(Infinity), "0": () => this.reset(), Escape: () => this.reset(),
+      ArrowLeft: () => this.#moveRow(event.shiftKey ? -this.#page() : -1),
+      ArrowRight: () => this.#moveRow(event.shiftKey ? this.#page() : 1),
+      Home: forget(() => this.pan(-Infinity)), End: forget(() => this.pan(Infinity)),
+      "0": forget(() => this.reset()), Escape: forget(() => { this.reset(); this.onHover(null); }),
     };
     const action = actions[event.key];
     if (!action) return;
     event.preventDefault();
     action();
+  }
+
+  // A page of bars: the visible rows but one, so that one stays in sight.
+  #page() {
+    const { first, last } = this.visibleRows();
+    return Math.max(1, last - first);
+  }
+
+  // The keyboard's readout moves `by` bars from where it is (from the last
+  // bar in sight at first); the view follows it, and the crosshair shows it.
+  #moveRow(by) {
+    const { x } = this.data;
+    if (x.length === 0) return;
+    const { first, last } = this.visibleRows();
+    const from = this.keyRow !== null && this.keyRow >= first && this.keyRow <= last ? this.keyRow : last;
+    const row = Math.max(0, Math.min(x.length - 1, from + by));
+    this.keyRow = row;
+    if (x[row] > this.view.max) this.pan(x[row] - this.view.max);
+    else if (x[row] < this.view.min) this.pan(x[row] - this.view.min);
+    const left = this.bottom.valToPos(x[row], "x");
+    this.movingByKey = true;
+    try {
+      this.bottom.setCursor({ left, top: -10 });
+      this.top.setCursor({ left, top: -10 });
+    } finally {
+      this.movingByKey = false;
+    }
+    this.onHover(row, true);
   }
 
   #bindPointer(u, timeAxis) {

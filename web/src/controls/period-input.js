@@ -6,7 +6,7 @@ const kPause = 900;
 const kLargestPeriod = 2 ** 31 - 1;
 
 export function periodProblem(name, text, smallest) {
-  if (!/^\s*\d+\s*$/.test(text)) return `${name}: "${text.trim()}" is not a whole number`;
+  if (!/^\s*-?\d+\s*$/.test(text)) return `${name}: "${text.trim()}" is not a whole number`;
   const value = Number(text);
   if (value < smallest) return `${name} ${value} is too small: below ${smallest} the recursion no longer smooths`;
   if (value > kLargestPeriod) return `${name} ${value} is too large: at most ${kLargestPeriod}`;

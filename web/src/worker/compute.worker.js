@@ -13,9 +13,7 @@ import { filter, oscillator, ready } from "tavrel";
 import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { loadEngine } from "../../engine/engine.mjs";
-import { shortestDecimal } from "../chart/shortest-decimal.js";
 
-const kFirstWritten = 4;
 const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
 let engine = null;
@@ -31,18 +29,20 @@ class InputError extends Error {
 
 const progress = (text) => postMessage({ type: "progress", text });
 const megabytes = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
-const kPassWords = { reading: "reading rows", charting: "placing rows in time order", writing: "writing rows" };
+const kPassWords = { reading: "reading rows", charting: "computing", writing: "writing rows" };
 
 // A run of the engine as tavrel with these options; its error refuses the file.
 async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
-  let shown = -1;
+  // Each pass counts from its own start.
+  let pass = null, shown = -1;
   const result = await engine.runFile(bytes, {
     name,
     chart,
     symbol,
-    options: { column: column === undefined ? undefined : column + 1, period: periods.period, hpPeriod: periods.hp },
-    onProgress: ({ pass, done, total }) => {
+    options: { columnAt: column, period: periods.period, hpPeriod: periods.hp },
+    onProgress: ({ pass: now, done, total }) => {
       const percent = Math.floor((100 * done) / Math.max(1, total));
+      if (now !== pass) [pass, shown] = [now, -10];
       if (percent >= shown + 10) progress(`${name}: ${kPassWords[pass]}… ${(shown = percent)}%`);
     },
   });
@@ -54,18 +54,6 @@ async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
 function notesOf(result, name) {
   const prefix = `${name}: `;
   return result.messages.map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : line));
-}
-
-// The most decimals of the prices' shortest text, for the legend.
-function decimalsOf(prices) {
-  let most = 0;
-  const step = Math.max(1, Math.floor(prices.length / 5000));
-  for (let i = 0; i < prices.length; i += step) {
-    const text = shortestDecimal(prices[i]);
-    const at = text.indexOf(".");
-    if (at >= 0 && !text.includes("e")) most = Math.max(most, text.length - at - 1);
-  }
-  return Math.min(most, 8);
 }
 
 async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined) {
@@ -83,8 +71,6 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   }
   refusedFile = null;
   const chart = result.chart;
-  if (chart.x.length <= kFirstWritten)
-    throw new InputError(`${name}: ${chart.x.length} data rows: nothing to draw (each value needs a window of five samples)`);
   state = { name, bytes: input, column: result.priceColumn, symbol: result.chartedSymbol, prices: chart.price.slice(),
             header: result.columns };
   const time = chart.axis === "time" || chart.axis === "sessions";
@@ -97,11 +83,12 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   if (result.decimalMark === ",") notes.push("decimal comma");
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
+  progress(`${name}: drawing…`);
   const message = {
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
     xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
     filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
-    decimals: decimalsOf(chart.price), periods, symbols: result.symbols, symbol: result.chartedSymbol,
+    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol,
   };
   postMessage(message, [x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
                         ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
@@ -122,7 +109,8 @@ async function download({ periods }) {
   progress(`${state.name}: writing…`);
   const result = await run(state.name, state.bytes, { column: state.column, periods }, false);
   const bytes = result.csv;
-  const base = state.name.replace(/\.[^.]*$/, "");
+  // x.csv.gz is x, as x.csv is.
+  const base = state.name.replace(/\.gz$/i, "").replace(/\.[^.]*$/, "");
   postMessage({ type: "file", name: `${base}-tavrel-p${periods.period}-hp${periods.hp}.csv`, bytes }, [bytes.buffer]);
 }
 

@@ -1,0 +1,52 @@
+// The vector part of the batch entry: both recursions, four (or with AVX2
+// eight) series to a group, from index 4 for as long as all four have samples, in steps of
+// four indices. Each instruction set has its own copy (LanesSse2.cpp,
+// LanesAvx2.cpp, LanesNeon.cpp); Lanes.cpp chooses one and finishes each
+// series alone.
+#ifndef TAVREL_LANE_STEPS_H
+#define TAVREL_LANE_STEPS_H
+
+#include <cstdint>
+
+namespace tavrel {
+
+constexpr int kLanesPerGroup = 4, kMostLanes = 8;
+
+// Per lane, the constants of ExponentialSmoother and TwoPoleHighPass.
+struct LaneCoefficients {
+    double gain[kMostLanes], retention[kMostLanes];
+    double inputGain[kMostLanes], firstFeedback[kMostLanes], secondFeedback[kMostLanes];
+};
+
+// Per lane, S and S1 (and for the oscillator O and O1), as the steps left them.
+struct LaneHistory {
+    double smoothed[kMostLanes] = {}, previousSmoothed[kMostLanes] = {};
+    double output[kMostLanes] = {}, previousOutput[kMostLanes] = {};
+};
+
+struct LaneGroup {
+    const float *input[kMostLanes];
+    float *result[kMostLanes];
+    int32_t sampleCount;  // the shortest of the group
+};
+
+// The steps of one instruction set, which return the first index not
+// written, and the number of series they take.
+struct LaneKernel {
+    int32_t (*steps)(const LaneGroup &group, const LaneCoefficients &coefficients, LaneHistory &history);
+    int lanes;
+};
+
+
+int32_t FilterStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+// Eight series to a group: medians eight to an AVX vector, the recursions
+// in two vectors of four.
+int32_t FilterStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t FilterStepsNeon(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorStepsNeon(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+
+}  // namespace tavrel
+
+#endif

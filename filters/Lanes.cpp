@@ -1,0 +1,213 @@
+#include "Lanes.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Filters.h"
+#include "LaneSteps.h"
+#include "Recursions.h"
+#include "RunOverMedians.h"
+
+namespace tavrel {
+namespace {
+
+struct SmoothedHighPass {
+    double Step(double median) { return highPass.Step(smoother.Step(median)); }
+    ExponentialSmoother smoother;
+    TwoPoleHighPass highPass;
+};
+
+// The routine of one series: the one-series function, and the steps in lanes
+// of each set.
+template <bool kOscillator>
+struct Routine {
+    static void Alone(const LaneSeries &s) {
+        if constexpr (kOscillator)
+            MedianHighPassOscillator(s.input, s.smoothingPeriod, s.highPassPeriod, s.sampleCount, s.result);
+        else
+            SmoothedMedianFilter(s.input, s.smoothingPeriod, s.sampleCount, s.result);
+    }
+
+    static LaneKernel Kernel(LaneSet set) {
+        switch (set) {
+#if defined(__SSE2__)
+            case LaneSet::Sse2: return {kOscillator ? OscillatorStepsSse2 : FilterStepsSse2, 4};
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+            case LaneSet::Avx2: return {kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2, 8};
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+            case LaneSet::Neon: return {kOscillator ? OscillatorStepsNeon : FilterStepsNeon, 4};
+#endif
+            default: return {nullptr, 0};
+        }
+    }
+
+    // Continues one lane's series alone from index next, with the history
+    // the lanes left.
+    static void Finish(const LaneSeries &s, int lane, int32_t next, const LaneCoefficients &c,
+                       const LaneHistory &h) {
+        ExponentialSmoother smoother(0.0);
+        smoother.gain = c.gain[lane];
+        smoother.retention = c.retention[lane];
+        smoother.smoothed = h.smoothed[lane];
+        if constexpr (kOscillator) {
+            TwoPoleHighPass highPass(0.0);
+            highPass.inputGain = c.inputGain[lane];
+            highPass.firstFeedback = c.firstFeedback[lane];
+            highPass.secondFeedback = c.secondFeedback[lane];
+            highPass.previousInput = h.smoothed[lane];
+            highPass.inputBeforeThat = h.previousSmoothed[lane];
+            highPass.previousOutput = h.output[lane];
+            highPass.outputBeforeThat = h.previousOutput[lane];
+            SmoothedHighPass recursion{smoother, highPass};
+            RunStepByStep(s.input, next, s.sampleCount, s.result, recursion);
+        } else {
+            RunStepByStep(s.input, next, s.sampleCount, s.result, smoother);
+        }
+    }
+
+    // The constants of a lane. The coefficients' sines and cosines cost
+    // about as much as a few hundred samples, so a period the series before
+    // had too is not worked out again (a panel's series mostly share theirs).
+    struct Cache {
+        int32_t smoothingPeriod = 0, highPassPeriod = 0;
+        bool smoothingKnown = false, highPassKnown = false;
+        double smoothing = 0.0, highPass = 0.0;
+    };
+
+    static void Coefficients(const LaneSeries &s, int lane, Cache &cache, LaneCoefficients &c) {
+        if (!cache.smoothingKnown || cache.smoothingPeriod != s.smoothingPeriod) {
+            cache.smoothing = PeriodCoefficient(s.smoothingPeriod, kSmoothingCycleFactor);
+            cache.smoothingPeriod = s.smoothingPeriod;
+            cache.smoothingKnown = true;
+        }
+        const ExponentialSmoother smoother(cache.smoothing);
+        c.gain[lane] = smoother.gain;
+        c.retention[lane] = smoother.retention;
+        if constexpr (kOscillator) {
+            if (!cache.highPassKnown || cache.highPassPeriod != s.highPassPeriod) {
+                cache.highPass = PeriodCoefficient(s.highPassPeriod, kHighPassCycleFactor);
+                cache.highPassPeriod = s.highPassPeriod;
+                cache.highPassKnown = true;
+            }
+            const TwoPoleHighPass highPass(cache.highPass);
+            c.inputGain[lane] = highPass.inputGain;
+            c.firstFeedback[lane] = highPass.firstFeedback;
+            c.secondFeedback[lane] = highPass.secondFeedback;
+        } else {
+            c.inputGain[lane] = c.firstFeedback[lane] = c.secondFeedback[lane] = 0.0;
+        }
+    }
+};
+
+// Series are taken a chunk at a time, in order; within a chunk they are
+// sorted by length, so that a group's four differ little.
+constexpr int32_t kChunk = 256;
+
+struct Span {
+    uintptr_t begin, end;
+    bool written;
+};
+
+// Whether a result of the chunk overlaps another result or any input, its
+// own included: then the order of the series, and of the steps, matters.
+bool AnyResultOverlaps(const LaneSeries *series, int32_t count) {
+    Span spans[2 * kChunk];
+    int32_t spanCount = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const LaneSeries &s = series[j];
+        if (s.sampleCount <= TAVREL_FIRST_WRITTEN) continue;
+        const auto length = static_cast<uintptr_t>(s.sampleCount) * sizeof(float);
+        const auto input = reinterpret_cast<uintptr_t>(s.input);
+        const auto result = reinterpret_cast<uintptr_t>(s.result + TAVREL_FIRST_WRITTEN);
+        spans[spanCount++] = {input, input + length, false};
+        spans[spanCount++] = {result, result + (length - TAVREL_FIRST_WRITTEN * sizeof(float)), true};
+    }
+    std::sort(spans, spans + spanCount, [](const Span &a, const Span &b) { return a.begin < b.begin; });
+    // Sweeping by start: the furthest end so far of any span and of the
+    // written ones.
+    uintptr_t end = 0, writtenEnd = 0;
+    for (int32_t k = 0; k < spanCount; ++k) {
+        const Span &span = spans[k];
+        if (k > 0 && (span.begin < writtenEnd || (span.written && span.begin < end))) return true;
+        end = std::max(end, span.end);
+        if (span.written) writtenEnd = std::max(writtenEnd, span.end);
+    }
+    return false;
+}
+
+template <bool kOscillator>
+void RunChunk(const LaneSeries *series, int32_t count, LaneKernel kernel) {
+    using R = Routine<kOscillator>;
+    if (kernel.steps == nullptr || AnyResultOverlaps(series, count)) {
+        for (int32_t j = 0; j < count; ++j) R::Alone(series[j]);
+        return;
+    }
+    int32_t order[kChunk];
+    for (int32_t j = 0; j < count; ++j) order[j] = j;
+    std::sort(order, order + count,
+              [&](int32_t a, int32_t b) { return series[a].sampleCount > series[b].sampleCount; });
+    typename R::Cache cache;
+    int32_t j = 0;
+    const int lanes = kernel.lanes;
+    for (; count - j >= lanes; j += lanes) {
+        LaneGroup group;
+        LaneCoefficients coefficients;
+        group.sampleCount = series[order[j + lanes - 1]].sampleCount;
+        for (int lane = 0; lane < lanes; ++lane) {
+            const LaneSeries &s = series[order[j + lane]];
+            group.input[lane] = s.input;
+            group.result[lane] = s.result;
+            R::Coefficients(s, lane, cache, coefficients);
+        }
+        if (group.sampleCount <= TAVREL_FIRST_WRITTEN) break;
+        LaneHistory history;
+        const int32_t next = kernel.steps(group, coefficients, history);
+        for (int lane = 0; lane < lanes; ++lane)
+            R::Finish(series[order[j + lane]], lane, next, coefficients, history);
+    }
+    for (; j < count; ++j) R::Alone(series[order[j]]);
+}
+
+template <bool kOscillator>
+void RunLanes(const LaneSeries *series, int32_t count, LaneSet set) {
+    if (set == LaneSet::Best) {
+        set = LaneSetAvailable(LaneSet::Avx2)   ? LaneSet::Avx2
+              : LaneSetAvailable(LaneSet::Sse2) ? LaneSet::Sse2
+              : LaneSetAvailable(LaneSet::Neon) ? LaneSet::Neon
+                                                : LaneSet::OneAtATime;
+    }
+    const LaneKernel kernel = LaneSetAvailable(set) ? Routine<kOscillator>::Kernel(set) : LaneKernel{nullptr, 0};
+    for (int32_t first = 0; first < count; first += kChunk)
+        RunChunk<kOscillator>(series + first, std::min(kChunk, count - first), kernel);
+}
+
+}  // namespace
+
+bool LaneSetAvailable(LaneSet set) {
+    switch (set) {
+        case LaneSet::Best:
+        case LaneSet::OneAtATime: return true;
+#if defined(__SSE2__)
+        case LaneSet::Sse2: return true;
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+        case LaneSet::Avx2: return __builtin_cpu_supports("avx2");
+#endif
+#if defined(__aarch64__) && defined(__ARM_NEON)
+        case LaneSet::Neon: return true;
+#endif
+        default: return false;
+    }
+}
+
+void SmoothedMedianFilterLanes(const LaneSeries *series, int32_t count, LaneSet set) {
+    RunLanes<false>(series, count, set);
+}
+
+void MedianHighPassOscillatorLanes(const LaneSeries *series, int32_t count, LaneSet set) {
+    RunLanes<true>(series, count, set);
+}
+
+}  // namespace tavrel
