@@ -1,5 +1,6 @@
-"""Builds the shared library with our CMake, and the package's batch entry
-(python/native) beside it, and ships both inside the package.
+"""Builds the shared libraries (TavrelFilter, TavrelStream) with our CMake,
+and the package's batch entry (python/native) beside them, and ships all
+three inside the package.
 
 The version is the CMake project's; pip runs this with --no-build-isolation,
 so setuptools and wheel come from the system. Everything is built under
@@ -33,13 +34,13 @@ def cmake_project_version():
 
 def library_file_names():
     if sys.platform == "win32":
-        return "TavrelFilter.dll", "TavrelBatch.dll"
+        return "TavrelFilter.dll", "TavrelStream.dll", "TavrelBatch.dll"
     if sys.platform == "darwin":
-        return "libTavrelFilter.1.dylib", "libTavrelBatch.dylib"
-    return "libTavrelFilter.so.1", "libTavrelBatch.so"
+        return "libTavrelFilter.1.dylib", "libTavrelStream.1.dylib", "libTavrelBatch.dylib"
+    return "libTavrelFilter.so.1", "libTavrelStream.so.1", "libTavrelBatch.so"
 
 
-def cmake_build(source, build_dir, target, *options):
+def cmake_build(source, build_dir, targets, *options):
     configure = ["cmake", "-S", str(source), "-B", str(build_dir),
                  "-DCMAKE_BUILD_TYPE=Release", *options]
     # Ninja where there is one and the caller has not chosen: CMake's own
@@ -48,7 +49,7 @@ def cmake_build(source, build_dir, target, *options):
         configure += ["-G", "Ninja"]
     parallel = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
     subprocess.run(configure, check=True)
-    subprocess.run(["cmake", "--build", str(build_dir), "--target", target,
+    subprocess.run(["cmake", "--build", str(build_dir), "--target", *targets.split(),
                     "--parallel", parallel], check=True)
 
 
@@ -65,19 +66,20 @@ class BuildWithLibrary(build_py):
             f'__version__ = "{cmake_project_version()}"\n', encoding="utf-8")
 
     def build_libraries(self):
-        library_name, batch_name = library_file_names()
+        library_name, stream_name, batch_name = library_file_names()
         library_build = ROOT / BUILD_ROOT / "cmake"
         batch_build = ROOT / BUILD_ROOT / "batch"
-        cmake_build(ROOT, library_build, "TavrelFilter", "-DTAVREL_BUILD_TESTS=OFF",
+        cmake_build(ROOT, library_build, "TavrelFilter TavrelStream", "-DTAVREL_BUILD_TESTS=OFF",
                     "-DTAVREL_BUILD_BENCHMARKS=OFF", "-DTAVREL_BUILD_TOOL=OFF",
                     "-DTAVREL_INSTALL=OFF")
         cmake_build(ROOT / "python" / "native", batch_build, "TavrelBatch")
         LIBRARY_DIR.mkdir(parents=True, exist_ok=True)
         # The SONAME link resolves to the versioned file; the copies are plain files.
         built = [(library_build / library_name).resolve(strict=True),
+                 (library_build / stream_name).resolve(strict=True),
                  (batch_build / batch_name).resolve(strict=True)]
         copies = []
-        for path, name in zip(built, (library_name, batch_name)):
+        for path, name in zip(built, (library_name, stream_name, batch_name)):
             shutil.copyfile(path, LIBRARY_DIR / name)
             copies.append(LIBRARY_DIR / name)
         return copies

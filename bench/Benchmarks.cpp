@@ -23,6 +23,7 @@
 #include "PlainFloor.h"
 #include "TavrelFilter.h"
 #include "Lanes.h"
+#include "TavrelStream.h"
 #include "RunOverMedians.h"
 
 namespace {
@@ -130,6 +131,33 @@ BENCHMARK(Osc)->Name("Oscillator")->Apply(Sizes);
 BENCHMARK(Floor<Oscillator>)->Name("OscillatorFloor")->Apply(Sizes);
 BENCHMARK(OscillatorCFloor)->Apply(Sizes);
 BENCHMARK(Plain<Oscillator>)->Name("OscillatorPlain")->Apply(Sizes);
+
+// Both values of every sample by TavrelStreamPush, one call a price, as a
+// host fed one bar at a time calls it; beside the two batch calls that give
+// the same values for the whole series.
+void Stream(benchmark::State &state) {
+    Measure(state, [](const std::vector<float> &in, std::vector<float> &out) {
+        TavrelStream stream;
+        TavrelStreamInit(&stream, kPeriod, kHighPassPeriod);
+        float filter = 0.0f, oscillator = 0.0f;
+        for (size_t i = 0; i < in.size(); ++i) {
+            TavrelStreamPush(&stream, in[i], &filter, &oscillator);
+            out[i] = oscillator;
+        }
+    });
+}
+
+void BothBatches(benchmark::State &state) {
+    std::vector<float> filter(static_cast<size_t>(state.range(0)));
+    Measure(state, [&](const std::vector<float> &in, std::vector<float> &out) {
+        const auto n = static_cast<int32_t>(in.size());
+        TavrelFilter(in.data(), kPeriod, n, filter.data());
+        TavrelOscillator(in.data(), kPeriod, kHighPassPeriod, n, out.data());
+    });
+}
+
+BENCHMARK(Stream)->Apply(Sizes);
+BENCHMARK(BothBatches)->Apply(Sizes);
 
 // A panel of 4,000 series through the batch entry, one lane set at a time
 // (OneAtATime: each series by itself, as the exported functions run it).
@@ -262,6 +290,16 @@ public:
                 if (own <= 0 || floor <= 0 || cFloor <= 0) continue;
                 std::printf("%-12s %13s %10.3f %9.3f %10.3f\n", routine, name, own, own / floor, own / cFloor);
             }
+        std::printf("\n%-12s %9s %10s %12s %9s %14s %9s\n", "stream", "samples", "ns/push", "both ns/smp",
+                    "/ both", "oscill. ns/smp", "/ oscill.");
+        for (int64_t n : kSizes) {
+            const std::string size = "/" + std::to_string(n);
+            const double push = Get("Stream" + size), both = Get("BothBatches" + size),
+                         oscillator = Get("Oscillator" + size);
+            if (push <= 0 || both <= 0 || oscillator <= 0) continue;
+            std::printf("%-12s %9lld %10.2f %12.2f %9.3f %14.2f %9.3f\n", "Push", static_cast<long long>(n), push,
+                        both, push / both, oscillator, push / oscillator);
+        }
     }
 
 private:

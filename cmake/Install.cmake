@@ -1,14 +1,15 @@
-# cmake --install: the shared library, its header, the tool, a CMake package
-# (find_package(TavrelFilter) -> TavrelFilter::TavrelFilter) and a pkg-config file.
+# cmake --install: the shared libraries, their headers, the tool, a CMake package
+# (find_package(TavrelFilter) -> TavrelFilter::TavrelFilter and TavrelFilter::TavrelStream)
+# and a pkg-config file for each library.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/TavrelFilter)
-install(TARGETS TavrelFilter EXPORT TavrelFilterTargets
+install(TARGETS TavrelFilter TavrelStream EXPORT TavrelFilterTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES exports/TavrelFilter.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES exports/TavrelFilter.h exports/TavrelStream.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET tavrel)
     install(TARGETS tavrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -25,5 +26,7 @@ install(FILES ${PROJECT_BINARY_DIR}/TavrelFilterConfig.cmake
 # Relative to the file's own folder, so that the prefix can move.
 file(RELATIVE_PATH pkgconfig_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" pkgconfig_to_prefix "${pkgconfig_to_prefix}")
-configure_file(cmake/TavrelFilter.pc.in ${PROJECT_BINARY_DIR}/TavrelFilter.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/TavrelFilter.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+foreach(library IN ITEMS TavrelFilter TavrelStream)
+    configure_file(cmake/${library}.pc.in ${PROJECT_BINARY_DIR}/${library}.pc @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/${library}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

@@ -1,4 +1,4 @@
-// Load-time set-up of TavrelFilter.dll: on 32-bit x86 the loading thread's
+// Load-time set-up of each DLL (TavrelFilter.dll, TavrelStream.dll): on 32-bit x86 the loading thread's
 // x87 unit is switched to 53-bit precision, leaving its rounding mode and
 // exception masks alone. Nothing else happens at load or unload. (The
 // library's own arithmetic runs in SSE2 and does not depend on this.)

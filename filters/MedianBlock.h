@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Filters.h"
+#include "MedianNetwork.h"
 
 // The network of this instruction set, if there is one: SSE2 on x86, NEON on
 // AArch64. TAVREL_FORCE_SCALAR_MEDIAN leaves it out, so that the strike-out
@@ -26,6 +27,24 @@
 namespace tavrel {
 
 constexpr int32_t kMedianBlock = 8;
+
+// The median of one window by the network, in plain floats, when the network
+// decides it: not for a NaN in the window nor a zero median, which the
+// strike-out must find. With TAVREL_FORCE_SCALAR_MEDIAN, never.
+inline bool NetworkDecidesMedian(const float window[5], float &median) {
+#if defined(TAVREL_FORCE_SCALAR_MEDIAN)
+    (void)window;
+    (void)median;
+    return false;
+#else
+    const float a = window[0], b = window[1], c = window[2], d = window[3], e = window[4];
+    median = MedianByNetwork<ScalarOrder>(a, b, c, d, e);
+    // NaN when one of them is (or for opposite infinities, which the
+    // strike-out decides just as well): fewer operations than five tests.
+    const float sum = ((a + b) + (c + d)) + e;
+    return sum == sum && median != 0.0f;
+#endif
+}
 
 inline void ExactMedians(const float *input, int32_t first, int32_t count, float *medians) {
     for (int32_t k = 0; k < count; ++k) {

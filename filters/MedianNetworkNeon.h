@@ -5,6 +5,8 @@
 #include <arm_neon.h>
 #include <cstdint>
 
+#include "MedianNetwork.h"
+
 namespace tavrel {
 
 using MedianLanes = float32x4_t;
@@ -13,14 +15,15 @@ inline MedianLanes LoadLanes(const float *values) { return vld1q_f32(values); }
 
 inline void StoreLanes(float *values, MedianLanes lanes) { vst1q_f32(values, lanes); }
 
-// Median of (a, b, c, d, e) lane by lane: the smaller of the two pair minima
-// and the larger of the two pair maxima cannot be the median, which leaves
-// the median of three. (vminq/vmaxq order -0 below +0 and pass NaNs on; the
-// lanes where that could matter are undecided anyway.)
+struct NeonOrder {
+    static float32x4_t Min(float32x4_t a, float32x4_t b) { return vminq_f32(a, b); }
+    static float32x4_t Max(float32x4_t a, float32x4_t b) { return vmaxq_f32(a, b); }
+};
+
+// Median of (a, b, c, d, e) lane by lane. (vminq/vmaxq order -0 below +0 and
+// pass NaNs on; the lanes where that could matter are undecided anyway.)
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {
-    const float32x4_t low = vmaxq_f32(vminq_f32(a, b), vminq_f32(c, d));
-    const float32x4_t high = vminq_f32(vmaxq_f32(a, b), vmaxq_f32(c, d));
-    return vmaxq_f32(vminq_f32(low, high), vminq_f32(vmaxq_f32(low, high), e));
+    return MedianByNetwork<NeonOrder>(a, b, c, d, e);
 }
 
 // A bit for each lane whose median is a zero or whose oldest or newest input

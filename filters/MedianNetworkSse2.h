@@ -5,6 +5,8 @@
 
 #include <emmintrin.h>
 
+#include "MedianNetwork.h"
+
 namespace tavrel {
 
 using MedianLanes = __m128;
@@ -13,13 +15,14 @@ inline MedianLanes LoadLanes(const float *values) { return _mm_loadu_ps(values);
 
 inline void StoreLanes(float *values, MedianLanes lanes) { _mm_storeu_ps(values, lanes); }
 
-// Median of (a, b, c, d, e) lane by lane: the smaller of the two pair minima
-// and the larger of the two pair maxima cannot be the median, which leaves
-// the median of three.
+struct Sse2Order {
+    static __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
+    static __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
+};
+
+// Median of (a, b, c, d, e) lane by lane.
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {
-    const __m128 low = _mm_max_ps(_mm_min_ps(a, b), _mm_min_ps(c, d));
-    const __m128 high = _mm_min_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
-    return _mm_max_ps(_mm_min_ps(low, high), _mm_min_ps(_mm_max_ps(low, high), e));
+    return MedianByNetwork<Sse2Order>(a, b, c, d, e);
 }
 
 // A bit for each lane whose median is a zero or whose oldest or newest input

@@ -1,10 +1,14 @@
 # Reads, with NM (the target's nm), the dynamic symbol table of the shared library and fails unless it
-# defines exactly TavrelFilter and TavrelOscillator and, when
+# defines exactly TavrelFilter and TavrelOscillator (or the sorted, comma-separated names of EXPECTED) and, when
 # EXPECT_NO_IMPORTS is on, needs nothing from other libraries (no libm, no
 # allocator) beyond the weak hooks every shared object carries.
 if(NOT NM)
     set(NM nm)
 endif()
+if(NOT DEFINED EXPECTED)
+    set(EXPECTED "TavrelFilter,TavrelOscillator")
+endif()
+string(REPLACE "," ";" EXPECTED "${EXPECTED}")
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -18,8 +22,8 @@ foreach(line IN LISTS lines)
 endforeach()
 list(SORT names)
 message(STATUS "nm -D --defined-only:\n${table}")
-if(NOT names STREQUAL "TavrelFilter;TavrelOscillator")
-    message(FATAL_ERROR "expected exactly TavrelFilter and TavrelOscillator, found: ${names}")
+if(NOT names STREQUAL "${EXPECTED}")
+    message(FATAL_ERROR "expected exactly ${EXPECTED}, found: ${names}")
 endif()
 
 if(EXPECT_NO_IMPORTS)

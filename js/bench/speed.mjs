@@ -7,7 +7,7 @@
 // each OTHER.wasm (another build of the module) is timed beside the package.
 import { readFileSync } from "node:fs";
 
-import { filter, oscillator } from "../dist/index.js";
+import { Stream, StreamPanel, filter, oscillator } from "../dist/index.js";
 
 const [nativeJson, ...otherModules] = process.argv.slice(2);
 if (!nativeJson) {
@@ -87,6 +87,17 @@ const f = (x, digits = 2) => x.toFixed(digits).padStart(9);
 console.log("routine         Node ns/sample  native ns/sample  ratio   Node ns/call(10)  native ns/call(10)  ratio");
 for (const [name, js, c, jsCall, cCall] of rows)
   console.log(`${name.padEnd(15)} ${f(js)}       ${f(c)}         ${f(js / c)}  ${f(jsCall, 0)}         ${f(cCall, 0)}           ${f(jsCall / cCall, 1)}`);
+
+// The streams against both batch calls over the same prices, per sample.
+const both = time(() => { filter(long); oscillator(long); }) / long.length;
+const prices = long.subarray(0, 100_000), bar = long.slice(0, 5000), panel = new StreamPanel(bar.length);
+const perUpdate = time(() => { const stream = new Stream(); for (let i = 0; i < prices.length; i++) stream.update(prices[i]); }) / prices.length;
+const perPrice = time(() => new Stream().updateMany(prices)) / prices.length;
+const perSeries = time(() => panel.update(bar)) / bar.length;
+console.log(`\nstreams, ns (x: against filter and oscillator together at 1e6, ${both.toFixed(2)} ns/sample)`);
+for (const [name, ns] of [["Stream.update, per call", perUpdate], ["Stream.updateMany, per price", perPrice],
+                          ["StreamPanel(5000).update, per series", perSeries]])
+  console.log(`${name.padEnd(38)} ${f(ns)}   ${f(ns / both)}x`);
 
 for (const path of otherModules) {
   const prepare = await rawModule(path);

@@ -59,3 +59,56 @@ export function oscillator<Out extends Float32Array>(prices: Prices, period: num
  * tables to mask: 4 + 3 * max(period, hpPeriod). Checks the periods as oscillator does.
  */
 export function settlingSpan(period?: number, hpPeriod?: number): number;
+
+/**
+ * What a NaN price means to a stream: "throw" (the default) throws a RangeError naming this
+ * option; "skip" leaves the stream as it was and gives NaN (a halted symbol); "propagate" pushes
+ * it as the library takes it, and every value for the next five prices is NaN.
+ */
+export type StreamNanPolicy = "throw" | "skip" | "propagate";
+
+export interface StreamOptions {
+  /** At least 4; 10 when not given. */
+  period?: number;
+  /** At least 3; 48 when not given. */
+  hpPeriod?: number;
+  nan?: StreamNanPolicy;
+}
+
+/** What save() gives: plain data, which structuredClone and postMessage carry. */
+export interface SavedStream {
+  readonly format: 1;
+  readonly period: number;
+  readonly hpPeriod: number;
+  readonly nan: StreamNanPolicy;
+  readonly state: Uint8Array;
+}
+
+export interface SavedStreamPanel extends SavedStream {
+  readonly count: number;
+}
+
+/**
+ * Both indicators one price at a time. After the prices x[0] .. x[i], update gives, bit for bit,
+ * filter(x)[i] and oscillator(x)[i]; NaN for the first four prices.
+ */
+export class Stream {
+  constructor(options?: StreamOptions);
+  readonly period: number;
+  readonly hpPeriod: number;
+  update(price: number): { filter: number; oscillator: number };
+  /** Several prices, oldest first (to catch up): the values of each, NaN where none was written. */
+  updateMany(prices: Float32Array): { filters: Float32Array<ArrayBuffer>; oscillators: Float32Array<ArrayBuffer> };
+  save(): SavedStream;
+  /** A stream that continues exactly as the saved one would have. */
+  static restore(saved: SavedStream): Stream;
+}
+
+/** Many series, one new price of each at a time; series k gets what a Stream of its prices gets. */
+export class StreamPanel {
+  constructor(count: number, options?: StreamOptions);
+  readonly length: number;
+  update(prices: Float32Array): { filters: Float32Array<ArrayBuffer>; oscillators: Float32Array<ArrayBuffer> };
+  save(): SavedStreamPanel;
+  static restore(saved: SavedStreamPanel): StreamPanel;
+}

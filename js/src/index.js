@@ -3,31 +3,12 @@
 // and prices.
 import { FIRST_WRITTEN, filterSingles, oscillatorSingles } from "./heap.js";
 import { ready } from "./instance.js";
+import { checkPeriod, describe, kLargestPeriod } from "./checks.js";
 
 export { FIRST_WRITTEN, ready };
+export { Stream, StreamPanel } from "./stream.js";
 
-const kLargestPeriod = 2 ** 31 - 1;
-const kSmallest = {
-  period: { value: 4, why: "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths" },
-  hpPeriod: { value: 3, why: "below 3 the high-pass coefficient leaves (0, 1] and the oscillator no longer smooths" },
-};
 const kNanPolicies = ["trim", "propagate"];
-
-function describe(value) {
-  if (typeof value === "number") return String(value);
-  if (typeof value === "string") return JSON.stringify(value);
-  if (value === null) return "null";
-  return typeof value === "object" ? ((value.constructor && value.constructor.name) || "an object") : typeof value;
-}
-
-function checkPeriod(name, value) {
-  if (typeof value !== "number" || !Number.isInteger(value))
-    throw new TypeError(`${name} must be a whole number, not ${describe(value)}`);
-  const smallest = kSmallest[name];
-  if (value < smallest.value) throw new RangeError(`${name} must be at least ${smallest.value}, not ${value}: ${smallest.why}`);
-  if (value > kLargestPeriod) throw new RangeError(`${name} must be at most ${kLargestPeriod}, not ${value}`);
-  return value;
-}
 
 // Every price rounded to the nearest single; a finite number that no single
 // can hold is an error rather than an infinity.

@@ -6,7 +6,8 @@ SciPy is needed only here (scripts/packages/python-bench.txt).
 
 Per-call overhead at 10 samples; 1e6 samples against the library called
 straight through ctypes (float64's rounding to singles timed apart); the
-same filter built from SciPy and from pandas; 8 threads against one.
+same filter built from SciPy and from pandas; 8 threads against one; the
+streams, a price or a bar of 5,000 series at a time, against the batch.
 """
 import ctypes
 import threading
@@ -153,6 +154,28 @@ def main():
     print(f"\n8 threads, each an oscillator over {SAMPLES:.0e} samples, against one such call")
     print(f"  1 thread {one * 1e3:.2f} ms, 8 threads {eight * 1e3:.2f} ms: "
           f"{8 * one / eight:.2f}x the work of one thread per unit of time")
+    streams(walk)
+
+
+def streams(walk):
+    print("\nstreams (x: against the batch's filter and oscillator together, per sample, over 1e5)")
+    prices = walk[:100_000]
+    both = best_seconds(lambda: (tavrel.filter(prices), tavrel.oscillator(prices)), 20) / prices.size
+    per = {"unit": "ns", "scale": 1e9}
+    report("filter + oscillator, per sample", both, both, **per)
+    floats = prices.tolist()
+
+    def updates():
+        update = tavrel.Stream(PERIOD, HP_PERIOD).update
+        for price in floats:
+            update(price)
+    report("Stream.update, per call", best_seconds(updates, 1, 5) / len(floats), both, **per)
+    report("Stream.update_many, per price",
+           best_seconds(lambda: tavrel.Stream(PERIOD, HP_PERIOD).update_many(prices), 5, 5) / prices.size,
+           both, **per)
+    panel, bar = tavrel.StreamPanel(5000, PERIOD, HP_PERIOD), walk[:5000].copy()
+    report("StreamPanel(5000).update, per series", best_seconds(lambda: panel.update(bar), 200) / bar.size,
+           both, **per)
 
 
 if __name__ == "__main__":

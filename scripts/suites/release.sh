@@ -49,15 +49,24 @@ diff <(cd "${kit}" && find . -type f | sort) - <<'LIST' || fail "the zip's files
 ./LICENSE
 ./README-Windows.txt
 ./include/TavrelFilter.h
+./include/TavrelStream.h
 ./x64/TavrelFilter.def
 ./x64/TavrelFilter.dll
 ./x64/TavrelFilter.lib
+./x64/TavrelStream.def
+./x64/TavrelStream.dll
+./x64/TavrelStream.lib
 ./x64/libTavrelFilter.dll.a
+./x64/libTavrelStream.dll.a
 ./x64/tavrel.exe
 ./x86/TavrelFilter.def
 ./x86/TavrelFilter.dll
 ./x86/TavrelFilter.lib
+./x86/TavrelStream.def
+./x86/TavrelStream.dll
+./x86/TavrelStream.lib
 ./x86/libTavrelFilter.dll.a
+./x86/libTavrelStream.dll.a
 ./x86/tavrel.exe
 LIST
 for text in README-Windows.txt LICENSE; do
@@ -78,12 +87,16 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     dll="${kit}/${folder}/TavrelFilter.dll"
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
           -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: PE tables"
-    # The test host of the Windows presets, beside the zip's DLL.
+    cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${kit}/${folder}/TavrelStream.dll" \
+          -DMODULE=TavrelStream.dll -DEXPORTS=TavrelStreamInit,TavrelStreamPush \
+          -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: TavrelStream.dll's PE tables"
+    # The test hosts of the Windows presets, beside the zip's DLLs.
     cmake --preset "${preset}" >>"${quiet}"
-    cmake --build --preset "${preset}" --target WindowsHost >>"${quiet}"
+    cmake --build --preset "${preset}" --target WindowsHost WindowsStreamHost >>"${quiet}"
     host="${work}/${folder}-host"
     mkdir -p "${host}"
-    cp "build/${preset}/WindowsHost.exe" "${dll}" "${host}/"
+    cp "build/${preset}/WindowsHost.exe" "build/${preset}/WindowsStreamHost.exe" "${dll}" \
+       "${kit}/${folder}/TavrelStream.dll" "${host}/"
     commands=(exports results version modes)
     [ "${folder}" = x86 ] && commands+=(stack x87)
     for command in "${commands[@]}"; do
@@ -93,13 +106,17 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
             fail "${folder}: WindowsHost ${command}"
         fi
     done
+    if ! output=$(cd "${host}" && wine_run WindowsStreamHost.exe "Z:${golden}" 2>&1) || grep -q FAILED <<<"${output}"; then
+        echo "${output}"
+        fail "${folder}: WindowsStreamHost"
+    fi
     # Linked as Visual C++ links, through TavrelFilter.lib; as MinGW links, through the .dll.a.
     clang --target="${triple}-pc-windows-msvc" -ffreestanding -O1 -I"${kit}/include" \
           -c tests/release/MsvcLinkedHost.c -o "${host}/msvc.obj"
     lld-link /nologo /entry:entry /subsystem:console /nodefaultlib "${host}/msvc.obj" \
              "${kit}/${folder}/TavrelFilter.lib" "/out:${host}/msvc.exe" || fail "${folder}: lld-link"
     "${triple}-w64-mingw32-gcc" -O1 -I"${kit}/include" tests/install/consumer/consumer.c \
-          -L"${kit}/${folder}" -lTavrelFilter -o "${host}/mingw.exe" || fail "${folder}: MinGW link"
+          -L"${kit}/${folder}" -lTavrelFilter -lTavrelStream -o "${host}/mingw.exe" || fail "${folder}: MinGW link"
     for program in msvc mingw; do
         (cd "${host}" && wine_run "${program}.exe" >>"${quiet}") ||
             fail "${folder}: the program linked through the ${program} import library"
@@ -158,9 +175,9 @@ run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/rele
     fail "the installed tavrel's output"
 man=$(zcat "${prefix}/share/man/man1/tavrel.1.gz") || man=
 grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" <<<"${man}" || fail "the man page"
-libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter)
-cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter)
-echo "pkg-config --libs TavrelFilter: ${libs}"
+libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter TavrelStream)
+cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter TavrelStream)
+echo "pkg-config --libs TavrelFilter TavrelStream: ${libs}"
 # shellcheck disable=SC2086
 cc tests/install/consumer/consumer.c ${cflags} ${libs} -lm -o "${work}/consumer" || fail "pkg-config build"
 cmake -S tests/install/consumer -B "${work}/cmake-consumer" -G Ninja -DCMAKE_PREFIX_PATH="${prefix}" >>"${quiet}" &&

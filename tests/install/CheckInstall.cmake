@@ -13,7 +13,8 @@ set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 foreach(installed include/TavrelFilter.h lib/libTavrelFilter.so lib/libTavrelFilter.so.1 bin/tavrel
-                  lib/cmake/TavrelFilter/TavrelFilterConfig.cmake lib/pkgconfig/TavrelFilter.pc)
+                  lib/cmake/TavrelFilter/TavrelFilterConfig.cmake lib/pkgconfig/TavrelFilter.pc
+                  include/TavrelStream.h lib/libTavrelStream.so lib/libTavrelStream.so.1 lib/pkgconfig/TavrelStream.pc)
     if(NOT EXISTS ${prefix}/${installed})
         message(FATAL_ERROR "not installed: ${installed}")
     endif()
@@ -39,7 +40,7 @@ run(${CMAKE_COMMAND} --build ${WORK}/cmake-consumer)
 run(${emulator} ${WORK}/cmake-consumer/consumer)
 message(STATUS "find_package build: ${last_output}")
 
-run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig pkg-config --cflags --libs TavrelFilter)
+run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/lib/pkgconfig pkg-config --cflags --libs TavrelFilter TavrelStream)
 string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(${C_COMPILER} ${SOURCE}/tests/install/consumer/consumer.c ${flags} -lm -Wl,-rpath,${prefix}/lib
