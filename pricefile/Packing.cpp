@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "InputName.h"
 #include "Location.h"
 
 namespace pricefile {
@@ -35,7 +36,7 @@ std::string Decompress(const char *format, const char *command) {
 Identified IdentifyPacking(std::string_view head, const std::string &name) {
     std::string problem;
     if (StartsWith(head, "\x1f\x8b")) {
-        if (name == "<stdin>" || EndsWith(name, ".gz")) return {Packing::Gzip, ""};
+        if (name == kStandardInputName || EndsWith(name, ".gz")) return {Packing::Gzip, ""};
         problem = "gzip-compressed, though its name does not end in .gz; name it " + name + ".gz, or decompress it (gunzip)";
     } else if (StartsWith(head, "PK\x03\x04") || StartsWith(head, std::string_view("PK\x05\x06", 4))) {
         problem = ZipProblem(head, name);

@@ -63,7 +63,7 @@ private:
     bool watched_ = false;       // false: a private copy, which nothing else can change
 };
 
-// What each system provides (InputFile.cpp, windows/InputFile.cpp), for the
+// What each system provides (linux/InputFile.cpp, windows/InputFile.cpp), for the
 // part common to both (InputFileText.cpp).
 namespace system_file {
 // A temporary file that is gone once closed, whatever ends the process; throws

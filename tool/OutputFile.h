@@ -14,9 +14,8 @@
 #ifndef TAVREL_TOOL_OUTPUT_FILE_H
 #define TAVREL_TOOL_OUTPUT_FILE_H
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tool {
@@ -52,7 +51,7 @@ public:
     // how it will be put in place, or throws DataError saying why it cannot be.
     void Prepare();
     // The staged file's descriptor, to write the new content to.
-    int BeginStaging() const { return descriptor_; }
+    int BeginStaging() const;
     // Flushes the staged file. Throws DataError; the target is untouched.
     void Finish();
     // Puts the new content in place, keeping the old until Discard or
@@ -70,29 +69,13 @@ public:
 
 private:
     std::string path_, option_;
-    std::string resolved_;       // after following symbolic links
     FileIdentity identity_;
     bool staged_ = true;
-    bool existed_ = false;
-    mode_t mode_ = 0;
-    unsigned owner_ = 0;  // uid_t
-    unsigned group_ = 0;  // gid_t
-    bool hardLinked_ = false;
-    int ownDescriptor_ = -1;     // /dev/stdout, /proc/self/fd/N: that descriptor of ours
-
-    std::string temporary_;      // the staged file
-    int descriptor_ = -1;
-    int slot_ = -1;              // in the list the signal handlers clear
-    uint64_t stagedInode_ = 0;
-
     bool inPlace_ = false;
-    int targetDescriptor_ = -1;  // in place: the target, opened when prepared
-    std::string backup_;         // the old content: a second link, or (in place) a copy
-    int backupDescriptor_ = -1;
-    int backupSlot_ = -1;
-    bool keepBackup_ = false;    // it could not be put back: it is all that is left
-    uint64_t oldSize_ = 0;
-    bool put_ = false;           // the new content is (at least partly) in place
+    // How this system stages, replaces and restores: each platform's own
+    // (linux/OutputFile.cpp, windows/OutputFile.cpp).
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Writes everything or throws DataError naming `what`.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "InputName.h"
 #include "Signals.h"
 
 namespace tool {
@@ -30,7 +31,7 @@ Targets::Targets(const std::string &csv, const std::string &chart, const InputFi
     // or after it was emptied; staged, it is read before it is replaced.
     if ((!csv_ || chartToStandardOutput_) && IsRegularFile(1) && IdentityOfDescriptor(1) == input.Identity())
         throw UsageError(input.Name() + kSameFile +
-                         (input.Name() == "<stdin>"
+                         (input.Name() == pricefile::kStandardInputName
                               ? std::string(" (standard input and standard output are the same file; write the "
                                             "result to another file)")
                               : " (standard output is " + input.Name() +

@@ -6,11 +6,8 @@
 // The input is read twice, as a stream: once for the prices, once to write
 // each row back with its two cells. Only the prices and results stay in
 // memory (12 bytes a row); standard input is spooled to a temporary file.
-#include <cstdio>
-#include <new>
-
 #include "CommandLine.h"
-#include "Errors.h"
+#include "ExitStatus.h"
 #include "OutputFile.h"
 #include "ProgramArguments.h"
 #include "Run.h"
@@ -24,20 +21,7 @@ int main(int argc, char **argv) {
     tool::RemoveStagedFilesOnSignals();
     try {
         return tool::Run(settings);
-    } catch (const tool::UsageError &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
-        return 2;
-    } catch (const tool::OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
-        return 2;
-    } catch (const std::bad_alloc &) {
-        std::fprintf(stderr,
-                     "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "
-                     "or split the file\n",
-                     settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input.c_str());
-        return 1;
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
-        return 1;
+    } catch (...) {
+        return tool::ReportFailure(settings.input);
     }
 }

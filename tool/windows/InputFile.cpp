@@ -7,6 +7,7 @@
 
 #include "DescriptorStream.h"
 #include "Errors.h"
+#include "InputName.h"
 #include "Handles.h"
 #include "WideText.h"
 
@@ -66,7 +67,7 @@ struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
 
 }  // namespace
 
-InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : path) {
+InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)) {
     if (path == "-") {
         descriptor_ = 0;
     } else {

@@ -73,6 +73,22 @@ std::string ForMessages(const std::wstring &path) {
 
 }  // namespace
 
+struct OutputFile::State {
+    std::string resolved;   // the final path, after links, junctions and substituted drives
+    bool existed = false;
+    bool hardLinked = false;
+
+    std::string temporary;  // the staged file
+    int descriptor = -1;
+    int slot = -1;          // in the list the control handler clears
+    uint64_t stagedInode = 0;
+
+    std::string backup;     // the old file, under its backup name until the run has succeeded
+    int backupSlot = -1;
+    bool keepBackup = false;  // it could not be put back: it is all that is left
+    bool put = false;         // the new content is in place
+};
+
 // Wine gives the standard handles it makes of Unix descriptors no volume
 // (serial number 0): there the file ID alone decides.
 bool FileIdentity::operator==(const FileIdentity &other) const {
@@ -96,14 +112,15 @@ void WriteAll(int descriptor, const char *data, size_t size, const std::string &
     }
 }
 
-OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)) {
+OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)),
+      state_(std::make_unique<State>()) {
     const std::string named = option_ + " " + path_;
     if (path_.empty()) throw UsageError(option_ + " needs a file name");
     if (path_.back() == '/' || path_.back() == '\\')
         throw UsageError(named + ": names a directory; give a file name (for example " + path_ + "out" +
                          (option_ == "--chart" ? ".svg" : ".csv") + ")");
     const std::wstring full = SystemPath(Wide(path_));
-    resolved_ = Utf8(full);
+    state_->resolved = Utf8(full);
     if (IsDevice(full)) {
         staged_ = false;
         identity_.path = Folded(full);
@@ -120,9 +137,9 @@ OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(p
         }
         if (disk) {
             identity_ = IdentityOfHandle(handle);
-            existed_ = true;
-            hardLinked_ = file.links > 1;
-            resolved_ = Utf8(FinalPath(handle, full));
+            state_->existed = true;
+            state_->hardLinked = file.links > 1;
+            state_->resolved = Utf8(FinalPath(handle, full));
         } else {
             staged_ = false;
             identity_.path = Folded(full);
@@ -139,15 +156,15 @@ OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(p
 }
 
 OutputFile::~OutputFile() {
-    if (descriptor_ >= 0) _close(descriptor_);
-    if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
-    if (!backup_.empty() && !keepBackup_) DeleteFileW(Wide(backup_).c_str());
-    ReleaseStaged(slot_);
-    ReleaseStaged(backupSlot_);
+    if (state_->descriptor >= 0) _close(state_->descriptor);
+    if (!state_->temporary.empty()) DeleteFileW(Wide(state_->temporary).c_str());
+    if (!state_->backup.empty() && !state_->keepBackup) DeleteFileW(Wide(state_->backup).c_str());
+    ReleaseStaged(state_->slot);
+    ReleaseStaged(state_->backupSlot);
 }
 
 void OutputFile::Prepare() {
-    const std::wstring target = Wide(resolved_);
+    const std::wstring target = Wide(state_->resolved);
     DWORD error = ERROR_FILE_EXISTS;
     for (unsigned attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
         const std::wstring staged = StagedName(target, L".tmp-", attempt);
@@ -158,15 +175,15 @@ void OutputFile::Prepare() {
             error = GetLastError();
             continue;
         }
-        stagedInode_ = IdentityOfHandle(handle).inode;
-        descriptor_ = AdoptHandle(handle);
-        if (descriptor_ < 0) {
+        state_->stagedInode = IdentityOfHandle(handle).inode;
+        state_->descriptor = AdoptHandle(handle);
+        if (state_->descriptor < 0) {
             DeleteFileW(staged.c_str());
             error = ERROR_TOO_MANY_OPEN_FILES;
             break;
         }
-        temporary_ = Utf8(staged);
-        slot_ = RegisterStaged(temporary_);
+        state_->temporary = Utf8(staged);
+        state_->slot = RegisterStaged(state_->temporary);
         return;
     }
     throw DataError("cannot create a temporary file in " + DirectoryInMessages(path_) + " for " + option_ + " " + path_ +
@@ -174,15 +191,15 @@ void OutputFile::Prepare() {
 }
 
 void OutputFile::Finish() {
-    if (!FlushFileBuffers(HandleOf(descriptor_))) throw Failure("write", path_);
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
+    if (!FlushFileBuffers(HandleOf(state_->descriptor))) throw Failure("write", path_);
+    const int descriptor = state_->descriptor;
+    state_->descriptor = -1;
     if (_close(descriptor) != 0) throw Failure("write", path_);
 }
 
 void OutputFile::PutInPlace(bool) {
-    const std::wstring target = Wide(resolved_), staged = Wide(temporary_);
-    if (existed_) {
+    const std::wstring target = Wide(state_->resolved), staged = Wide(state_->temporary);
+    if (state_->existed) {
         std::wstring backup = staged;
         backup.replace(backup.rfind(L".tmp-"), 5, L".old-");
         if (!ReplaceFileW(target.c_str(), staged.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
@@ -194,53 +211,56 @@ void OutputFile::PutInPlace(bool) {
                 MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
             throw Failure("replace", path_, error);
         }
-        backup_ = Utf8(backup);
-        backupSlot_ = -1;  // kept until the run has succeeded, then removed
+        state_->backup = Utf8(backup);
+        state_->backupSlot = -1;  // kept until the run has succeeded, then removed
     } else if (!MoveFileExW(staged.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw Failure("replace", path_);
     }
-    ReleaseStaged(slot_);
-    slot_ = -1;
-    temporary_.clear();
-    put_ = true;
+    ReleaseStaged(state_->slot);
+    state_->slot = -1;
+    state_->temporary.clear();
+    state_->put = true;
 }
 
 bool OutputFile::Restore(std::string &why) noexcept {
-    if (!put_) return true;
-    put_ = false;
-    const std::wstring target = Wide(resolved_);
+    if (!state_->put) return true;
+    state_->put = false;
+    const std::wstring target = Wide(state_->resolved);
     bool restored;
     DWORD error = 0;
-    if (!backup_.empty()) {
-        restored = MoveFileExW(Wide(backup_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (restored) backup_.clear();
+    if (!state_->backup.empty()) {
+        restored =
+            MoveFileExW(Wide(state_->backup).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (restored) state_->backup.clear();
         else error = GetLastError();
     } else {
         // It did not exist: take away what we put there, if it is still ours.
         const HANDLE handle = OpenToInspect(target);
-        const bool ours = handle != INVALID_HANDLE_VALUE && IdentityOfHandle(handle).inode == stagedInode_;
+        const bool ours = handle != INVALID_HANDLE_VALUE && IdentityOfHandle(handle).inode == state_->stagedInode;
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
         restored = !ours || DeleteFileW(target.c_str());
         if (!restored) error = GetLastError();
     }
     if (!restored) {
         why = "could not put " + path_ + " back as it was: " + SystemReason(error);
-        if (!backup_.empty()) {
-            why += "; its old content is in " + ForMessages(Wide(backup_));
-            keepBackup_ = true;
+        if (!state_->backup.empty()) {
+            why += "; its old content is in " + ForMessages(Wide(state_->backup));
+            state_->keepBackup = true;
         }
     }
     return restored;
 }
 
 void OutputFile::Discard() noexcept {
-    if (!backup_.empty()) DeleteFileW(Wide(backup_).c_str());
-    backup_.clear();
-    put_ = false;
+    if (!state_->backup.empty()) DeleteFileW(Wide(state_->backup).c_str());
+    state_->backup.clear();
+    state_->put = false;
 }
 
+int OutputFile::BeginStaging() const { return state_->descriptor; }
+
 int OutputFile::OpenStraightThrough() const {
-    const HANDLE handle = CreateFileW(Wide(resolved_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    const HANDLE handle = CreateFileW(Wide(state_->resolved).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw Failure("write", path_);
     const int descriptor = AdoptHandle(handle);

@@ -6,7 +6,7 @@
 // tests, as it rebuilds dist/.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { after, before, test } from "node:test";
@@ -75,4 +75,23 @@ import(${JSON.stringify(support)}).then((m) => console.log(m.goldenReport(tavrel
       assert.equal(output, `${how}: ${count} golden cases, all match\n`, `${runtime} ${script}`);
     }
   }
+});
+
+// The README's JavaScript quick start, pasted into a new folder beside the tarball.
+function readmeBlock(readme, name) {
+  const found = new RegExp(`<!-- quick start: ${name} -->\n\`\`\`[a-z]*\n([\\s\\S]*?)^\`\`\``, "m").exec(readme);
+  assert.ok(found, `README.md: no block after <!-- quick start: ${name} -->`);
+  return found[1];
+}
+
+test("the README's JavaScript quick start prints what the README shows", () => {
+  const readme = readFileSync(join(repository, "README.md"), "utf8");
+  const user = join(work, "user");
+  mkdirSync(user);
+  copyFileSync(join(work, packed.filename), join(user, packed.filename));
+  const offline = { npm_config_offline: "true", npm_config_cache: join(work, "cache"), npm_config_audit: "false",
+                    npm_config_fund: "false" };
+  const output = execFileSync("sh", ["-e", "-c", readmeBlock(readme, "javascript")],
+                              { cwd: user, encoding: "utf8", env: { ...process.env, ...offline } });
+  assert.equal(output.slice(output.lastIndexOf("Float32Array")), readmeBlock(readme, "javascript output"));
 });

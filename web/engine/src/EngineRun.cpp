@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <iostream>
-#include <new>
 
 #include "ByteStream.h"
 #include "ChartPass.h"
 #include "CommandLine.h"
-#include "Errors.h"
+#include "DataError.h"
+#include "ExitStatus.h"
+#include "InputName.h"
 #include "InputText.h"
 #include "Packing.h"
 #include "PriceDecimals.h"
@@ -63,7 +64,7 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
 // tool/Run.cpp over the bytes; `note` is where the notes go.
 void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
                  const pricefile::Note &note, RunResult &result, Progress progress) {
-    const std::string name = settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input;
+    const std::string name = pricefile::InputName(settings.input);
     // As the tool's InputFile sees the first bytes: other packings refused, gzip
     // unpacked by the host (which says so) and given again.
     const pricefile::Identified packing = pricefile::IdentifyPacking(bytes.substr(0, 512), name);
@@ -132,25 +133,9 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
-    } catch (const tool::UsageError &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+    } catch (...) {
         result = RunResult{};
-        result.exitStatus = 2;
-    } catch (const tool::OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
-        result = RunResult{};
-        result.exitStatus = 2;
-    } catch (const std::bad_alloc &) {
-        std::fprintf(stderr,
-                     "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "
-                     "or split the file\n",
-                     settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input.c_str());
-        result = RunResult{};
-        result.exitStatus = 1;
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
-        result = RunResult{};
-        result.exitStatus = 1;
+        result.exitStatus = tool::ReportFailure(settings.input);
     }
     return result;
 }
@@ -159,7 +144,7 @@ std::vector<std::string> HeaderNames(std::string_view bytes, bool unpacked, cons
     const tool::CommandLine command = ParseArguments(arguments);
     if (!command.settings) return {};
     const tool::Settings &settings = *command.settings;
-    const std::string name = settings.input.empty() || settings.input == "-" ? "<stdin>" : settings.input;
+    const std::string name = pricefile::InputName(settings.input);
     try {
         if (pricefile::IdentifyPacking(bytes.substr(0, 512), name).packing != pricefile::Packing::Text && !unpacked)
             return {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "InputName.h"
 
 namespace tool {
 namespace system_file {
@@ -52,7 +53,7 @@ void Close(int descriptor) { close(descriptor); }
 
 }  // namespace system_file
 
-InputFile::InputFile(const std::string &path) : name_(path == "-" ? "<stdin>" : path) {
+InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)) {
     if (path == "-") {
         descriptor_ = 0;
     } else {

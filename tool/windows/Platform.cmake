@@ -1,6 +1,5 @@
-# The tool for Windows (MinGW-w64): the Windows layer in place of the POSIX
-# one, CLI11's headers from the build machine, and one .exe that imports
-# only system DLLs.
+# The tool for Windows (MinGW-w64): the system layer in this folder, CLI11's
+# headers from the build machine, and one .exe that imports only system DLLs.
 set(platform_sources Console.cpp DescriptorStream.cpp Handles.cpp InputFile.cpp OutputFile.cpp ProgramArguments.cpp
     Signals.cpp WideText.cpp)
 list(TRANSFORM platform_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
@@ -23,7 +22,7 @@ set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB QUIET)
 set(zlib_package libz-mingw-w64-dev)
 
-function(windows_tool_executable target)
+function(platform_tool_executable target)
     target_link_libraries(${target} PRIVATE shell32)
     # The C and C++ runtimes linked in: nothing to install beside it. No
     # symbols: they would more than double its size.

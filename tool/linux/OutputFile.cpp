@@ -133,6 +133,29 @@ uint64_t SizeOf(int descriptor) {
 
 }  // namespace
 
+struct OutputFile::State {
+    std::string resolved;       // after following symbolic links
+    bool existed = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    bool hardLinked = false;
+    int ownDescriptor = -1;     // /dev/stdout, /proc/self/fd/N: that descriptor of ours
+
+    std::string temporary;      // the staged file
+    int descriptor = -1;
+    int slot = -1;              // in the list the signal handlers clear
+    uint64_t stagedInode = 0;
+
+    int targetDescriptor = -1;  // in place: the target, opened when prepared
+    std::string backup;         // the old content: a second link, or (in place) a copy
+    int backupDescriptor = -1;
+    int backupSlot = -1;
+    bool keepBackup = false;    // it could not be put back: it is all that is left
+    uint64_t oldSize = 0;
+    bool put = false;           // the new content is (at least partly) in place
+};
+
 bool FileIdentity::operator==(const FileIdentity &other) const {
     if (exists != other.exists) return false;
     return exists ? device == other.device && inode == other.inode : path == other.path;
@@ -154,180 +177,187 @@ void WriteAll(int descriptor, const char *data, size_t size, const std::string &
     }
 }
 
-OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)) {
+OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)),
+      state_(std::make_unique<State>()) {
     const std::string named = option_ + " " + path_;
     if (path_.empty()) throw UsageError(option_ + " needs a file name");
     if (path_.back() == '/')
         throw UsageError(named + ": names a directory; give a file name (for example " + path_ + "out" +
                          (option_ == "--chart" ? ".svg" : ".csv") + ")");
-    ownDescriptor_ = OwnDescriptor(path_);
-    resolved_ = FollowLinks(path_, option_);
-    if (ownDescriptor_ < 0) ownDescriptor_ = OwnDescriptor(resolved_);
-    if (ownDescriptor_ >= 0) {
+    state_->ownDescriptor = OwnDescriptor(path_);
+    state_->resolved = FollowLinks(path_, option_);
+    if (state_->ownDescriptor < 0) state_->ownDescriptor = OwnDescriptor(state_->resolved);
+    if (state_->ownDescriptor >= 0) {
         staged_ = false;
-        identity_ = IdentityOfDescriptor(ownDescriptor_);
-        if (!identity_.exists) throw UsageError(named + ": descriptor " + std::to_string(ownDescriptor_) + " is not open");
+        identity_ = IdentityOfDescriptor(state_->ownDescriptor);
+        if (!identity_.exists)
+            throw UsageError(named + ": descriptor " + std::to_string(state_->ownDescriptor) + " is not open");
         return;
     }
     struct stat status;
-    if (stat(resolved_.c_str(), &status) == 0) {
+    if (stat(state_->resolved.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             throw UsageError(named + ": is a directory; give a file name (for example " + path_ + "/out" +
                              (option_ == "--chart" ? ".svg" : ".csv") + ")");
         identity_ = {true, status.st_dev, status.st_ino, ""};
-        const std::string directory = Canonical(DirectoryOf(resolved_));
+        const std::string directory = Canonical(DirectoryOf(state_->resolved));
         staged_ = S_ISREG(status.st_mode) && directory.compare(0, 6, "/proc/") != 0 && directory != "/proc";
-        existed_ = true;
-        mode_ = status.st_mode & 07777;
-        owner_ = status.st_uid;
-        group_ = status.st_gid;
-        hardLinked_ = status.st_nlink > 1;
+        state_->existed = true;
+        state_->mode = status.st_mode & 07777;
+        state_->owner = status.st_uid;
+        state_->group = status.st_gid;
+        state_->hardLinked = status.st_nlink > 1;
         return;
     }
     if (errno != ENOENT) throw UsageError(named + ": " + Reason());
     struct stat directoryStatus;
-    const std::string directory = DirectoryOf(resolved_);
+    const std::string directory = DirectoryOf(state_->resolved);
     if (stat(directory.c_str(), &directoryStatus) != 0 || !S_ISDIR(directoryStatus.st_mode))
         throw UsageError(named + ": the directory " + directory + " does not exist; create it first");
-    identity_.path = Canonical(directory) + "/" + NameOf(resolved_);
+    identity_.path = Canonical(directory) + "/" + NameOf(state_->resolved);
 }
 
 OutputFile::~OutputFile() {
-    for (int descriptor : {descriptor_, targetDescriptor_, backupDescriptor_})
+    for (int descriptor : {state_->descriptor, state_->targetDescriptor, state_->backupDescriptor})
         if (descriptor >= 0) close(descriptor);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
-    if (!backup_.empty() && !keepBackup_) unlink(backup_.c_str());
-    ReleaseStaged(slot_);
-    ReleaseStaged(backupSlot_);
+    if (!state_->temporary.empty()) unlink(state_->temporary.c_str());
+    if (!state_->backup.empty() && !state_->keepBackup) unlink(state_->backup.c_str());
+    ReleaseStaged(state_->slot);
+    ReleaseStaged(state_->backupSlot);
 }
 
 void OutputFile::Prepare() {
-    const std::string directory = DirectoryOf(resolved_);
+    const std::string directory = DirectoryOf(state_->resolved);
     auto cannotCreate = [&] {
         return DataError("cannot create a temporary file in " + directory + " for " + option_ + " " + path_ + ": " +
                          Reason());
     };
-    temporary_ = directory + "/." + NameOf(resolved_) + ".tmp-XXXXXX";
-    descriptor_ = CreateRegistered(temporary_, slot_);
-    if (descriptor_ < 0) {
-        temporary_.clear();
+    state_->temporary = directory + "/." + NameOf(state_->resolved) + ".tmp-XXXXXX";
+    state_->descriptor = CreateRegistered(state_->temporary, state_->slot);
+    if (state_->descriptor < 0) {
+        state_->temporary.clear();
         throw cannotCreate();
     }
     struct stat status;
-    if (fstat(descriptor_, &status) == 0) stagedInode_ = status.st_ino;
-    if (!existed_) {
+    if (fstat(state_->descriptor, &status) == 0) state_->stagedInode = status.st_ino;
+    if (!state_->existed) {
         const mode_t mask = umask(0);
         umask(mask);
-        fchmod(descriptor_, 0666 & ~mask);
+        fchmod(state_->descriptor, 0666 & ~mask);
         return;
     }
     // Only a privileged process can give a new file another user's ownership;
     // anyone else writes such a file in place, which also spares the rename a
     // sticky directory would refuse.
-    const bool keepsOwner = fchown(descriptor_, owner_, group_) == 0;
-    fchmod(descriptor_, mode_);
-    inPlace_ = hardLinked_ || !keepsOwner;
+    const bool keepsOwner = fchown(state_->descriptor, state_->owner, state_->group) == 0;
+    fchmod(state_->descriptor, state_->mode);
+    inPlace_ = state_->hardLinked || !keepsOwner;
     if (!inPlace_) return;
-    targetDescriptor_ = open(resolved_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (targetDescriptor_ < 0) {
+    state_->targetDescriptor = open(state_->resolved.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (state_->targetDescriptor < 0) {
         if (keepsOwner) throw Failure("write", path_);
-        throw DataError("cannot replace " + path_ + ": it belongs to user " + std::to_string(owner_) +
+        throw DataError("cannot replace " + path_ + ": it belongs to user " + std::to_string(state_->owner) +
                         ", a new file would not, and it cannot be written in place: " + Reason());
     }
-    backup_ = directory + "/." + NameOf(resolved_) + ".old-XXXXXX";
-    backupDescriptor_ = CreateRegistered(backup_, backupSlot_);
-    if (backupDescriptor_ < 0) {
-        backup_.clear();
+    state_->backup = directory + "/." + NameOf(state_->resolved) + ".old-XXXXXX";
+    state_->backupDescriptor = CreateRegistered(state_->backup, state_->backupSlot);
+    if (state_->backupDescriptor < 0) {
+        state_->backup.clear();
         throw cannotCreate();
     }
-    if (!Reserve(backupDescriptor_, 1))
+    if (!Reserve(state_->backupDescriptor, 1))
         throw DataError("cannot update " + path_ + " in place (" +
-                        (hardLinked_ ? std::string("it has other hard links") : std::string("its owner is kept")) +
+                        (state_->hardLinked ? std::string("it has other hard links")
+                                            : std::string("its owner is kept")) +
                         "): the file system of " + directory + " cannot reserve space first: " + Reason());
 }
 
 void OutputFile::Finish() {
-    if (fsync(descriptor_) != 0) throw Failure("write", path_);
+    if (fsync(state_->descriptor) != 0) throw Failure("write", path_);
     if (inPlace_) return;  // read again when copied into place
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
+    const int descriptor = state_->descriptor;
+    state_->descriptor = -1;
     if (close(descriptor) != 0) throw Failure("write", path_);
 }
 
 void OutputFile::PutInPlace(bool alone) {
     if (!inPlace_) {
-        if (existed_) {
-            backup_ = temporary_;
-            backup_.replace(backup_.rfind(".tmp-"), 5, ".old-");
-            if (link(resolved_.c_str(), backup_.c_str()) != 0) {
+        if (state_->existed) {
+            state_->backup = state_->temporary;
+            state_->backup.replace(state_->backup.rfind(".tmp-"), 5, ".old-");
+            if (link(state_->resolved.c_str(), state_->backup.c_str()) != 0) {
                 const bool noLinks = errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK;
-                backup_.clear();
+                state_->backup.clear();
                 if (!alone || !noLinks) throw Failure("keep the old content of", path_);
             }
         }
-        if (rename(temporary_.c_str(), resolved_.c_str()) != 0) throw Failure("replace", path_);
-        ReleaseStaged(slot_);
-        slot_ = -1;
-        temporary_.clear();
-        put_ = true;
+        if (rename(state_->temporary.c_str(), state_->resolved.c_str()) != 0) throw Failure("replace", path_);
+        ReleaseStaged(state_->slot);
+        state_->slot = -1;
+        state_->temporary.clear();
+        state_->put = true;
         return;
     }
     // Nothing in the target changes until its old bytes are safe and the
     // space for the new ones is claimed.
-    const uint64_t size = SizeOf(descriptor_);
-    oldSize_ = SizeOf(targetDescriptor_);
-    if (!Reserve(backupDescriptor_, oldSize_) || !CopyBytes(targetDescriptor_, backupDescriptor_, oldSize_) ||
-        fsync(backupDescriptor_) != 0)
+    const uint64_t size = SizeOf(state_->descriptor);
+    state_->oldSize = SizeOf(state_->targetDescriptor);
+    if (!Reserve(state_->backupDescriptor, state_->oldSize) ||
+        !CopyBytes(state_->targetDescriptor, state_->backupDescriptor, state_->oldSize) ||
+        fsync(state_->backupDescriptor) != 0)
         throw Failure("keep the old content of", path_);
-    if (!Reserve(targetDescriptor_, size)) throw Failure("replace", path_);
-    put_ = true;
-    if (!CopyBytes(descriptor_, targetDescriptor_, size) || ftruncate(targetDescriptor_, static_cast<off_t>(size)) != 0 ||
-        fsync(targetDescriptor_) != 0)
+    if (!Reserve(state_->targetDescriptor, size)) throw Failure("replace", path_);
+    state_->put = true;
+    if (!CopyBytes(state_->descriptor, state_->targetDescriptor, size) ||
+        ftruncate(state_->targetDescriptor, static_cast<off_t>(size)) != 0 || fsync(state_->targetDescriptor) != 0)
         throw Failure("replace", path_);
 }
 
 bool OutputFile::Restore(std::string &why) noexcept {
-    if (!put_) return true;
-    put_ = false;
+    if (!state_->put) return true;
+    state_->put = false;
     bool restored;
     if (inPlace_) {
-        restored = CopyBytes(backupDescriptor_, targetDescriptor_, oldSize_) &&
-                   ftruncate(targetDescriptor_, static_cast<off_t>(oldSize_)) == 0 && fsync(targetDescriptor_) == 0;
-    } else if (!backup_.empty()) {
-        restored = rename(backup_.c_str(), resolved_.c_str()) == 0;
-        if (restored) backup_.clear();
-    } else if (existed_) {
+        restored = CopyBytes(state_->backupDescriptor, state_->targetDescriptor, state_->oldSize) &&
+                   ftruncate(state_->targetDescriptor, static_cast<off_t>(state_->oldSize)) == 0 &&
+                   fsync(state_->targetDescriptor) == 0;
+    } else if (!state_->backup.empty()) {
+        restored = rename(state_->backup.c_str(), state_->resolved.c_str()) == 0;
+        if (restored) state_->backup.clear();
+    } else if (state_->existed) {
         errno = ENOTSUP;  // no second link could be made to keep it
         restored = false;
     } else {
         // It did not exist: take away what we put there, if it is still ours.
         struct stat status;
-        restored = lstat(resolved_.c_str(), &status) != 0 || status.st_ino != stagedInode_ ||
-                   unlink(resolved_.c_str()) == 0;
+        restored = lstat(state_->resolved.c_str(), &status) != 0 || status.st_ino != state_->stagedInode ||
+                   unlink(state_->resolved.c_str()) == 0;
     }
     if (!restored) {
         why = "could not put " + path_ + " back as it was: " + Reason();
-        if (!backup_.empty()) {
-            why += "; its old content is in " + backup_;
-            keepBackup_ = true;
-            ReleaseStaged(backupSlot_);
-            backupSlot_ = -1;
+        if (!state_->backup.empty()) {
+            why += "; its old content is in " + state_->backup;
+            state_->keepBackup = true;
+            ReleaseStaged(state_->backupSlot);
+            state_->backupSlot = -1;
         }
     }
-    SyncDirectory(DirectoryOf(resolved_));
+    SyncDirectory(DirectoryOf(state_->resolved));
     return restored;
 }
 
 void OutputFile::Discard() noexcept {
-    if (!backup_.empty()) unlink(backup_.c_str());
-    backup_.clear();
-    put_ = false;
-    SyncDirectory(DirectoryOf(resolved_));
+    if (!state_->backup.empty()) unlink(state_->backup.c_str());
+    state_->backup.clear();
+    state_->put = false;
+    SyncDirectory(DirectoryOf(state_->resolved));
 }
 
+int OutputFile::BeginStaging() const { return state_->descriptor; }
+
 int OutputFile::OpenStraightThrough() const {
-    const int descriptor = ownDescriptor_ >= 0 ? fcntl(ownDescriptor_, F_DUPFD_CLOEXEC, 3)
-                                               : open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
+    const int descriptor = state_->ownDescriptor >= 0 ? fcntl(state_->ownDescriptor, F_DUPFD_CLOEXEC, 3)
+                                               : open(state_->resolved.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) throw Failure("write", path_);
     return descriptor;
 }
