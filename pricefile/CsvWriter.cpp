@@ -80,27 +80,43 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 }  // namespace
 
+void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out) {
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
+    // The sep= line, blank lines, lines above the header, the header.
+    RecordReader reader(input.bytes, input.name, input.start);
+    Record record;
+    while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
+        if (layout.hasHeader && reader.BytesRead() == layout.rows.offset) {
+            out.append(Kept(record.text, layout));
+            AppendCell(out, "filter", layout);
+            AppendCell(out, "oscillator", layout);
+        } else {
+            out.append(record.text);
+        }
+        out.append(record.end);
+    }
+}
+
+void AppendRow(std::string &out, std::string_view text, const Layout &layout, const float *filter,
+               const float *oscillator) {
+    out.append(Kept(text, layout));
+    if (filter) {
+        char cells[80];
+        char *end = PutValue(cells, *filter, layout);
+        end = PutValue(end, *oscillator, layout);
+        out.append(cells, static_cast<size_t>(end - cells));
+    } else {
+        AppendCell(out, "", layout);
+        AppendCell(out, "", layout);
+    }
+}
+
 // Every line of the input as it was, the header and the rows with two more cells.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
                 const ReportProgress &progress, const SymbolGroups *groups) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
-    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
-    // The lines before the rows: the sep= line, blank lines, lines above the header, the header.
-    {
-        RecordReader reader(input.bytes, input.name, input.start);
-        Record record;
-        while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            if (layout.hasHeader && reader.BytesRead() == layout.rows.offset) {
-                out.append(Kept(record.text, layout));
-                AppendCell(out, "filter", layout);
-                AppendCell(out, "oscillator", layout);
-            } else {
-                out.append(record.text);
-            }
-            out.append(record.end);
-        }
-    }
+    AppendLinesBeforeRows(input, layout, out);
     RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     Record record;
     size_t row = 0;
@@ -123,16 +139,8 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
             if (count <= groups->column || !slots->Next(fields[groups->column], at, written))
                 return values.filter.size() + 1;  // not the rows the values were computed for
         }
-        out.append(Kept(record.text, layout));
-        if (written) {
-            char cells[80];
-            char *end = PutValue(cells, values.filter[at], layout);
-            end = PutValue(end, values.oscillator[at], layout);
-            out.append(cells, static_cast<size_t>(end - cells));
-        } else {
-            AppendCell(out, "", layout);
-            AppendCell(out, "", layout);
-        }
+        if (written) AppendRow(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
+        else AppendRow(out, record.text, layout, nullptr, nullptr);
         if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         out.append(record.end);
         sink.EndRecord();

@@ -4,6 +4,9 @@
 #ifndef TAVREL_PRICEFILE_CSV_WRITER_H
 #define TAVREL_PRICEFILE_CSV_WRITER_H
 
+#include <string>
+#include <string_view>
+
 #include "ByteStream.h"
 #include "Indicators.h"
 #include "Layout.h"
@@ -19,6 +22,12 @@ namespace pricefile {
 // one row too many) ends the writing the same way. Throws DataError.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
                 const ReportProgress &progress, const SymbolGroups *groups = nullptr);
+
+// The same, a piece at a time: the lines before the rows (in UTF-8), and one
+// row's text without its line end, with its values (null: the empty cells).
+void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out);
+void AppendRow(std::string &out, std::string_view text, const Layout &layout, const float *filter,
+               const float *oscillator);
 
 }  // namespace pricefile
 

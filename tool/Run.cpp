@@ -5,6 +5,7 @@
 #include "ChartPass.h"
 #include "DescriptorStream.h"
 #include "Errors.h"
+#include "Follow.h"
 #include "InputFile.h"
 #include "Progress.h"
 #include "RunPlan.h"
@@ -13,6 +14,7 @@
 namespace tool {
 
 int Run(const Settings &settings) {
+    if (settings.stream || settings.follow) return RunStream(settings);
     if (settings.input.empty() && IsTerminal(0))
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const InputFile file(settings.input.empty() ? "-" : settings.input);
