@@ -1,8 +1,8 @@
 // The runs a row at a time: --stream reads its input once, writing each row
 // as soon as its line arrives; --follow reads a file and then waits, as
 // tail -f does, for the rows appended to it. Every row goes to standard
-// output in one write, with the signals held, so that a signal ending the run
-// ends it between rows, with everything before it written.
+// output in one write as soon as it is complete, so that a signal ending the
+// run (by default, as for the batch) finds every row before it written.
 #ifndef TAVREL_TOOL_FOLLOW_H
 #define TAVREL_TOOL_FOLLOW_H
 

@@ -14,7 +14,6 @@
 #include "Errors.h"
 #include "InputName.h"
 #include "OutputFile.h"
-#include "Signals.h"
 #include "StreamRun.h"
 
 namespace tool {
@@ -103,10 +102,10 @@ private:
     uint64_t offset_ = 0;
 };
 
-void WriteRow(const std::string &bytes) {
-    const SignalsHeld held;
-    WriteAll(1, bytes.data(), bytes.size(), "standard output");
-}
+// Signals are not held meanwhile: a reader that stops reading would keep
+// Ctrl+C waiting. A row of up to PIPE_BUF bytes goes into a pipe whole or
+// not at all, and a write to a file is not cut short by a signal.
+void WriteRow(const std::string &bytes) { WriteAll(1, bytes.data(), bytes.size(), "standard output"); }
 
 }  // namespace
 
