@@ -12,6 +12,7 @@
 #include "Location.h"
 #include "Numbers.h"
 #include "OptionNeeded.h"
+#include "Symbols.h"
 #include "TimeOrderPlan.h"
 #include "Timestamps.h"
 
@@ -89,7 +90,7 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
     // confirm it or not, and a stream never sees the whole file.
     if (layout.symbolColumn && layout.symbolsByContent)
         throw OptionNeeded(name + ": the column \"" + layout.names[*layout.symbolColumn] +
-                               "\" may hold symbols, and a stream computes one series; say so with " +
+                               "\" may hold symbols, which only the whole file would confirm; say so with " +
                                OptionFor(Undecided::SymbolColumn, "none") + " or " +
                                OptionFor(Undecided::SymbolColumn, layout.names[*layout.symbolColumn]),
                            Undecided::SymbolColumn, {"none", layout.names[*layout.symbolColumn]});
@@ -104,14 +105,14 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
     Record record;
     std::vector<std::string_view> fields;
     std::string scratch;
-    tavrel::SeriesStream stream = tavrel::SeriesStream::Start(options.period, options.highPassPeriod);
+    // One state per symbol, numbered as the symbols first appear; one in all without a symbol column.
+    SymbolIds symbols;
+    std::vector<tavrel::SeriesStream> streams;
     const bool checkOrder = options.order == ComputeOrder::Time && layout.column != layout.dateColumn;
     TimestampColumn times({layout.timeColumn != layout.dateColumn, layout.datesByName});
     const std::string dates = "the dates in \"" + layout.names[layout.dateColumn] + "\"";
     bool numbersRise = true;  // the date column's cells are numbers that never fall, as the batch's axis
     double lastNumber = -std::numeric_limits<double>::infinity();
-    std::string symbol;  // of the first row, with a symbol column: the one series a stream computes
-    bool firstRow = true;
     while (reader.Next(record)) {
         out.clear();
         if (IsBlankRecord(record, layout.delimiter)) {
@@ -124,19 +125,11 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
         if (count != layout.names.size())
             throw DataError(file.AtLine(record.line).Prefix() + "the row has " + std::to_string(count) +
                             " fields, the header " + std::to_string(layout.names.size()));
-        if (layout.symbolColumn) {
-            const std::string_view cell = fields[*layout.symbolColumn];
-            if (firstRow) symbol.assign(cell);
-            else if (cell != symbol)
-                throw DataError(file.AtLine(record.line).AtColumn(*layout.symbolColumn + 1,
-                                                                  layout.names[*layout.symbolColumn]).Prefix() +
-                                "a second symbol, \"" + Printable(cell) + "\" after \"" + Printable(symbol) +
-                                "\"; a stream computes one series: give it one symbol's rows (or " +
-                                OptionFor(Undecided::SymbolColumn, "none") + " computes every row as one series)");
-        }
-        firstRow = false;
+        const uint32_t series = layout.symbolColumn ? symbols.IdOf(fields[*layout.symbolColumn]) : 0;
+        if (series == streams.size())
+            streams.push_back(tavrel::SeriesStream::Start(options.period, options.highPassPeriod));
         if (checkOrder) {
-            times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], 0, record.line);
+            times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], series, record.line);
             if (numbersRise) {
                 const auto number = ParseNumber(fields[layout.dateColumn], layout.notation);
                 numbersRise = number && *number >= lastNumber;
@@ -145,10 +138,12 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
             if (!times.Readable() && (times.AnyRead() || (layout.datesByName && !numbersRise)))
                 throw OptionNeeded(name + ": " + OrderUnknown(dates, "cannot be read: " + times.Problem()),
                                    Undecided::Order, {"file"});
-            if (times.AnyRead() && times.Order() != TimeOrder::Ascending)
-                throw DataError(file.AtLine(record.line).Prefix() + "the row is older than the one before it (\"" +
-                                Printable(fields[layout.dateColumn]) + "\"); a stream must bring its rows oldest "
-                                "first (" + OptionFor(Undecided::Order, "file") + " computes in arrival order)");
+            if (times.AnyRead() && times.Order(series) != TimeOrder::Ascending)
+                throw DataError(file.AtLine(record.line).Prefix() + "the row is older than the previous row" +
+                                (layout.symbolColumn ? " of \"" + Printable(fields[*layout.symbolColumn]) + "\""
+                                                     : std::string()) +
+                                " (\"" + Printable(fields[layout.dateColumn]) + "\"); a stream must bring its rows "
+                                "oldest first (" + OptionFor(Undecided::Order, "file") + " computes in arrival order)");
         }
         float price = 0;
         if (ParsePrice(fields[layout.column], layout.notation, price) != NumberProblem::None)
@@ -156,7 +151,7 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
                             "\"" + Printable(fields[layout.column]) + "\" is not a finite number (with '" +
                             std::string(1, layout.notation.decimal) + "' as the decimal mark)");
         float filter = 0, oscillator = 0;
-        if (stream.Push(price, filter, oscillator)) AppendRow(out, record.text, layout, &filter, &oscillator);
+        if (streams[series].Push(price, filter, oscillator)) AppendRow(out, record.text, layout, &filter, &oscillator);
         else AppendRow(out, record.text, layout, nullptr, nullptr);
         out.append(record.end);
         emit(out);

@@ -4,10 +4,11 @@
 //
 // What the batch learns from the whole file comes from the lines up to the
 // header and the first kStreamDecidingRows rows after it (or from options):
-// the delimiter, the decimal mark, the header and the columns. The rows must
-// come oldest first, one series: a symbol column is refused (name it away
-// with --by none), and a row older than the one before stops the run. The
-// values are the batch's, bit for bit, the same bytes per row.
+// the delimiter, the decimal mark, the header and the columns. The rows of
+// each series must come oldest first: a row older than the one before stops
+// the run. With a symbol column each symbol is a series of its own, as in the
+// batch; a column only the first rows propose as symbols must be named (or
+// named away). The values are the batch's, the same bytes per row.
 #ifndef TAVREL_PRICEFILE_STREAM_RUN_H
 #define TAVREL_PRICEFILE_STREAM_RUN_H
 

@@ -27,6 +27,10 @@ SAME_AS_BATCH = [
     ("decimal/comma-file-german-quoted-decimal-comma/in.csv", []),
     ("cells/apostrophe-groups/in.csv", []),
     ("sample/dax/eu-stock-markets.csv", ["--column", "DAX", "--period", "20"]),
+    ("symbols/date-symbol-interleaved/in.csv", []),  # a state per symbol
+    ("symbols/by-any-case/in.csv", []),
+    ("symbols/pair-interleaved/pairs.csv", ["--by", "Pair"]),
+    ("symbols/by-none-one-series/in.csv", ["--by", "none"]),
 ]
 
 BAR_HEADER = "Date,Open,High,Low,Close\n"
@@ -130,15 +134,30 @@ class Streaming(unittest.TestCase):
         self.assertEqual(out.rest(), b"".join(expected))
 
     def test_a_row_older_than_the_one_before_stops_the_run(self):
-        lines = [BAR_HEADER] + bars(30)
-        lines.insert(25, bars(1, start=3)[0])  # line 26: a day already past
-        path = self.write("older.csv", "".join(lines))
+        one = [BAR_HEADER] + bars(30)
+        one.insert(25, bars(1, start=3)[0])  # line 26: a day already past
+        # Each symbol against its own rows: B's first day is before A's last.
+        two = ["Date,Symbol,Close\n"] + [f"2024-01-{d:02},{s},{10 + d}.5\n" for d in range(1, 20) for s in "AB"]
+        two.insert(31, "2024-01-14,B,99\n")  # line 32: older than B's 2024-01-15 on line 31
+        for name, lines, line, words in (("one series", one, 26, b""), ("per symbol", two, 32, b' of "B"')):
+            with self.subTest(name):
+                path = self.write("older.csv", "".join(lines))
+                with open(path, "rb") as f:
+                    run = subprocess.run([TOOL, "--stream"], stdin=f, capture_output=True, timeout=60)
+                self.assertEqual(run.returncode, 1)
+                self.assertIn(b"<stdin>:%d: the row is older than the previous row%s (" % (line, words), run.stderr)
+                before = batch(self.write("before.csv", "".join(lines[:line - 1])))
+                self.assertEqual(run.stdout, before)  # every row before it, none after
+
+    def test_symbols_interleaved_across_days_are_each_in_order(self):
+        lines = ["Date,Symbol,Close\n"]
+        for d in range(1, 25):
+            lines += [f"2024-02-{d:02},A,{20 + d % 7}.25\n", f"2024-01-{d:02},B,{30 - d % 5}.75\n"]
+        path = self.write("days.csv", "".join(lines))
         with open(path, "rb") as f:
             run = subprocess.run([TOOL, "--stream"], stdin=f, capture_output=True, timeout=60)
-        self.assertEqual(run.returncode, 1)
-        self.assertIn(b"<stdin>:26: the row is older than the one before it", run.stderr)
-        before = batch(self.write("before.csv", "".join(lines[:25])))
-        self.assertEqual(run.stdout, before)  # every row before it, none after
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout, batch(path))
 
     def test_a_signal_ends_the_run_with_every_row_before_it_written(self):
         lines = [BAR_HEADER] + bars(40)
