@@ -898,6 +898,40 @@ test("the page", { skip }, async (t) => {
                 `period slider redraw over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
                 `max ${sorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms`);
     assert.ok(readFileSync(saved).equals(toolCsv(big, ["--period", "45"])), "the download differs from the tool's output");
+
+    // A new pick stops the load before it: nothing of the large file is heard once the small one is picked.
+    const small = join(work, "small.csv");
+    writeFileSync(small, lines.slice(0, 301).join("\n") + "\n");
+    const heardDuringLoad = async (start) => {
+      await page.evaluate(() => { window.statusLines = []; });
+      await start();
+      await page.waitForFunction(() => window.statusLines.some((line) => /^minutes\.csv: reading rows… [1-9]/.test(line)), null, { timeout: 60000 });
+      // Heard from the next pick or Cancel on.
+      await page.evaluate(() => {
+        const clear = () => { window.statusLines = []; };
+        document.querySelector("#file").addEventListener("change", clear, { capture: true, once: true });
+        document.querySelector("#cancel").addEventListener("click", clear, { capture: true, once: true });
+      });
+    };
+    await heardDuringLoad(() => page.setInputFiles("#file", big));
+    await page.setInputFiles("#file", small);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("small.csv: 300 rows"), null, { timeout: 60000 });
+    const afterPick = await page.evaluate(() => window.statusLines.filter((line) => line.startsWith("minutes.csv")));
+    assert.deepEqual(afterPick, [], "the large file's load went on after the small one was picked");
+    assert.equal((await chartState(page)).n, 300);
+    // Cancel: the load stops, the chart before it stays, and is still the one downloaded.
+    await heardDuringLoad(() => page.setInputFiles("#file", big));
+    assert.ok(await page.isVisible("#cancel"), "Cancel offered during a load");
+    await page.click("#cancel");
+    await idle(page);
+    assert.match(await page.textContent("#status"), /cancelled; small\.csv is still drawn/);
+    assert.equal(await page.isVisible("#cancel"), false, "no Cancel once nothing loads");
+    assert.deepEqual(await page.evaluate(() => window.statusLines.filter((line) => line.startsWith("minutes.csv"))), [],
+                     "the cancelled load went on");
+    assert.equal((await chartState(page)).n, 300);
+    const [smallDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    await smallDownload.saveAs(join(work, "small-out.csv"));
+    assert.ok(readFileSync(join(work, "small-out.csv")).equals(toolCsv(small, ["--period", "45"])), "the drawn file is downloaded after a cancel");
     await page.done();
   });
 

@@ -4,7 +4,7 @@
 // notes and errors), typed arrays (moved, not copied) to draw, and for
 // Download the bytes tavrel writes with the same options. A slider step
 // recomputes the lines from the prices in time order with the package.
-//   in:  open { name, bytes | sample, periods }, column { column, periods, refused },
+//   in:  open { name, bytes | sample, periods, column?, symbol?, restore? }, column { column, periods, refused },
 //        symbol { symbol, periods }, compute { periods, seq }, download { periods }
 //   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
 //        file { name, bytes }, refused { message, during }, failed { message }
@@ -56,7 +56,7 @@ function notesOf(result, name) {
   return result.messages.map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : line));
 }
 
-async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined) {
+async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined, restore = false) {
   const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
   progress(`${name}: reading ${megabytes(input.byteLength)}…`);
   let result;
@@ -69,7 +69,7 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
     if (columns.length > 0) error.columns = columns;
     throw error;
   }
-  refusedFile = null;
+  if (!restore) refusedFile = null;
   const chart = result.chart;
   state = { name, bytes: input, column: result.priceColumn, symbol: result.chartedSymbol, prices: chart.price.slice(),
             header: result.columns };
@@ -116,7 +116,9 @@ async function download({ periods }) {
 
 const handlers = {
   // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
-  open: (message) => open(message, message.sample ? kSampleColumn : undefined),
+  // Opened again (restore): the file refused meanwhile is still offered its columns.
+  open: (message) => open(message, message.column ?? (message.sample ? kSampleColumn : undefined), message.symbol ?? 0,
+                          message.column === undefined, message.restore),
   column: ({ column, periods, refused }) => refused
     ? open({ name: refusedFile.name, bytes: refusedFile.bytes, periods }, column, 0, true)
     : open({ name: state.name, bytes: state.bytes, periods }, column, state.symbol),
