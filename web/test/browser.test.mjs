@@ -863,14 +863,17 @@ test("the page", { skip }, async (t) => {
     await page.setInputFiles("#file", big);
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
     const progress = await page.evaluate(() => window.statusLines);
-    // Every pass says how far it is, each from its own start, in the order they run.
-    const passes = ["reading rows", "computing", "writing rows"].map((pass) =>
-      progress.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number));
-    for (const [i, percents] of passes.entries())
-      assert.ok(percents[0] < 20 && percents.at(-1) >= 80, `pass ${i}: ${percents}; progress lines: ${progress.join(" | ")}`);
+    // Every pass says how far it is, each from its own start, in the order they run; opening writes nothing.
+    const percents = (lines, pass) =>
+      lines.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number);
+    for (const pass of ["reading rows", "computing"]) {
+      const seen = percents(progress, pass);
+      assert.ok(seen[0] < 20 && seen.at(-1) >= 80, `${pass}: ${seen}; progress lines: ${progress.join(" | ")}`);
+    }
+    assert.deepEqual(percents(progress, "writing rows"), [], "the CSV is written on open");
     const at = (pattern) => progress.findIndex((line) => pattern.test(line));
-    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: writing rows…/) &&
-              at(/: writing rows…/) < at(/: drawing…/), `the passes in order: ${progress.join(" | ")}`);
+    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: drawing…/),
+              `the passes in order: ${progress.join(" | ")}`);
     const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
     const s = await chartState(page);
     assert.equal(s.n, 1e6);
@@ -890,7 +893,10 @@ test("the page", { skip }, async (t) => {
     });
     const sorted = [...times].sort((a, b) => a - b);
     await page.screenshot({ path: join(shots, "minutes-1e6.png") });
+    await page.evaluate(() => { window.statusLines = []; });
     const [download] = await Promise.all([page.waitForEvent("download", { timeout: 60000 }), page.click("#download")]);
+    const written = percents(await page.evaluate(() => window.statusLines), "writing rows");
+    assert.ok(written[0] < 20 && written.at(-1) >= 80, `Download writes: ${written}`);
     const saved = join(work, "minutes-out.csv");
     await download.saveAs(saved);
     const downloadMs = await page.evaluate(() => window.tavrelPage.timings.download.at(-1));

@@ -38,6 +38,8 @@ async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
   const result = await engine.runFile(bytes, {
     name,
     chart,
+    // Opening draws; only Download writes the CSV.
+    write: !chart,
     symbol,
     options: { columnAt: column, period: periods.period, hpPeriod: periods.hp },
     onProgress: ({ pass: now, done, total }) => {
