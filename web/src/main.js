@@ -72,13 +72,14 @@ const handlers = {
   opened(message) {
     const data = {
       x: message.x, value: message.value ?? message.x, sessions: message.sessions,
-      price: message.price, filter: message.filter, oscillator: message.oscillator,
+      price: message.price, filter: message.filter, oscillator: message.oscillator, pyramids: message.pyramids,
       time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
       ...rowLabels(rowLabel(message.labels, message.xKind), message.xKind === "time" ? message.value ?? message.x : null),
       columnName: message.header[message.column],
       settled: settled(message.periods, message.x.length),
     };
     state.data = data;
+    state.engineMemory = message.memory;
     state.drawnPeriods = message.periods;
     state.drawn = { source: state.opening, column: message.column, symbol: message.symbol };
     if (message.header !== state.header) {
@@ -103,6 +104,7 @@ const handlers = {
   },
   computed(message) {
     const data = { ...state.data, filter: message.filter, oscillator: message.oscillator,
+                   pyramids: { ...state.data.pyramids, ...message.pyramids },
                    settled: settled(message.periods, state.data.x.length) };
     state.data = data;
     state.drawnPeriods = message.periods;

@@ -141,7 +141,10 @@ function chartState(page) {
     const scale = (plot, key) => [plot.scales[key].min, plot.scales[key].max];
     return { first, last, rows: last - first + 1, n: state.data.x.length, view: { ...panes.view },
              topX: scale(panes.top, "x"), bottomX: scale(panes.bottom, "x"), topY: scale(panes.top, "y"),
-             bottomY: scale(panes.bottom, "y"), drawn: panes.top.data[0].length, width: panes.top.over.clientWidth };
+             bottomY: scale(panes.bottom, "y"), drawn: panes.top.data[0].length, width: panes.top.over.clientWidth,
+             paneWidth: panes.hosts.top.clientWidth,
+             // The points each line is drawn through (at a row kept for another line a value is undefined).
+             points: [panes.top.data[1], panes.top.data[2], panes.bottom.data[1]].map((values) => values.filter((v) => v !== undefined).length) };
   });
 }
 
@@ -878,6 +881,23 @@ test("the page", { skip }, async (t) => {
     const s = await chartState(page);
     assert.equal(s.n, 1e6);
     assert.ok(s.drawn <= 12 * s.width, `${s.drawn} points drawn for ${s.width} px`);
+    for (const points of s.points) assert.ok(points <= 4 * s.paneWidth + 8, `${s.points} points per line for ${s.paneWidth} px`);
+    // Zoom and pan frames: the work from the step to the chart drawn.
+    const frames = await page.evaluate(async () => {
+      const { panes } = window.tavrelPage;
+      const frame = () => new Promise((done) => requestAnimationFrame(done));
+      const result = [];
+      for (let i = 0; i < 24; i++) {
+        await frame();
+        const start = performance.now();
+        if (i < 12) panes.zoom(0.75); else panes.pan((panes.view.max - panes.view.min) * (i < 18 ? -0.2 : 0.2));
+        await frame();
+        result.push(panes.lastDrawAt - start);
+      }
+      panes.reset();
+      return result;
+    });
+    const framesSorted = [...frames].sort((a, b) => a - b);
     const times = await page.evaluate(async () => {
       const { panes } = window.tavrelPage;
       const slider = document.querySelector("#period-slider");
@@ -902,7 +922,10 @@ test("the page", { skip }, async (t) => {
     const downloadMs = await page.evaluate(() => window.tavrelPage.timings.download.at(-1));
     console.log(`1e6 rows in Chromium: load ${load[0].toFixed(0)} ms (longest frame gap meanwhile ${load[1].toFixed(0)} ms); ` +
                 `period slider redraw over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-                `max ${sorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms`);
+                `max ${sorted.at(-1).toFixed(1)} ms; zoom/pan frames over ${frames.length} steps: median ` +
+                `${framesSorted[frames.length >> 1].toFixed(1)} ms, max ${framesSorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms; ` +
+                `engine memory ${(await page.evaluate(() => window.tavrelPage.state.engineMemory) / 1e6).toFixed(0)} MB for a ` +
+                `${(readFileSync(big).length / 1e6).toFixed(0)} MB file`);
     assert.ok(readFileSync(saved).equals(toolCsv(big, ["--period", "45"])), "the download differs from the tool's output");
 
     // A new pick stops the load before it: nothing of the large file is heard once the small one is picked.
@@ -938,6 +961,30 @@ test("the page", { skip }, async (t) => {
     const [smallDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     await smallDownload.saveAs(join(work, "small-out.csv"));
     assert.ok(readFileSync(join(work, "small-out.csv")).equals(toolCsv(small, ["--period", "45"])), "the drawn file is downloaded after a cancel");
+    const heap = async () => {
+      const session = await page.context().newCDPSession(page);
+      await session.send("Performance.enable");
+      return (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "JSHeapUsedSize").value / 1e6;
+    };
+    console.log(`after the large file then a small one: engine memory ` +
+                `${(await page.evaluate(() => window.tavrelPage.state.engineMemory) / 1e6).toFixed(0)} MB, page heap ${(await heap()).toFixed(0)} MB`);
+
+    // A symbol switch on ten symbols of a hundred thousand rows each.
+    const symbolLines = ["Symbol,Date,Close"];
+    for (let symbol = 0; symbol < 10; symbol++)
+      for (let i = 1; i <= 1e5; i++) symbolLines.push(`S${symbol},${lines[i].slice(0, 16)},${lines[i].split(",")[4]}`);
+    const symbols = join(work, "symbols-1e6.csv");
+    writeFileSync(symbols, symbolLines.join("\n") + "\n");
+    await page.setInputFiles("#file", symbols);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("symbols-1e6.csv: 100000 rows of \"S0\""), null, { timeout: 60000 });
+    const switches = [];
+    for (const symbol of ["S3", "S7", "S1"]) {
+      await page.selectOption("#symbol", { label: symbol });
+      await page.waitForFunction((name) => document.querySelector("#status").textContent.startsWith(`symbols-1e6.csv: 100000 rows of "${name}"`), symbol, { timeout: 60000 });
+      await idle(page);
+      switches.push(await page.evaluate(() => window.tavrelPage.timings.load.at(-1)));
+    }
+    console.log(`symbol switch on 10 symbols of 1e5 rows: ${switches.map((ms) => ms.toFixed(0)).join(", ")} ms`);
     await page.done();
   });
 

@@ -8,6 +8,7 @@ import uPlot from "uplot";
 
 import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bounds.js";
 import { envelope } from "./envelope.js";
+import { extremesPyramid } from "./extremes.js";
 import { roundTicks, tickLabels, valueLabel } from "./labels.js";
 import { darkScheme, palette } from "./palette.js";
 import { oscillatorRange, priceRange } from "./scale.js";
@@ -43,7 +44,8 @@ export class Panes {
   }
 
   // data: { x, price, filter, oscillator, settled, label(row), mark, time,
-  // value, sessions }: on a time axis value[i] is row i's time on the file's
+  // value, sessions, pyramids }: pyramids (extremes.js) of price, filter and
+  // oscillator, made in the worker (here when missing); on a time axis value[i] is row i's time on the file's
   // clock; x is the same array, or with sessions the row (nights left out).
   // keepView keeps the visible span when the x values are the same.
   show(data, keepView) {
@@ -87,17 +89,21 @@ export class Panes {
     // One row beyond each edge, so the lines run to the border.
     const from = Math.max(0, first - 1), to = Math.min(x.length, last + 2);
     const columns = Math.max(50, Math.round(this.top.over.clientWidth || this.hosts.top.clientWidth || 1000));
-    const drawn = envelope(x, [data.price, data.filter, data.oscillator], from, to, columns);
+    const pyramids = (data.pyramids ??= {
+      price: extremesPyramid(data.price), filter: extremesPyramid(data.filter), oscillator: extremesPyramid(data.oscillator),
+    });
+    const top = envelope(x, [data.price, data.filter], [pyramids.price, pyramids.filter], from, to, columns);
+    const bottom = envelope(x, [data.oscillator], [pyramids.oscillator], from, to, columns);
     this.ranges = { top: priceRange(data, first, last + 1), bottom: oscillatorRange(data, first, last + 1) };
     this.axisSize = this.#axisWidth();
     const { min, max } = this.view;
     if (data.time) this.xTicks = timeTicks({ x, value: data.value, sessions: data.sessions }, min, max, columns);
     this.top.batch(() => {
-      this.top.setData([drawn.x, drawn.series[0], drawn.series[1]], false);
+      this.top.setData([top.x, top.series[0], top.series[1]], false);
       this.top.setScale("x", { min, max });
     });
     this.bottom.batch(() => {
-      this.bottom.setData([drawn.x, drawn.series[2]], false);
+      this.bottom.setData([bottom.x, bottom.series[0]], false);
       this.bottom.setScale("x", { min, max });
     });
     this.onView(first, last);

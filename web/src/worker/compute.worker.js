@@ -6,13 +6,14 @@
 // recomputes the lines from the prices in time order with the package.
 //   in:  open { name, bytes | sample, periods, column?, symbol?, restore? }, column { column, periods, refused },
 //        symbol { symbol, periods }, compute { periods, seq }, download { periods }
-//   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
+//   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator, pyramids },
 //        file { name, bytes }, refused { message, during }, failed { message }
 import { filter, oscillator, ready } from "tavrel";
 
 import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { loadEngine } from "../../engine/engine.mjs";
+import { extremesPyramid, pyramidBuffers } from "../chart/extremes.js";
 
 const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
@@ -86,13 +87,16 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
   progress(`${name}: drawing…`);
+  const pyramids = { price: extremesPyramid(chart.price), filter: extremesPyramid(chart.filter),
+                     oscillator: extremesPyramid(chart.oscillator) };
   const message = {
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
     xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
     filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
-    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol,
+    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol, pyramids,
+    memory: engine.memoryBytes(),
   };
-  postMessage(message, [x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
+  postMessage(message, [...Object.values(pyramids).flatMap(pyramidBuffers), x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
                         ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
 }
 
@@ -104,7 +108,8 @@ function withStart(ends) {
 }
 
 function computed({ period, hp }) {
-  return { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
+  const lines = { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
+  return { ...lines, pyramids: { filter: extremesPyramid(lines.filter), oscillator: extremesPyramid(lines.oscillator) } };
 }
 
 async function download({ periods }) {
@@ -128,7 +133,8 @@ const handlers = {
   compute({ periods, seq }) {
     if (state.prices.length > 200000) progress(`${state.name}: computing…`);
     const lines = computed(periods);
-    postMessage({ type: "computed", seq, periods, ...lines }, [lines.filter.buffer, lines.oscillator.buffer]);
+    postMessage({ type: "computed", seq, periods, ...lines },
+                [lines.filter.buffer, lines.oscillator.buffer, ...Object.values(lines.pyramids).flatMap(pyramidBuffers)]);
   },
   download,
 };
