@@ -9,7 +9,7 @@ import { envelope } from "../src/chart/envelope.js";
 import { extremesIn, extremesPyramid } from "../src/chart/extremes.js";
 import { tickLabels, valueLabel } from "../src/chart/labels.js";
 import { oscillatorRange, priceRange, settlingSpan } from "../src/chart/scale.js";
-import { timeTicks } from "../src/chart/time-axis.js";
+import { sessionBreaks, timeTicks } from "../src/chart/time-axis.js";
 
 function series(n, seed) {
   const values = new Float32Array(n);
@@ -144,7 +144,8 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
     // axis, stretch, width, locale, ticks (x, label)
     [daily, [days[0], days.at(-1)], 1000, "en-GB", [0, 3, 6, 9, 12, 15, 18, 21].map((m) =>
       [Date.UTC(2024, m, 1) / 1000, ["Jan\n2024", "Apr", "Jul", "Oct", "Jan\n2025", "Apr", "Jul", "Oct"][m / 3]])],
-    [daily, [days[40], days[50]], 1100, "de-DE", [[days[40], "10. Feb.\n2024"], ...[41, 42, 43, 44, 45, 46, 47, 48, 49, 50].map((d) =>
+    // The last day is at the right edge, where its label would be cut off: it has none.
+    [daily, [days[40], days[50]], 1100, "de-DE", [[days[40], "10. Feb.\n2024"], ...[41, 42, 43, 44, 45, 46, 47, 48, 49].map((d) =>
       [days[d], `${d - 30}. Feb.`])]],
     [session, [0, 2339], 1200, "en-GB", [4, 5, 6, 7, 8, 11].flatMap((day, i) =>
       [[390 * i, `09:30\n${day} Mar`], [390 * i + 150, "12:00"]])],
@@ -160,6 +161,21 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
     }
   }
   process.env.TZ = "UTC";
+});
+
+test("sessions break where a day's first bar follows the last day's", () => {
+  const session = sessions([4, 5, 6, 7, 8, 11]);
+  const table = [
+    // stretch, most, breaks
+    [[0, 2339], 10, [389.5, 779.5, 1169.5, 1559.5, 1949.5]],
+    [[400, 1000], 10, [779.5]],
+    [[400, 700], 10, []],
+    [[0, 2339], 4, []],
+  ];
+  for (const [[min, max], most, expected] of table)
+    assert.deepEqual(sessionBreaks(session, min, max, most), expected, `${min} to ${max}, at most ${most}`);
+  const days = Float64Array.from({ length: 30 }, (_, i) => Date.UTC(2024, 0, 1 + i) / 1000);
+  assert.deepEqual(sessionBreaks({ x: days, value: days, sessions: false }, days[0], days[29], 100), [], "none on a time axis");
 });
 
 test("weekly ticks fall on Mondays", () => {

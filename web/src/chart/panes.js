@@ -12,7 +12,7 @@ import { extremesPyramid } from "./extremes.js";
 import { roundTicks, tickLabels, valueLabel } from "./labels.js";
 import { darkScheme, palette } from "./palette.js";
 import { oscillatorRange, priceRange } from "./scale.js";
-import { timeTicks } from "./time-axis.js";
+import { sessionBreaks, timeTicks } from "./time-axis.js";
 
 
 // Wheel and key steps: a zoom factor per pixel of wheel, per key press.
@@ -98,6 +98,7 @@ export class Panes {
     this.axisSize = this.#axisWidth();
     const { min, max } = this.view;
     if (data.time) this.xTicks = timeTicks({ x, value: data.value, sessions: data.sessions }, min, max, columns);
+    this.breaks = data.time ? sessionBreaks({ x, value: data.value, sessions: data.sessions }, min, max, Math.floor(columns / 8)) : [];
     this.top.batch(() => {
       this.top.setData([top.x, top.series[0], top.series[1]], false);
       this.top.setScale("x", { min, max });
@@ -222,6 +223,18 @@ export class Panes {
         ctx.fillText("warm-up", Math.max(left, bbox.left) + 6 * px, bbox.top + 4 * px);
       }
     }
+    // Where one session ends and the next opens (nights and weekends take no room).
+    ctx.strokeStyle = this.colors.sessionBreak;
+    ctx.setLineDash([2 * px, 3 * px]);
+    ctx.lineWidth = px;
+    for (const at of this.breaks ?? []) {
+      const x = Math.round(u.valToPos(at, "x", true)) + 0.5;
+      ctx.beginPath();
+      ctx.moveTo(x, bbox.top);
+      ctx.lineTo(x, bbox.top + bbox.height);
+      ctx.stroke();
+    }
+    ctx.setLineDash([]);
     if (zeroLine) {
       const y = u.valToPos(0, "y", true);
       ctx.strokeStyle = this.colors.zero;
