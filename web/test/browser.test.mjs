@@ -882,35 +882,40 @@ test("the page", { skip }, async (t) => {
     assert.equal(s.n, 1e6);
     assert.ok(s.drawn <= 12 * s.width, `${s.drawn} points drawn for ${s.width} px`);
     for (const points of s.points) assert.ok(points <= 4 * s.paneWidth + 8, `${s.points} points per line for ${s.paneWidth} px`);
-    // Zoom and pan frames: the work from the step to the chart drawn.
-    const frames = await page.evaluate(async () => {
+    // Zoom and pan frames: a step every frame; the time between frames is what one step costs, painting included.
+    const frames = await page.evaluate(() => new Promise((done) => {
       const { panes } = window.tavrelPage;
-      const frame = () => new Promise((done) => requestAnimationFrame(done));
-      const result = [];
-      for (let i = 0; i < 24; i++) {
-        await frame();
-        const start = performance.now();
+      const gaps = [];
+      let last = 0, i = 0;
+      const step = (now) => {
+        if (last) gaps.push(now - last);
+        last = now;
+        if (i === 24) { panes.reset(); done(gaps); return; }
         if (i < 12) panes.zoom(0.75); else panes.pan((panes.view.max - panes.view.min) * (i < 18 ? -0.2 : 0.2));
-        await frame();
-        result.push(panes.lastDrawAt - start);
-      }
-      panes.reset();
-      return result;
-    });
+        i++;
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    }));
     const framesSorted = [...frames].sort((a, b) => a - b);
-    const times = await page.evaluate(async () => {
+    const steps = await page.evaluate(async () => {
       const { panes } = window.tavrelPage;
       const slider = document.querySelector("#period-slider");
-      const result = [];
+      const result = [], painted = [];
       for (let period = 5; period <= 45; period += 2) {
         const start = performance.now();
         slider.value = String(period);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
         while (window.tavrelPage.busy || panes.lastDrawAt < start) await new Promise((done) => setTimeout(done, 1));
-        result.push(panes.lastDrawAt - start);
+        const drawn = panes.lastDrawAt - start;
+        // Surely on screen: the frame after the one that paints it has begun (up to two frames' wait on top).
+        await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+        result.push(drawn);
+        painted.push(performance.now() - start);
       }
-      return result;
+      return { result, painted };
     });
+    const times = steps.result, painted = [...steps.painted].sort((a, b) => a - b);
     const sorted = [...times].sort((a, b) => a - b);
     await page.screenshot({ path: join(shots, "minutes-1e6.png") });
     await page.evaluate(() => { window.statusLines = []; });
@@ -921,8 +926,8 @@ test("the page", { skip }, async (t) => {
     await download.saveAs(saved);
     const downloadMs = await page.evaluate(() => window.tavrelPage.timings.download.at(-1));
     console.log(`1e6 rows in Chromium: load ${load[0].toFixed(0)} ms (longest frame gap meanwhile ${load[1].toFixed(0)} ms); ` +
-                `period slider redraw over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-                `max ${sorted.at(-1).toFixed(1)} ms; zoom/pan frames over ${frames.length} steps: median ` +
+                `period slider step drawn over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+                `max ${sorted.at(-1).toFixed(1)} ms (surely on screen: median ${painted[painted.length >> 1].toFixed(1)} ms); zoom/pan frame gaps over ${frames.length} steps: median ` +
                 `${framesSorted[frames.length >> 1].toFixed(1)} ms, max ${framesSorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms; ` +
                 `engine memory ${(await page.evaluate(() => window.tavrelPage.state.engineMemory) / 1e6).toFixed(0)} MB for a ` +
                 `${(readFileSync(big).length / 1e6).toFixed(0)} MB file`);

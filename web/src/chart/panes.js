@@ -125,11 +125,12 @@ export class Panes {
     this.bottom?.destroy();
     this.time = time;
     const colors = (this.colors = palette());
+    // Whole pixels: drawn without a GPU, a jagged line of a fractional width took about 100 ms a frame.
     this.top = this.#pane(this.hosts.top, "top", [
       { label: "price", stroke: colors.price, width: 1 },
-      { label: "filter", stroke: colors.filter, width: 1.5 },
+      { label: "filter", stroke: colors.filter, width: 2 },
     ], false);
-    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: colors.oscillator, width: 1.25 }], true);
+    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: colors.oscillator, width: 1 }], true);
   }
 
   #pane(host, name, series, timeAxis) {
