@@ -7,7 +7,7 @@
 //   const engine = await loadEngine(fetch(new URL("tavrel-engine.wasm", import.meta.url)));
 //   const run = engine.run(bytes, { name: file.name, options: { column: "DAX", period: "20" } });
 //   run.status                 0, 1 (bad data) or 2 (bad usage), as tavrel exits
-//   run.csv                    Uint8Array: tavrel's standard output (null unless status is 0)
+//   run.csv                    Uint8Array: tavrel's standard output (null unless status is 0, or with write: false)
 //   run.stderr                 what tavrel prints on standard error, every byte
 //   run.messages               its lines without "tavrel: " (notes, then the error if any)
 //   run.columns, priceColumn   the header's names, and which one was computed
@@ -222,10 +222,11 @@ export async function loadEngine(source) {
         // argumentsFor; args: tavrel's own arguments instead, FILE among them;
         // chart: false to skip the chart; symbol: which of several symbols the
         // chart draws (an index into run.symbols; tavrel's chart draws the
-        // first); onProgress({ pass, done, total }).
+        // first); write: false to compute without writing the CSV (run.csv null;
+        // status, notes and errors as with it); onProgress({ pass, done, total }).
         // unpacked: the bytes are a gzip file's content (see runFile). Gzip
         // input itself gives status 3, kind "gzip": runFile unpacks it.
-        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false,
+        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false, write = true,
                      onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             if (!args && options.columnAt !== undefined && options.columnAt !== null) {
@@ -244,7 +245,7 @@ export async function loadEngine(source) {
             try {
                 argumentsPointer = allocate(encoded);
                 status = e.tavrel_engine_run(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
-                                            chart ? 1 : 0, symbol);
+                                            chart ? 1 : 0, symbol, write ? 1 : 0);
             } finally {
                 e.free(input_);
                 if (argumentsPointer) e.free(argumentsPointer);
@@ -261,7 +262,7 @@ export async function loadEngine(source) {
             const result = {
                 status,
                 kind: ["ok", "data", "usage", "gzip"][status] ?? "data",
-                csv: status === 0 ? bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
+                csv: status === 0 && write ? bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
                 stdout: decoder.decode(stdout),  // --help and --version
                 stderr: errors,
                 messages: errors

@@ -40,9 +40,11 @@ constexpr int kUnpackGzip = 3;
 // messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
 // makes it (and only --chart says when there is nothing to draw); `symbol`:
 // which of several symbols the chart draws (the tool's is the first, 0).
-// `unpacked`: the bytes are gzip input unpacked by the host.
+// `unpacked`: the bytes are gzip input unpacked by the host. Without `write`
+// the CSV is not written (the run still reads, checks and computes all of it,
+// so its status, notes and errors are the tool's).
 RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
-              size_t symbol, Progress progress);
+              size_t symbol, bool write, Progress progress);
 
 // The header's names as a run with these arguments reads them, whichever
 // column it would take: for offering a choice when the run fails on the
