@@ -4,10 +4,18 @@
 // before anything is written, unless NaNs are to be carried on as the library
 // does. With fill, every entry the library does not write is set to NaN, and
 // so are the first maskRows of each span.
+//
+// Without the library's functions (both NULL) the package's own copy of the
+// routines runs, many series per vector (Lanes.h): the same bits as one
+// series after another.
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
+#include "BatchApi.h"
+#include "Lanes.h"
+#include "OwnFloatingPointModes.h"
 #include "TavrelFilter.h"
 
 namespace {
@@ -63,13 +71,39 @@ void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
     }
 }
 
-}  // namespace
+// Every span of the batch through the lanes, for the routines asked for.
+void runInLanes(int32_t period, int32_t highPassPeriod, const float *input,
+                const int64_t *offsets, const int64_t *lengths, int64_t count,
+                float *filterResult, float *oscillatorResult) {
+    std::vector<tavrel::LaneSeries> smoothed, swings;
+    smoothed.reserve(filterResult == nullptr ? 0 : static_cast<size_t>(count));
+    swings.reserve(oscillatorResult == nullptr ? 0 : static_cast<size_t>(count));
+    for (int64_t series = 0; series < count; ++series) {
+        const float *samples = input + offsets[series];
+        Span span = spanOf(samples, lengths[series]);
+        int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
+        int64_t first = offsets[series] + span.start;
+        if (filterResult != nullptr) {
+            smoothed.push_back({input + first, filterResult + first, spanLength, period, 0});
+        }
+        if (oscillatorResult != nullptr) {
+            swings.push_back({input + first, oscillatorResult + first, spanLength, period,
+                              highPassPeriod});
+        }
+    }
+    const tavrel::OwnFloatingPointModes modes;
+    constexpr size_t most = 1 << 30;
+    for (size_t first = 0; first < smoothed.size(); first += most) {
+        size_t part = smoothed.size() - first < most ? smoothed.size() - first : most;
+        tavrel::SmoothedMedianFilterLanes(smoothed.data() + first, static_cast<int32_t>(part));
+    }
+    for (size_t first = 0; first < swings.size(); first += most) {
+        size_t part = swings.size() - first < most ? swings.size() - first : most;
+        tavrel::MedianHighPassOscillatorLanes(swings.data() + first, static_cast<int32_t>(part));
+    }
+}
 
-#if defined(_WIN32)
-#  define TAVREL_BATCH_API __declspec(dllexport)
-#else
-#  define TAVREL_BATCH_API __attribute__((visibility("default")))
-#endif
+}  // namespace
 
 extern "C" {
 
@@ -99,6 +133,11 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
             }
         }
     }
+    bool inLanes = filter == nullptr && oscillator == nullptr;
+    if (inLanes) {
+        runInLanes(period, highPassPeriod, input, offsets, lengths, count, filterResult,
+                   oscillatorResult);
+    }
     for (int64_t series = 0; series < count; ++series) {
         const float *samples = input + offsets[series];
         int64_t length = lengths[series];
@@ -106,10 +145,10 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
         int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
         float *smoothed = filterResult == nullptr ? nullptr : filterResult + offsets[series];
         float *swings = oscillatorResult == nullptr ? nullptr : oscillatorResult + offsets[series];
-        if (smoothed != nullptr) {
+        if (smoothed != nullptr && !inLanes) {
             filter(samples + span.start, period, spanLength, smoothed + span.start);
         }
-        if (swings != nullptr) {
+        if (swings != nullptr && !inLanes) {
             oscillator(samples + span.start, period, highPassPeriod, spanLength,
                        swings + span.start);
         }
@@ -150,15 +189,16 @@ TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
 }
 
 // The columns of a rows x columns matrix as the series (each sample a row, as
-// a table of dates by symbols lies in memory): blocks of 16 columns, one
+// a table of dates by symbols lies in memory; rows stride singles apart, so
+// that a part of the columns can be given): blocks of 16 columns, one
 // cache line a row, are gathered into scratch, computed as TavrelBatchSeries
 // computes them, with fill, and scattered into results of the same layout.
 // scratch holds 3 * 16 * rows singles. Returns -1, or the first column with
 // a NaN inside its span (its row in *nanPosition).
 TAVREL_BATCH_API int64_t TavrelBatchColumns(
     TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
-    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int32_t carryNan,
-    int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
+    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int64_t stride,
+    int32_t carryNan, int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
     int64_t *nanPosition) {
     constexpr int64_t block = 16;  // COLUMN_BLOCK in _batch.py
     int64_t offsets[block];
@@ -173,7 +213,7 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(
     for (int64_t first = 0; first < columns; first += block) {
         int64_t width = columns - first < block ? columns - first : block;
         for (int64_t row = 0; row < rows; ++row) {
-            const float *line = input + row * columns + first;
+            const float *line = input + row * stride + first;
             for (int64_t series = 0; series < width; ++series) {
                 samples[series * rows + row] = line[series];
             }
@@ -191,7 +231,7 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(
                 continue;
             }
             for (int64_t row = 0; row < rows; ++row) {
-                float *line = results[routine] + row * columns + first;
+                float *line = results[routine] + row * stride + first;
                 for (int64_t series = 0; series < width; ++series) {
                     line[series] = computed[routine][series * rows + row];
                 }

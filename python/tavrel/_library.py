@@ -64,11 +64,13 @@ def _load_batch() -> ctypes.CDLL:
                                      count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
     batch.TavrelBatchOne.restype = ctypes.c_int64
     batch.TavrelBatchColumns.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
-                                         pointer, count, count, ctypes.c_int32, count,
+                                         pointer, count, count, count, ctypes.c_int32, count,
                                          pointer, pointer, pointer, pointer]
     batch.TavrelBatchColumns.restype = ctypes.c_int64
     batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchGroupOrder.restype = None
+    batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
+    batch.TavrelBatchDoublesToSingles.restype = ctypes.c_int64
     return batch
 
 
@@ -76,10 +78,15 @@ library_path: str = str(_chosen_path())
 _library = _load_library(Path(library_path))
 tavrel_filter = _library.TavrelFilter
 tavrel_oscillator = _library.TavrelOscillator
-filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value
-oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
+# The batch entry's own copy of the routines (many series per vector, the
+# same bits) unless another library was named: then its two functions.
+filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value \
+    if os.environ.get("TAVREL_LIBRARY") else None
+oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value \
+    if os.environ.get("TAVREL_LIBRARY") else None
 _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
 batch_one = _batch.TavrelBatchOne
 batch_columns = _batch.TavrelBatchColumns
 batch_group_order = _batch.TavrelBatchGroupOrder
+batch_doubles_to_singles = _batch.TavrelBatchDoublesToSingles
