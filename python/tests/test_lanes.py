@@ -24,7 +24,7 @@ def alone(raw, routine, series, periods):
     return result
 
 
-def ragged_panel(count=37, length=300, seed=5):
+def ragged_panel(count=70, length=300, seed=5):
     """Walks listed late and delisted early by different amounts, so that
     lanes of one vector end at different samples; one is too short for a value."""
     random = np.random.default_rng(seed)
