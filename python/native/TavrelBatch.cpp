@@ -263,6 +263,17 @@ void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, f
     // The series as a width x rows matrix, its columns the matrix's rows.
     for (int64_t left = 0; left < rows; left += kTileRows) {
         int64_t part = rows - left < kTileRows ? rows - left : kTileRows;
+#if defined(__SSE2__)
+        // The lines a tile writes are read first: those of the tile after
+        // the next are asked for now.
+        int64_t ahead = left + 2 * kTileRows;
+        for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
+            for (int64_t column = 0; column < width; column += 16) {
+                _mm_prefetch(reinterpret_cast<const char *>(matrix + row * stride + column),
+                             _MM_HINT_T0);
+            }
+        }
+#endif
         copyTile(series + left, rows, matrix + left * stride, stride, width, part);
     }
 }
