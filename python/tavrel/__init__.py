@@ -13,6 +13,7 @@ from ._library import library_path
 from ._routines import filter, oscillator
 from ._series import FIRST_WRITTEN
 from ._settling import settling_span
+from ._warning import TavrelWarning
 
 try:
     from ._version import __version__
@@ -22,4 +23,4 @@ except ImportError:  # an editable install: setup.py writes _version.py only int
     __version__ = _installed_version("tavrel")
 
 __all__ = ["filter", "oscillator", "indicators", "settling_span", "FIRST_WRITTEN",
-           "library_path", "__version__"]
+           "TavrelWarning", "library_path", "__version__"]

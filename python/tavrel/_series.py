@@ -10,6 +10,7 @@ from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
 
+from ._warning import TavrelWarning
 
 if TYPE_CHECKING:
     from types import FrameType
@@ -119,14 +120,14 @@ def _pandas_values(series: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
 
 
 def warn_from_caller(message: str) -> None:
-    """A UserWarning attributed to the first caller outside the package."""
+    """A TavrelWarning attributed to the first caller outside the package."""
     package = os.path.dirname(os.path.abspath(__file__))
     level = 2
     frame: Optional[FrameType] = sys._getframe(1)
     while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) \
             == package:
         level, frame = level + 1, frame.f_back
-    warnings.warn(message, UserWarning, stacklevel=level)
+    warnings.warn(message, TavrelWarning, stacklevel=level)
 
 
 def position_name(index: Any, position: int, name: str = "prices") -> str:
