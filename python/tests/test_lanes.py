@@ -91,3 +91,24 @@ def test_golden_cases_in_every_lane(routine, period, hp_period):
             digests_of(routine, period, hp_period,
                        {NAMES[column]: results[:len(SERIES[NAMES[column]]), place]
                         for place, column in enumerate(order)})
+
+
+TOWARD_ZERO = {"x86_64": 0xC00, "aarch64": 0xC00000}.get(__import__("platform").machine())
+
+
+@pytest.mark.skipif(TOWARD_ZERO is None, reason="no rounding-mode constant for this machine")
+def test_the_callers_rounding_mode_changes_no_bit():
+    import ctypes
+
+    libc = ctypes.CDLL(None)
+    panel = ragged_panel(count=24, length=120).astype(np.float64) + 1.0 / 3.0
+    calls = [lambda: tavrel.filter(panel), lambda: tavrel.oscillator(panel.T.copy(), axis=1)]
+    expected = [bits(call()) for call in calls]
+    before = libc.fegetround()
+    assert libc.fesetround(TOWARD_ZERO) == 0
+    try:
+        results = [bits(call()) for call in calls]
+    finally:
+        libc.fesetround(before)
+    for result, wanted in zip(results, expected):
+        assert (result == wanted).all()
