@@ -213,8 +213,6 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: NanPolic
     return _routine("filter", prices, period, 48, axis, nan_policy, out, order, threads)
 
 
-
-
 @overload
 def oscillator(prices: Union[NDArray[Any], Numbers],  # type: ignore[misc]
                period: int = ..., hp_period: int = ..., *,
