@@ -72,8 +72,8 @@ std::string Mark(char mark) { return "'" + std::string(1, mark) + "'"; }
 
 // The two choices of a refusal, the cell's own reading first.
 std::string EitherMark(char own, char other) {
-    return OptionFor(Undecided::DecimalMark, std::string(1, own)) + " or " +
-           OptionFor(Undecided::DecimalMark, std::string(1, other));
+    return OptionSlot(Undecided::DecimalMark, std::string(1, own)) + " or " +
+           OptionSlot(Undecided::DecimalMark, std::string(1, other));
 }
 
 std::string Quoted(const Seen &seen) {

@@ -55,7 +55,7 @@ void SkipTo(RecordReader &reader, Record &record, long line, const std::string &
     while (record.line < line && reader.Next(record)) {
     }
     if (record.line == line && !record.text.empty()) return;
-    throw OptionNeeded(Location{source}.Prefix() + OptionFor(Undecided::HeaderLine, std::to_string(line)) + ": " +
+    throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine, std::to_string(line)) + ": " +
                        (record.line < line ? "the input ends before that line"
                                            : "that line is blank, or not the start of a line of fields") +
                        "; give the number of the line of column names, counting from 1",
@@ -92,8 +92,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     LineKind kind = LineKind::Undecided;
     if (choices.headerLine > 0) {
         if (choices.noHeader)
-            throw OptionNeeded(Location{source}.Prefix() + OptionOf(Undecided::HeaderLine) + " and " +
-                                   OptionFor(Undecided::HeaderLine, "none") + ": give one of them (the line "
+            throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine) + " and " +
+                                   OptionSlot(Undecided::HeaderLine, "none") + ": give one of them (the line "
                                "of column names, or none)",
                                Undecided::HeaderLine);
         SkipTo(reader, record, choices.headerLine, source);
@@ -118,9 +118,9 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     const bool utf8 = IsValidUtf8(record.text);
     if (choices.noHeader) {
         if (wanted.empty())
-            throw OptionNeeded(Location{source}.Prefix() + OptionFor(Undecided::HeaderLine, "none") +
+            throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine, "none") +
                                    ": choose the price column by number, for example " +
-                                   OptionFor(Undecided::PriceColumn, "5"),
+                                   OptionSlot(Undecided::PriceColumn, "5"),
                                Undecided::PriceColumn, ColumnNumbers(fields.size()));
         layout.names = NumberedNames(fields.size());
         layout.hasHeader = false;
@@ -135,8 +135,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
                                FirstFields(fields) +
                                "), not column names; for a file without a header, say so with " +
-                               OptionFor(Undecided::HeaderLine, "none") +
-                               " and choose the price column by number with " + OptionFor(Undecided::PriceColumn, "N"),
+                               OptionSlot(Undecided::HeaderLine, "none") +
+                               " and choose the price column by number with " + OptionSlot(Undecided::PriceColumn, "N"),
                                Undecided::HeaderLine, {"none"});
         if (linesAbove > 0)
             layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +

@@ -28,7 +28,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "tavrel: %s\n", error.what());
         return 2;
     } catch (const tool::OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        std::fprintf(stderr, "tavrel: %s\n", error.Worded(pricefile::OptionFor).c_str());
         return 2;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,

@@ -17,7 +17,10 @@
 //                              { undecided: "decimalMark", "headerLine", "order", "symbolColumn", "delimiter"
 //                              or "priceColumn", choices: [{ choice, options, words }] }, each choice as the
 //                              engine names it ("," "none" "file"), as run options ({ decimal: "," }) and as
-//                              tavrel's option ("--decimal ,"); a header line asked for by number has no choices
+//                              tavrel's option ("--decimal ,"); a header line asked for by number has no choices;
+//                              parts: the message as text and the options it names, [text, { undecided,
+//                              choice, words }, text, ...] (a choice there may be a placeholder: "N"), which
+//                              joined with each option's words are tavrel's message
 //   engine.header(bytes, { name, options })   the header's names whatever the column, to offer
 //                              a choice when a run fails on it ([] when the header is unreadable)
 //   options.columnAt           the price column by its place in the header (0 for the first), never
@@ -229,9 +232,17 @@ export async function loadEngine(source) {
         const undecided = UNDECIDED[e.tavrel_engine_undecided()] ?? null;
         if (undecided === null) return null;
         const choices = names(e.tavrel_engine_choices()), words = names(e.tavrel_engine_choice_options());
+        const fields = names(e.tavrel_engine_remedy_parts()), parts = [];
+        for (let i = 0; i + 3 < fields.length; i += 4) {
+            if (fields[i] !== "") parts.push(fields[i]);
+            const named = UNDECIDED[Number(fields[i + 1])] ?? null;
+            if (named !== null)
+                parts.push({ undecided: named, choice: fields[i + 2], words: fields[i + 3] });
+        }
         return {
             undecided,
             choices: choices.map((choice, i) => ({ choice, options: SETTLES[undecided](choice), words: words[i] })),
+            parts,
         };
     }
 

@@ -137,13 +137,14 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
         result = RunResult{};
         result.exitStatus = 2;
     } catch (const tool::OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        std::fprintf(stderr, "tavrel: %s\n", error.Worded(pricefile::OptionFor).c_str());
         result = RunResult{};
         result.exitStatus = 2;
         result.undecided = error.Undecides();
         result.choices = error.choices;
         for (const std::string &choice : error.choices)
             result.choiceOptions.push_back(pricefile::OptionFor(error.Undecides(), choice));
+        result.remedyParts = error.Parts();
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,
                      "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "

@@ -32,6 +32,7 @@ struct RunResult {
     // choices, and each worded as the tool's option.
     pricefile::Undecided undecided = pricefile::Undecided::Unnamed;
     std::vector<std::string> choices, choiceOptions;
+    std::vector<pricefile::RemedyPart> remedyParts;  // the message, with the options it names apart
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and

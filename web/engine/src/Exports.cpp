@@ -170,6 +170,19 @@ const char *tavrel_engine_choice_options() {
     return text.data();
 }
 
+// The refusal's message in parts, four a part, each ended by a NUL: the text
+// before an option, the option's Undecided (0 for none, at the end), its
+// choice, and the option as the tool words it.
+const char *tavrel_engine_remedy_parts() {
+    text.clear();
+    for (const pricefile::RemedyPart &part : last.remedyParts) {
+        const bool named = part.undecided != pricefile::Undecided::Unnamed;
+        text += part.text + '\0' + std::to_string(static_cast<int>(part.undecided)) + '\0' + part.choice + '\0' +
+                (named ? pricefile::OptionFor(part.undecided, part.choice) : std::string()) + '\0';
+    }
+    return text.data();
+}
+
 // The charted rows' labels: their text, and where each ends in it.
 const char *tavrel_engine_labels() { return last.labels.data(); }
 size_t tavrel_engine_labels_size() { return last.labels.size(); }

@@ -29,11 +29,29 @@ test("each refusal that a choice settles says what is undecided and offers the c
         const run = engine.run(bytes(text), { name: "in.csv", options });
         assert.equal(run.status, 2, text);
         assert.ok(run.messages.at(-1).includes(words), run.messages.at(-1));
-        assert.deepEqual(run.remedy, {
+        const { parts, ...offered } = run.remedy;
+        assert.deepEqual(offered, {
             undecided,
             choices: choices.map(([choice, settles, tool]) => ({ choice, options: settles, words: tool })),
         }, text);
+        const joined = parts.map((part) => (typeof part === "string" ? part : part.words)).join("");
+        assert.equal(joined, run.messages.at(-1), text);
     }
+});
+
+test("a refusal's message holds the options it names apart, for the page to word", () => {
+    const run = engine.run(bytes("Datum,Schluss\n15.03.2024,\"149,442\"\n18.03.2024,\"149,512\"\n"), { name: "in.csv" });
+    const options = run.remedy.parts.filter((part) => typeof part !== "string");
+    assert.deepEqual(options, [
+        { undecided: "decimalMark", choice: ",", words: "--decimal ," },
+        { undecided: "decimalMark", choice: ".", words: "--decimal ." },
+    ]);
+    assert.equal(run.remedy.parts.at(-2), " or ");
+    const noHeader = engine.run(bytes(bars), { name: "in.csv", options: { noHeader: true } });
+    assert.deepEqual(noHeader.remedy.parts, [
+        "in.csv: ", { undecided: "headerLine", choice: "none", words: "--no-header" },
+        ": choose the price column by number, for example ", { undecided: "priceColumn", choice: "5", words: "--column 5" },
+    ]);
 });
 
 test("a choice taken as its run options settles the run", () => {
