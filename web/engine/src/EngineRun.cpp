@@ -134,6 +134,14 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
+    } catch (const tool::OptionNeeded &error) {
+        result = RunResult{};
+        result.exitStatus = tool::ReportFailure(settings.input);
+        result.undecided = error.Undecides();
+        result.choices = error.choices;
+        for (const std::string &choice : error.choices)
+            result.choiceOptions.push_back(pricefile::OptionFor(error.Undecides(), choice));
+        result.remedyParts = error.Parts();
     } catch (...) {
         result = RunResult{};
         result.exitStatus = tool::ReportFailure(settings.input);
