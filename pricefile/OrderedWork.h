@@ -1,0 +1,134 @@
+// Work in pieces on several threads, handed in and taken back in one order:
+// the calling thread makes each piece and takes each result, the workers do
+// the work between. At most two pieces a worker are in flight, so memory is
+// bounded by what one piece holds. Without threads (the WebAssembly build),
+// or with one, everything runs on the calling thread in turn.
+#ifndef TAVREL_PRICEFILE_ORDERED_WORK_H
+#define TAVREL_PRICEFILE_ORDERED_WORK_H
+
+#include <cstddef>
+#include <exception>
+#include <vector>
+
+#if !defined(__EMSCRIPTEN__)
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#endif
+
+namespace pricefile {
+
+// Whether this build can run work on other threads.
+constexpr bool kHasThreads =
+#if defined(__EMSCRIPTEN__)
+    false;
+#else
+    true;
+#endif
+
+// `make(piece)` fills the next piece, false when there are no more; `work(piece)`
+// runs on a worker; `take(piece)` gets them in the order made. An exception
+// from `work` is thrown from here when its piece's turn to be taken comes, as
+// if it had all run on one thread; `make` and `take` are never called again after one.
+template <class Piece, class Make, class Work, class Take>
+void RunInOrder(unsigned threads, Make make, Work work, Take take) {
+#if !defined(__EMSCRIPTEN__)
+    if (threads > 1) {
+        struct Slot {
+            Piece piece;
+            bool done = false;
+            std::exception_ptr failure;
+        };
+        std::vector<Slot> slots(2 * static_cast<size_t>(threads));
+        std::mutex lock;
+        std::condition_variable workToDo, workDone;
+        std::deque<size_t> queue;
+        bool stop = false;
+        auto worker = [&] {
+            for (;;) {
+                size_t index;
+                {
+                    std::unique_lock<std::mutex> held(lock);
+                    workToDo.wait(held, [&] { return stop || !queue.empty(); });
+                    if (stop) return;
+                    index = queue.front();
+                    queue.pop_front();
+                }
+                Slot &slot = slots[index];
+                try {
+                    work(slot.piece);
+                } catch (...) {
+                    slot.failure = std::current_exception();
+                }
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    slot.done = true;
+                }
+                workDone.notify_one();
+            }
+        };
+        std::vector<std::thread> workers;
+        struct Joined {  // also when `make` or `take` throws
+            std::vector<std::thread> &workers;
+            std::mutex &lock;
+            std::condition_variable &workToDo;
+            bool &stop;
+            ~Joined() {
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    stop = true;
+                }
+                workToDo.notify_all();
+                for (std::thread &thread : workers) thread.join();
+            }
+        } joined{workers, lock, workToDo, stop};
+        for (unsigned i = 0; i < threads; ++i) workers.emplace_back(worker);
+        size_t made = 0, taken = 0;
+        bool more = true;
+        for (;;) {
+            while (more && made - taken < slots.size()) {
+                Slot &slot = slots[made % slots.size()];  // no worker holds it: taken already
+                if (!(more = make(slot.piece))) break;
+                {
+                    std::lock_guard<std::mutex> held(lock);
+                    slot.done = false;
+                    slot.failure = nullptr;
+                    queue.push_back(made % slots.size());
+                }
+                workToDo.notify_one();
+                ++made;
+            }
+            if (taken == made) return;
+            Slot &slot = slots[taken % slots.size()];
+            {
+                std::unique_lock<std::mutex> held(lock);
+                workDone.wait(held, [&] { return slot.done; });
+            }
+            if (slot.failure) std::rethrow_exception(slot.failure);
+            take(slot.piece);
+            ++taken;
+        }
+    }
+#endif
+    (void)threads;
+    Piece piece;
+    while (make(piece)) {
+        work(piece);
+        take(piece);
+    }
+}
+
+// The threads to use when none are asked for: one a core.
+inline unsigned DefaultThreads() {
+#if defined(__EMSCRIPTEN__)
+    return 1;
+#else
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? cores : 1;
+#endif
+}
+
+}  // namespace pricefile
+
+#endif
