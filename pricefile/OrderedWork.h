@@ -1,16 +1,23 @@
 // Work in pieces on several threads, handed in and taken back in one order:
 // the calling thread makes each piece and takes each result, the workers do
 // the work between. At most two pieces a worker are in flight, so memory is
-// bounded by what one piece holds. Without threads (the WebAssembly build),
-// or with one, everything runs on the calling thread in turn.
+// bounded by what one piece holds. Without threads (the WebAssembly build, a
+// MinGW of the win32 thread model), or with one, everything runs on the
+// calling thread in turn.
 #ifndef TAVREL_PRICEFILE_ORDERED_WORK_H
 #define TAVREL_PRICEFILE_ORDERED_WORK_H
 
-#include <cstddef>
 #include <exception>
 #include <vector>
 
-#if !defined(__EMSCRIPTEN__)
+#include <cstddef>  // defines _GLIBCXX_HAS_GTHREADS where the library has it
+#if !defined(__EMSCRIPTEN__) && (!defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS))
+#define TAVREL_HAS_THREADS 1
+#else
+#define TAVREL_HAS_THREADS 0
+#endif
+
+#if TAVREL_HAS_THREADS
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,12 +27,7 @@
 namespace pricefile {
 
 // Whether this build can run work on other threads.
-constexpr bool kHasThreads =
-#if defined(__EMSCRIPTEN__)
-    false;
-#else
-    true;
-#endif
+constexpr bool kHasThreads = TAVREL_HAS_THREADS;
 
 // `make(piece)` fills the next piece, false when there are no more; `work(piece)`
 // runs on a worker; `take(piece)` gets them in the order made. An exception
@@ -33,7 +35,7 @@ constexpr bool kHasThreads =
 // if it had all run on one thread; `make` and `take` are never called again after one.
 template <class Piece, class Make, class Work, class Take>
 void RunInOrder(unsigned threads, Make make, Work work, Take take) {
-#if !defined(__EMSCRIPTEN__)
+#if TAVREL_HAS_THREADS
     if (threads > 1) {
         struct Slot {
             Piece piece;
@@ -121,7 +123,7 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
 
 // The threads to use when none are asked for: one a core.
 inline unsigned DefaultThreads() {
-#if defined(__EMSCRIPTEN__)
+#if !TAVREL_HAS_THREADS
     return 1;
 #else
     const unsigned cores = std::thread::hardware_concurrency();
