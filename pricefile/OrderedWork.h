@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #endif
 
@@ -85,31 +86,39 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
                 for (std::thread &thread : workers) thread.join();
             }
         } joined{workers, lock, workToDo, stop};
-        for (unsigned i = 0; i < threads; ++i) workers.emplace_back(worker);
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                workers.emplace_back(worker);
+            } catch (const std::system_error &) {
+                break;  // as many as the system gives (with too little address space, none)
+            }
+        }
         size_t made = 0, taken = 0;
-        bool more = true;
-        for (;;) {
-            while (more && made - taken < slots.size()) {
-                Slot &slot = slots[made % slots.size()];  // no worker holds it: taken already
-                if (!(more = make(slot.piece))) break;
-                {
-                    std::lock_guard<std::mutex> held(lock);
-                    slot.done = false;
-                    slot.failure = nullptr;
-                    queue.push_back(made % slots.size());
+        if (!workers.empty()) {
+            bool more = true;
+            for (;;) {
+                while (more && made - taken < slots.size()) {
+                    Slot &slot = slots[made % slots.size()];  // no worker holds it: taken already
+                    if (!(more = make(slot.piece))) break;
+                    {
+                        std::lock_guard<std::mutex> held(lock);
+                        slot.done = false;
+                        slot.failure = nullptr;
+                        queue.push_back(made % slots.size());
+                    }
+                    workToDo.notify_one();
+                    ++made;
                 }
-                workToDo.notify_one();
-                ++made;
+                if (taken == made) return;
+                Slot &slot = slots[taken % slots.size()];
+                {
+                    std::unique_lock<std::mutex> held(lock);
+                    workDone.wait(held, [&] { return slot.done; });
+                }
+                if (slot.failure) std::rethrow_exception(slot.failure);
+                take(slot.piece);
+                ++taken;
             }
-            if (taken == made) return;
-            Slot &slot = slots[taken % slots.size()];
-            {
-                std::unique_lock<std::mutex> held(lock);
-                workDone.wait(held, [&] { return slot.done; });
-            }
-            if (slot.failure) std::rethrow_exception(slot.failure);
-            take(slot.piece);
-            ++taken;
         }
     }
 #endif

@@ -15,7 +15,7 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
     for (const std::string *text : {&run.layout.columnNote, &run.layout.decimalNote})
         if (!text->empty()) note(*text);
-    run.series = ReadPriceSeries(input, run.layout, progress);
+    run.series = ReadPriceSeries(input, run.layout, progress, options.threads);
     if (afterFirstPass) afterFirstPass();
     if (!run.series.symbolIds.empty()) {
         SymbolRun bySymbol =

@@ -68,15 +68,23 @@ std::string Utf16(const std::string &text) {
 
 class Threads : public ScratchDirectoryTest {
 protected:
-    std::string Output(const std::string &arguments) {
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+    Result Run(const std::string &arguments) {
         const fs::path out = dir_ / "out.csv", err = dir_ / "err";
         const std::string command = "cd '" + dir_.string() + "' && timeout 120 " + kLauncher + " '" + kTool + "' " +
                                     arguments + " -o '" + out.string() + "' 2> '" + err.string() + "'";
         const int status = std::system(command.c_str());
-        EXPECT_EQ(status, 0) << arguments << ": " << ReadFile(err);
-        std::string bytes = ReadFile(out);
+        Result result{status, ReadFile(out), ReadFile(err)};
         fs::remove(out);
-        return bytes;
+        return result;
+    }
+    std::string Output(const std::string &arguments) {
+        Result result = Run(arguments);
+        EXPECT_EQ(result.status, 0) << arguments << ": " << result.err;
+        return result.out;
     }
 };
 
@@ -102,6 +110,29 @@ TEST_F(Threads, WriteTheSameBytesAsOne) {
             EXPECT_TRUE(many == one) << input.name << " with " << threads << " threads";
         }
         fs::remove(dir_ / input.name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A bad price far into the file, after cuts inside quoted fields: the same
+// message, naming the same line, with any number of threads.
+TEST_F(Threads, StopAtTheSameError) {
+    std::string text = Prices(false);
+    size_t at = 0;
+    for (int line = 0; line < 700000; ++line) at = text.find('\n', at) + 1;
+    text.insert(at, "2001-01-01 00:00,\"a\nnote\",1.x5\n");
+    WriteFile(dir_ / "bad.csv", text);
+    const Result one = Run("--threads 1 bad.csv");
+    EXPECT_EQ(one.status, 1 << 8);
+    EXPECT_EQ(one.err, "tavrel: bad.csv:753838:3: column \"Close\": \"1.x5\" is not a number (every cell of the price "
+                       "column must be a finite number, with '.' as the decimal mark)\n");
+    for (const char *threads : {"2", "7"}) {
+        const Result many = Run(std::string("--threads ") + threads + " bad.csv");
+        EXPECT_EQ(many.status, one.status) << threads << " threads";
+        EXPECT_EQ(many.err, one.err) << threads << " threads";
     }
 }
 

@@ -1,0 +1,163 @@
+// The first pass on several threads. The input is cut after a line end
+// without knowing whether it falls inside a quoted field; each piece is read
+// on its own, and taken in file order only where the reading so far ends
+// exactly at its start and it read to its end without an open quote. Any
+// other piece (a cut inside quotes, an error) is read again on this thread
+// from where the reading stands, as with one thread: the same rows, the same
+// messages.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "DataError.h"
+#include "OrderedWork.h"
+#include "PriceRows.h"
+#include "PriceSeries.h"
+
+namespace pricefile {
+namespace {
+
+constexpr size_t kPieceBytes = 512 << 10;
+constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reader takes
+
+// Just past the last byte that surely ends a line: LF, or CR before another
+// byte than LF (a CR at the end may be the first half of CRLF).
+size_t LastLineEnd(const std::string &bytes) {
+    for (size_t i = bytes.size(); i-- > 0;) {
+        if (bytes[i] == '\n') return i + 1;
+        if (bytes[i] == '\r' && i + 1 < bytes.size()) return i + 1;  // bytes[i + 1] is not LF, seen first
+    }
+    return std::string::npos;
+}
+
+struct Cell {
+    uint32_t at = 0, size = 0;  // in the piece's `cells`
+};
+
+struct Row {
+    float price = 0;
+    bool hasNumber = false;
+    double number = 0;
+    uint64_t offset = 0;  // in the piece
+    long line = 0;        // line ends before it in the piece
+    Cell date, time, symbol;
+};
+
+struct Piece {
+    std::string in;     // whole lines, unless it is the last
+    uint64_t start = 0; // input offset of in[0]
+    bool last = false;
+    bool whole = false;  // read to its end, the last record ending in a line end (or the input)
+    long lines = 0;
+    std::vector<Row> rows;
+    std::string cells;
+};
+
+Cell Keep(std::string &cells, std::string_view text) {
+    const Cell cell{static_cast<uint32_t>(cells.size()), static_cast<uint32_t>(text.size())};
+    cells.append(text);
+    return cell;
+}
+
+std::string_view View(const std::string &cells, Cell cell) { return std::string_view(cells).substr(cell.at, cell.size); }
+
+}  // namespace
+
+PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout, const ReportProgress &progress,
+                                    unsigned threads) {
+    SeriesBuilder series(layout, input.name);
+    RowReader taker(layout, input.name);
+    input.bytes.Restart(layout.rows.offset);
+    uint64_t readTo = layout.rows.offset;  // where `make` reads on
+    bool ended = false;
+    std::string carry;  // read, after the last cut
+
+    auto make = [&](Piece &piece) {
+        if (ended && carry.empty()) return false;
+        piece.in.swap(carry);
+        carry.clear();
+        piece.start = readTo - piece.in.size();
+        size_t cut = std::string::npos;
+        while (!ended) {
+            const size_t had = piece.in.size();
+            piece.in.resize(had + kPieceBytes);
+            const size_t got = input.bytes.Read(&piece.in[had], kPieceBytes);
+            piece.in.resize(had + got);
+            readTo += got;
+            ended = got == 0;
+            if (ended || piece.in.size() < kPieceBytes) continue;
+            cut = LastLineEnd(piece.in);
+            if (cut != std::string::npos || piece.in.size() > kLongestPiece) break;
+        }
+        if (ended || cut == std::string::npos) cut = piece.in.size();  // a piece not whole: read again in order
+        carry.assign(piece.in, cut, std::string::npos);
+        piece.in.resize(cut);
+        piece.last = ended && carry.empty();
+        return !piece.in.empty();
+    };
+
+    auto work = [&](Piece &piece) {
+        piece.rows.clear();
+        piece.cells.clear();
+        piece.whole = false;
+        MemorySource bytes(piece.in);
+        RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
+        RowReader rows(layout, input.name);
+        Record record;
+        RowCells cells;
+        bool lineEnded = true;
+        try {
+            while (reader.Next(record)) {
+                lineEnded = !record.end.empty();
+                if (!rows.Read(record, cells)) continue;
+                Row row;
+                row.price = cells.price;
+                row.hasNumber = cells.number.has_value();
+                if (row.hasNumber) row.number = *cells.number;
+                row.offset = record.offset;
+                row.line = record.line - 1;
+                row.date = Keep(piece.cells, cells.date);
+                row.time = Keep(piece.cells, cells.time);
+                row.symbol = Keep(piece.cells, cells.symbol);
+                piece.rows.push_back(row);
+            }
+        } catch (const DataError &) {
+            return;  // read again in order, which says where
+        }
+        piece.lines = reader.Here().line - 1;
+        piece.whole = lineEnded || piece.last;
+    };
+
+    Position at = layout.rows;  // where the rows taken so far end
+    auto take = [&](Piece &piece) {
+        const uint64_t end = piece.start + piece.in.size();
+        if (at.offset == piece.start && piece.whole) {
+            RowCells cells;
+            for (const Row &row : piece.rows) {
+                cells.price = row.price;
+                cells.number = row.hasNumber ? std::optional<double>(row.number) : std::nullopt;
+                cells.date = View(piece.cells, row.date);
+                cells.time = View(piece.cells, row.time);
+                cells.symbol = View(piece.cells, row.symbol);
+                series.Add(cells, {piece.start + row.offset, at.line + row.line});
+            }
+            at = {end, at.line + piece.lines};
+        } else if (at.offset < end) {
+            input.bytes.Restart(at.offset);
+            RecordReader reader(input.bytes, input.name, at, layout.delimiter);
+            Record record;
+            RowCells cells;
+            while (at.offset < end && reader.Next(record)) {
+                if (taker.Read(record, cells)) series.Add(cells, {record.offset, record.line});
+                at = reader.Here();
+            }
+            input.bytes.Restart(readTo);
+        }
+        progress(at.offset - layout.rows.offset, series.Rows());
+    };
+
+    RunInOrder<Piece>(threads, make, work, take);
+    return series.Finish();
+}
+
+}  // namespace pricefile
