@@ -130,6 +130,44 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
     }
 }
 
+// Lets workers do one step of their pieces in the order the pieces were
+// made (putting them out), so that the calling thread is free to make more.
+// The workers take pieces in that order, so the one whose turn it is is
+// always held by one of them.
+class Turns {
+public:
+    // Runs `step` once the pieces before `index` have had theirs.
+    template <class Step>
+    void InTurn(size_t index, Step step) {
+#if TAVREL_HAS_THREADS
+        std::unique_lock<std::mutex> held(lock_);
+        changed_.wait(held, [&] { return next_ == index; });
+        held.unlock();
+        struct Next {  // also when the step throws
+            Turns &turns;
+            ~Next() {
+                {
+                    std::lock_guard<std::mutex> held(turns.lock_);
+                    ++turns.next_;
+                }
+                turns.changed_.notify_all();
+            }
+        } next{*this};
+        step();
+#else
+        (void)index;
+        step();
+#endif
+    }
+
+private:
+#if TAVREL_HAS_THREADS
+    std::mutex lock_;
+    std::condition_variable changed_;
+    size_t next_ = 0;
+#endif
+};
+
 // The threads to use when none are asked for: one a core.
 inline unsigned DefaultThreads() {
 #if !TAVREL_HAS_THREADS

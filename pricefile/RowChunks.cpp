@@ -1,5 +1,7 @@
 #include "RowChunks.h"
 
+#include <atomic>
+#include <exception>
 #include <string>
 
 #include "CsvWriter.h"
@@ -14,6 +16,7 @@ constexpr uint64_t kPieceBytes = 512 << 10;  // of input a piece holds at least,
 struct Piece {
     std::string in, out, converted;
     long line = 0;
+    size_t index = 0;  // in the order made
     size_t firstRow = 0, rows = 0, rowsFound = 0;
     uint64_t end = 0;  // input offset just past the piece
 };
@@ -28,9 +31,12 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
     input.bytes.Restart(layout.rows.offset);
     Position at = layout.rows;
     size_t next = 0;  // the checkpoint the next piece starts at
-    bool changed = false;
+    std::atomic<bool> changed{false};
+    size_t made = 0;
+    Turns turns;
     auto make = [&](Piece &piece) {
         if (next == last || changed) return false;
+        piece.index = made++;
         size_t stop = next + 1;
         while (stop < last && marks[stop].offset - at.offset < kPieceBytes) ++stop;
         piece.in.resize(static_cast<size_t>(marks[stop].offset - at.offset));
@@ -50,21 +56,36 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         return true;
     };
     auto work = [&](Piece &piece) {
-        piece.out.clear();
-        piece.rowsFound = AppendRows(piece.in, piece.line, input.name, layout, values, piece.firstRow, piece.out);
-        if (input.encoding != Encoding::Utf8) {
-            piece.converted.clear();
-            AppendAsUtf16(piece.out, input.encoding == Encoding::Utf16BigEndian, piece.converted);
-            piece.out.swap(piece.converted);
+        std::exception_ptr failure;
+        try {
+            piece.out.clear();
+            piece.rowsFound = AppendRows(piece.in, piece.line, input.name, layout, values, piece.firstRow, piece.out);
+            if (input.encoding != Encoding::Utf8) {
+                piece.converted.clear();
+                AppendAsUtf16(piece.out, input.encoding == Encoding::Utf16BigEndian, piece.converted);
+                piece.out.swap(piece.converted);
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
+        // Put out by the worker, so that the calling thread reads on meanwhile;
+        // every piece takes its turn, or the pieces after it would wait for ever.
+        turns.InTurn(piece.index, [&] {
+            if (failure || changed || piece.rowsFound != piece.rows) {
+                changed = true;
+                return;
+            }
+            try {
+                output.Write(piece.out.data(), piece.out.size());
+            } catch (...) {
+                changed = true;  // nothing more is written after a failed write
+                throw;
+            }
+        });
+        if (failure) std::rethrow_exception(failure);
     };
     auto take = [&](Piece &piece) {
-        if (changed || piece.rowsFound != piece.rows) {
-            changed = true;
-            return;
-        }
-        output.Write(piece.out.data(), piece.out.size());
-        progress(piece.end - layout.rows.offset, piece.firstRow + piece.rows);
+        if (!changed) progress(piece.end - layout.rows.offset, piece.firstRow + piece.rows);
     };
     RunInOrder<Piece>(chunks.threads, make, work, take);
     if (changed) return false;
