@@ -4,7 +4,6 @@
 #ifndef TAVREL_PRICEFILE_PRICE_ROWS_H
 #define TAVREL_PRICEFILE_PRICE_ROWS_H
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +17,6 @@ namespace pricefile {
 struct RowCells {
     float price = 0;
     std::string_view date, time, symbol;  // those the layout has; valid until the next row is read
-    std::optional<double> number;         // the date cell as a number, when dates are learned
 };
 
 class RowReader {

@@ -33,18 +33,17 @@ std::string RaggedRow(const Location &where, size_t fields, const Layout &layout
 
 bool RowReader::Read(const Record &record, RowCells &row) {
     const Layout &layout = layout_;
-    const Location file{source_};
     if (IsBlankRecord(record, layout.delimiter)) return false;
     const size_t count = SplitFields(record, layout.delimiter, source_, fields_, scratch_, layout.names.size());
     const std::vector<std::string_view> &fields = fields_;
-    if (count != layout.names.size()) throw DataError(RaggedRow(file.AtLine(record.line), count, layout));
+    if (count != layout.names.size()) throw DataError(RaggedRow(Location{source_}.AtLine(record.line), count, layout));
     const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, row.price);
     if (problem != NumberProblem::None) {
         // --decimal is worth naming only where the other mark reads the cell.
         const bool otherMarkReads =
             problem == NumberProblem::NotANumber &&
             ParseNumber(fields[layout.column], Notation{layout.notation.thousands()}).has_value();
-        throw DataError(file.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
+        throw DataError(Location{source_}.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
                         "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
                         " (every cell of the price column must be a finite number, with '" +
                         std::string(1, layout.notation.decimal) + "' as the decimal mark" +
@@ -54,7 +53,6 @@ bool RowReader::Read(const Record &record, RowCells &row) {
     if (LearnsDates(layout)) {
         row.date = fields[layout.dateColumn];
         row.time = fields[layout.timeColumn];
-        row.number = ParseNumber(row.date, layout.notation);
     }
     return true;
 }
@@ -81,8 +79,9 @@ void SeriesBuilder::Add(const RowCells &row, Position at) {
     if (LearnsDates(layout)) {
         series.times.Learn(row.date, row.time, symbol, at.line);
         if (series.numbersRise) {
-            series.numbersRise = row.number && *row.number >= lastNumber_;
-            if (row.number) lastNumber_ = *row.number;
+            const auto number = ParseNumber(row.date, layout.notation);
+            series.numbersRise = number && *number >= lastNumber_;
+            if (number) lastNumber_ = *number;
         }
     }
 }

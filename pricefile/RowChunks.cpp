@@ -11,7 +11,7 @@
 namespace pricefile {
 namespace {
 
-constexpr uint64_t kPieceBytes = 512 << 10;  // of input a piece holds at least, unless the rows end first
+constexpr uint64_t kPieceBytes = 256 << 10;  // of input a piece holds at least, unless the rows end first
 
 struct Piece {
     std::string in, out, converted;

@@ -17,7 +17,7 @@
 namespace pricefile {
 namespace {
 
-constexpr size_t kPieceBytes = 512 << 10;
+constexpr size_t kPieceBytes = 256 << 10;
 constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reader takes
 
 // Just past the last byte that surely ends a line: LF, or CR before another
@@ -36,8 +36,6 @@ struct Cell {
 
 struct Row {
     float price = 0;
-    bool hasNumber = false;
-    double number = 0;
     uint64_t offset = 0;  // in the piece
     long line = 0;        // line ends before it in the piece
     Cell date, time, symbol;
@@ -112,8 +110,6 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
                 if (!rows.Read(record, cells)) continue;
                 Row row;
                 row.price = cells.price;
-                row.hasNumber = cells.number.has_value();
-                if (row.hasNumber) row.number = *cells.number;
                 row.offset = record.offset;
                 row.line = record.line - 1;
                 row.date = Keep(piece.cells, cells.date);
@@ -135,7 +131,6 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
             RowCells cells;
             for (const Row &row : piece.rows) {
                 cells.price = row.price;
-                cells.number = row.hasNumber ? std::optional<double>(row.number) : std::nullopt;
                 cells.date = View(piece.cells, row.date);
                 cells.time = View(piece.cells, row.time);
                 cells.symbol = View(piece.cells, row.symbol);
