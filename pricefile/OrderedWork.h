@@ -168,6 +168,32 @@ private:
 #endif
 };
 
+// A lock for what the calling thread and a worker both use (nothing to lock
+// without threads).
+class Exclusive {
+public:
+    class Held {
+    public:
+        explicit Held(Exclusive &exclusive) : exclusive_(exclusive) { exclusive_.lock(); }
+        ~Held() { exclusive_.unlock(); }
+        Held(const Held &) = delete;
+        Held &operator=(const Held &) = delete;
+
+    private:
+        Exclusive &exclusive_;
+    };
+#if TAVREL_HAS_THREADS
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+#else
+    void lock() {}
+    void unlock() {}
+#endif
+};
+
 // The threads to use when none are asked for: one a core.
 inline unsigned DefaultThreads() {
 #if !TAVREL_HAS_THREADS

@@ -6,6 +6,7 @@
 // from where the reading stands, as with one thread: the same rows, the same
 // messages.
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Row {
 };
 
 struct Piece {
+    size_t index = 0;  // in the order made
+    uint64_t takenTo = 0;  // input offset the rows taken reach, after this piece
+    size_t rowsTaken = 0;
     std::string in;     // whole lines, unless it is the last
     uint64_t start = 0; // input offset of in[0]
     bool last = false;
@@ -66,12 +70,19 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
     SeriesBuilder series(layout, input.name);
     RowReader taker(layout, input.name);
     input.bytes.Restart(layout.rows.offset);
+    Exclusive bytesHeld;  // input.bytes: `make` reads on, a piece read again in order reads from where it starts
+    bool moved = false;   // read elsewhere since `make` read last
     uint64_t readTo = layout.rows.offset;  // where `make` reads on
     bool ended = false;
     std::string carry;  // read, after the last cut
+    size_t made = 0;
 
     auto make = [&](Piece &piece) {
         if (ended && carry.empty()) return false;
+        const Exclusive::Held held(bytesHeld);
+        if (moved) input.bytes.Restart(readTo);
+        moved = false;
+        piece.index = made++;
         piece.in.swap(carry);
         carry.clear();
         piece.start = readTo - piece.in.size();
@@ -94,38 +105,10 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         return !piece.in.empty();
     };
 
-    auto work = [&](Piece &piece) {
-        piece.rows.clear();
-        piece.cells.clear();
-        piece.whole = false;
-        MemorySource bytes(piece.in);
-        RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
-        RowReader rows(layout, input.name);
-        Record record;
-        RowCells cells;
-        bool lineEnded = true;
-        try {
-            while (reader.Next(record)) {
-                lineEnded = !record.end.empty();
-                if (!rows.Read(record, cells)) continue;
-                Row row;
-                row.price = cells.price;
-                row.offset = record.offset;
-                row.line = record.line - 1;
-                row.date = Keep(piece.cells, cells.date);
-                row.time = Keep(piece.cells, cells.time);
-                row.symbol = Keep(piece.cells, cells.symbol);
-                piece.rows.push_back(row);
-            }
-        } catch (const DataError &) {
-            return;  // read again in order, which says where
-        }
-        piece.lines = reader.Here().line - 1;
-        piece.whole = lineEnded || piece.last;
-    };
-
+    // In file order, a piece at a time (on the workers, in turn).
     Position at = layout.rows;  // where the rows taken so far end
-    auto take = [&](Piece &piece) {
+    bool stopped = false;       // by an error, which the piece that met it throws
+    auto takeInOrder = [&](Piece &piece) {
         const uint64_t end = piece.start + piece.in.size();
         if (at.offset == piece.start && piece.whole) {
             RowCells cells;
@@ -138,6 +121,8 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
             }
             at = {end, at.line + piece.lines};
         } else if (at.offset < end) {
+            const Exclusive::Held held(bytesHeld);
+            moved = true;
             input.bytes.Restart(at.offset);
             RecordReader reader(input.bytes, input.name, at, layout.delimiter);
             Record record;
@@ -146,11 +131,62 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
                 if (taker.Read(record, cells)) series.Add(cells, {record.offset, record.line});
                 at = reader.Here();
             }
-            input.bytes.Restart(readTo);
         }
-        progress(at.offset - layout.rows.offset, series.Rows());
+        piece.takenTo = at.offset;
+        piece.rowsTaken = series.Rows();
     };
 
+    Turns turns;
+    auto work = [&](Piece &piece) {
+        piece.rows.clear();
+        piece.cells.clear();
+        piece.whole = false;
+        std::exception_ptr failure;
+        try {
+            MemorySource bytes(piece.in);
+            RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
+            RowReader rows(layout, input.name);
+            Record record;
+            RowCells cells;
+            bool lineEnded = true;
+            try {
+                while (reader.Next(record)) {
+                    lineEnded = !record.end.empty();
+                    if (!rows.Read(record, cells)) continue;
+                    Row row;
+                    row.price = cells.price;
+                    row.offset = record.offset;
+                    row.line = record.line - 1;
+                    row.date = Keep(piece.cells, cells.date);
+                    row.time = Keep(piece.cells, cells.time);
+                    row.symbol = Keep(piece.cells, cells.symbol);
+                    piece.rows.push_back(row);
+                }
+                piece.lines = reader.Here().line - 1;
+                piece.whole = lineEnded || piece.last;
+            } catch (const DataError &) {
+                // read again in order, which says where
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Every piece takes its turn, or the pieces after it would wait for ever.
+        turns.InTurn(piece.index, [&] {
+            if (stopped || failure) {
+                stopped = true;
+                return;
+            }
+            try {
+                takeInOrder(piece);
+            } catch (...) {
+                stopped = true;
+                throw;
+            }
+        });
+        if (failure) std::rethrow_exception(failure);
+    };
+
+    auto take = [&](Piece &piece) { progress(piece.takenTo - layout.rows.offset, piece.rowsTaken); };
     RunInOrder<Piece>(threads, make, work, take);
     return series.Finish();
 }
