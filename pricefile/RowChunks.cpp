@@ -14,7 +14,8 @@ namespace {
 constexpr uint64_t kPieceBytes = 256 << 10;  // of input a piece holds at least, unless the rows end first
 
 struct Piece {
-    std::string in, out, converted;
+    std::string in, out, converted;  // `in`: its first `length` bytes, only grown
+    size_t length = 0;
     long line = 0;
     size_t index = 0;  // in the order made
     size_t firstRow = 0, rows = 0, rowsFound = 0;
@@ -39,14 +40,15 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         piece.index = made++;
         size_t stop = next + 1;
         while (stop < last && marks[stop].offset - at.offset < kPieceBytes) ++stop;
-        piece.in.resize(static_cast<size_t>(marks[stop].offset - at.offset));
+        const size_t length = static_cast<size_t>(marks[stop].offset - at.offset);
+        if (piece.in.size() < length) piece.in.resize(length);
         size_t got = 0;
-        while (got < piece.in.size()) {
-            const size_t read = input.bytes.Read(&piece.in[got], piece.in.size() - got);
+        while (got < length) {
+            const size_t read = input.bytes.Read(&piece.in[got], length - got);
             if (read == 0) break;
             got += read;
         }
-        piece.in.resize(got);  // a short piece has too few rows: the input changed
+        piece.length = got;  // a short piece has too few rows: the input changed
         piece.line = at.line;
         piece.firstRow = next * chunks.rowsEach;
         piece.rows = (stop - next) * chunks.rowsEach;
@@ -59,7 +61,7 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         std::exception_ptr failure;
         try {
             piece.out.clear();
-            piece.rowsFound = AppendRows(piece.in, piece.line, input.name, layout, values, piece.firstRow, piece.out);
+            piece.rowsFound = AppendRows(std::string_view(piece.in.data(), piece.length), piece.line, input.name, layout, values, piece.firstRow, piece.out);
             if (input.encoding != Encoding::Utf8) {
                 piece.converted.clear();
                 AppendAsUtf16(piece.out, input.encoding == Encoding::Utf16BigEndian, piece.converted);

@@ -23,7 +23,7 @@ constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reade
 
 // Just past the last byte that surely ends a line: LF, or CR before another
 // byte than LF (a CR at the end may be the first half of CRLF).
-size_t LastLineEnd(const std::string &bytes) {
+size_t LastLineEnd(std::string_view bytes) {
     for (size_t i = bytes.size(); i-- > 0;) {
         if (bytes[i] == '\n') return i + 1;
         if (bytes[i] == '\r' && i + 1 < bytes.size()) return i + 1;  // bytes[i + 1] is not LF, seen first
@@ -46,7 +46,8 @@ struct Piece {
     size_t index = 0;  // in the order made
     uint64_t takenTo = 0;  // input offset the rows taken reach, after this piece
     size_t rowsTaken = 0;
-    std::string in;     // whole lines, unless it is the last
+    std::string in;     // its first `length` bytes: only grown, so that reading into it clears nothing
+    size_t length = 0;  // whole lines, unless it is the last
     uint64_t start = 0; // input offset of in[0]
     bool last = false;
     bool whole = false;  // read to its end, the last record ending in a line end (or the input)
@@ -83,33 +84,34 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         if (moved) input.bytes.Restart(readTo);
         moved = false;
         piece.index = made++;
-        piece.in.swap(carry);
-        carry.clear();
-        piece.start = readTo - piece.in.size();
+        size_t &length = piece.length;
+        length = carry.size();
+        if (piece.in.size() < length + kPieceBytes) piece.in.resize(length + kPieceBytes);
+        carry.copy(&piece.in[0], length);
+        piece.start = readTo - length;
         size_t cut = std::string::npos;
         while (!ended) {
-            const size_t had = piece.in.size();
-            piece.in.resize(had + kPieceBytes);
-            const size_t got = input.bytes.Read(&piece.in[had], kPieceBytes);
-            piece.in.resize(had + got);
+            if (piece.in.size() < length + kPieceBytes) piece.in.resize(length + kPieceBytes);
+            const size_t got = input.bytes.Read(&piece.in[length], kPieceBytes);
+            length += got;
             readTo += got;
             ended = got == 0;
-            if (ended || piece.in.size() < kPieceBytes) continue;
-            cut = LastLineEnd(piece.in);
-            if (cut != std::string::npos || piece.in.size() > kLongestPiece) break;
+            if (ended || length < kPieceBytes) continue;
+            cut = LastLineEnd(std::string_view(piece.in.data(), length));
+            if (cut != std::string::npos || length > kLongestPiece) break;
         }
-        if (ended || cut == std::string::npos) cut = piece.in.size();  // a piece not whole: read again in order
-        carry.assign(piece.in, cut, std::string::npos);
-        piece.in.resize(cut);
+        if (ended || cut == std::string::npos) cut = length;  // a piece not whole: read again in order
+        carry.assign(piece.in, cut, length - cut);
+        length = cut;
         piece.last = ended && carry.empty();
-        return !piece.in.empty();
+        return length > 0;
     };
 
     // In file order, a piece at a time (on the workers, in turn).
     Position at = layout.rows;  // where the rows taken so far end
     bool stopped = false;       // by an error, which the piece that met it throws
     auto takeInOrder = [&](Piece &piece) {
-        const uint64_t end = piece.start + piece.in.size();
+        const uint64_t end = piece.start + piece.length;
         if (at.offset == piece.start && piece.whole) {
             RowCells cells;
             for (const Row &row : piece.rows) {
@@ -143,7 +145,7 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         piece.whole = false;
         std::exception_ptr failure;
         try {
-            MemorySource bytes(piece.in);
+            MemorySource bytes(std::string_view(piece.in.data(), piece.length));
             RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
             RowReader rows(layout, input.name);
             Record record;
