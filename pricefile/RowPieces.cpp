@@ -1,10 +1,10 @@
-// The first pass on several threads. The input is cut after a line end
-// without knowing whether it falls inside a quoted field; each piece is read
-// on its own, and taken in file order only where the reading so far ends
-// exactly at its start and it read to its end without an open quote. Any
-// other piece (a cut inside quotes, an error) is read again on this thread
-// from where the reading stands, as with one thread: the same rows, the same
-// messages.
+// The first pass on several threads. The calling thread reads the input and
+// cuts it after a line end, without knowing whether that falls inside a
+// quoted field; each piece is read on its own by a worker, and taken in file
+// order (by the workers in turn) only where the rows taken so far end exactly
+// at its start and it was read to its end without an open quote. Any other
+// piece (a cut inside quotes, an error) is read again in order from where the
+// rows taken end, as with one thread: the same rows, the same messages.
 #include <cstring>
 #include <exception>
 #include <string>
