@@ -1,6 +1,11 @@
 // The value scales: the price pane from every visible price and the filter's
 // settled rows, the oscillator pane from its settled rows (from the first
 // written row while the whole view is inside the warm-up), with a margin.
+import { FIRST_WRITTEN } from "tavrel";
+
+// Rows after which the start-up swing from zero history is gone.
+export { settlingSpan } from "tavrel";
+
 export function visibleRange(parts, from, to) {
   let low = Infinity, high = -Infinity;
   for (const { values, start } of parts)
@@ -20,10 +25,5 @@ export function priceRange(view, from, to) {
 
 export function oscillatorRange(view, from, to) {
   return visibleRange([{ values: view.oscillator, start: view.settled }], from, to) ??
-    visibleRange([{ values: view.oscillator, start: 4 }], from, to) ?? [-1, 1];
-}
-
-// Rows after which the start-up swing from zero history is gone.
-export function settlingSpan(period, hpPeriod) {
-  return 4 + 3 * Math.max(period, hpPeriod, 1);
+    visibleRange([{ values: view.oscillator, start: FIRST_WRITTEN }], from, to) ?? [-1, 1];
 }
