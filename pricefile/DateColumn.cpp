@@ -4,19 +4,13 @@
 #include <cmath>
 #include <set>
 
+#include "AsciiText.h"
 #include "Timestamps.h"
 
 namespace pricefile {
 namespace {
 
 constexpr size_t kRowsLookedAt = 32;
-
-std::string Bare(const std::string &name) {
-    std::string out;
-    for (char c : name)
-        if (c != '<' && c != '>') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-}
 
 bool NamesTimesOfDay(const std::string &name) {
     const std::string bare = Bare(name);
