@@ -6,18 +6,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <sstream>
 
 #include "Errors.h"
 #include "Numbers.h"
 #include "OrderedWork.h"
+#include "TavrelFilter.h"
 
 namespace tool {
 namespace {
 
-constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
-constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
+constexpr int32_t kSmallestPeriod = TAVREL_SMALLEST_PERIOD;
+constexpr int32_t kSmallestHighPassPeriod = TAVREL_SMALLEST_HIGH_PASS_PERIOD;
 constexpr int32_t kMostThreads = 1024;
 
 // The options as typed.
@@ -42,7 +42,7 @@ int32_t PeriodOption(const std::string &name, const std::string &text, int32_t s
                              name + " 10)");
         case pricefile::WholeNumberProblem::TooLarge:
             throw UsageError(name + " " + text + ": too large (at most " +
-                             std::to_string(std::numeric_limits<int32_t>::max()) + ")");
+                             std::to_string(TAVREL_LARGEST_PERIOD) + ")");
         case pricefile::WholeNumberProblem::None: break;
     }
     if (value < smallest)
@@ -79,8 +79,10 @@ void Describe(CLI::App &app, Options &options) {
     app.add_option("--column", options.column,
                    "price column, by name or number from 1 (default: the column named Close, any case)")
         ->type_name("NAME|N");
-    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)")->type_name("N");
-    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)")
+    app.add_option("--period", options.period, "smoothing period in samples, at least " + std::to_string(kSmallestPeriod) + " (default 10)")
+        ->type_name("N");
+    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least " + std::to_string(kSmallestHighPassPeriod) +
+                       " (default 48)")
         ->type_name("N");
     app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
     app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
