@@ -5,6 +5,7 @@
 
 #include "BlankRow.h"
 #include "Encoding.h"
+#include "RowChunks.h"
 #include "Symbols.h"
 #include "TavrelFilter.h"
 
@@ -78,6 +79,12 @@ char *PutValue(char *at, float value, const Layout &layout) {
     return at;
 }
 
+void AppendRow(std::string &out, const Record &record, const Layout &layout, const Indicators &values, size_t at,
+               bool written) {
+    if (written) AppendRowCells(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
+    else AppendRowCells(out, record.text, layout, nullptr, nullptr);
+}
+
 }  // namespace
 
 void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out) {
@@ -97,8 +104,8 @@ void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::st
     }
 }
 
-void AppendRow(std::string &out, std::string_view text, const Layout &layout, const float *filter,
-               const float *oscillator) {
+void AppendRowCells(std::string &out, std::string_view text, const Layout &layout, const float *filter,
+                    const float *oscillator) {
     out.append(Kept(text, layout));
     if (filter) {
         char cells[80];
@@ -111,15 +118,39 @@ void AppendRow(std::string &out, std::string_view text, const Layout &layout, co
     }
 }
 
+size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
+                  const Indicators &values, size_t row, std::string &out) {
+    MemorySource source(bytes);
+    RecordReader reader(source, name, {0, line}, layout.delimiter);
+    Record record;
+    const size_t first = row;
+    while (reader.Next(record)) {
+        if (!IsBlankRecord(record, layout.delimiter)) {
+            if (row == values.filter.size()) return row - first + 1;
+            const size_t at = values.IndexOfRow(row++);
+            AppendRow(out, record, layout, values, at, Indicators::IsWritten(at));
+        } else {
+            out.append(record.text);
+        }
+        out.append(record.end);
+    }
+    return row - first;
+}
+
 // Every line of the input as it was, the header and the rows with two more cells.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-                const ReportProgress &progress, const SymbolGroups *groups) {
+                const ReportProgress &progress, const SymbolGroups *groups, const RowChunks &chunks) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     AppendLinesBeforeRows(input, layout, out);
-    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-    Record record;
+    Position from = layout.rows;
     size_t row = 0;
+    if (!groups && chunks.threads > 1) {
+        sink.Flush();
+        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row)) return values.filter.size() + 1;
+    }
+    RecordReader reader(input.bytes, input.name, from, layout.delimiter);
+    Record record;
     std::optional<SymbolSlots> slots;
     std::vector<std::string_view> fields;
     std::string scratch;
@@ -139,8 +170,7 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
             if (count <= groups->column || !slots->Next(fields[groups->column], at, written))
                 return values.filter.size() + 1;  // not the rows the values were computed for
         }
-        if (written) AppendRow(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
-        else AppendRow(out, record.text, layout, nullptr, nullptr);
+        AppendRow(out, record, layout, values, at, written);
         if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         out.append(record.end);
         sink.EndRecord();

@@ -151,8 +151,8 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
                             "\"" + Printable(fields[layout.column]) + "\" is not a finite number (with '" +
                             std::string(1, layout.notation.decimal) + "' as the decimal mark)");
         float filter = 0, oscillator = 0;
-        if (streams[series].Push(price, filter, oscillator)) AppendRow(out, record.text, layout, &filter, &oscillator);
-        else AppendRow(out, record.text, layout, nullptr, nullptr);
+        if (streams[series].Push(price, filter, oscillator)) AppendRowCells(out, record.text, layout, &filter, &oscillator);
+        else AppendRowCells(out, record.text, layout, nullptr, nullptr);
         out.append(record.end);
         emit(out);
     }

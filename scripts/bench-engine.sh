@@ -26,8 +26,10 @@ native_chart=$(best_of_3 sh -c "'$tool' -o '$work/native.csv' --chart '$work/nat
 engine=$(node web/engine/bench/speed.mjs build/wasm/tavrel-engine.wasm "$work/bars.csv")
 engine_csv=$(awk '$1 == "engine-csv" { print $2 }' <<<"$engine")
 engine_chart=$(awk '$1 == "engine-csv-and-chart" { print $2 }' <<<"$engine")
+engine_open=$(awk '$1 == "engine-chart" { print $2 }' <<<"$engine")
 echo "rows: ${rows} ($(stat -c %s "$work/bars.csv") bytes), best of 3 wall-clock seconds"
 printf '  native tavrel, CSV:                 %s\n' "$native_csv"
 printf '  engine in Node, CSV:                %s  (%.2fx the native tool)\n' "$engine_csv" "$(calc "$engine_csv / $native_csv")"
 printf '  native tavrel, CSV and --chart:     %s\n' "$native_chart"
 printf '  engine in Node, CSV and the chart:  %s  (%.2fx the native tool)\n' "$engine_chart" "$(calc "$engine_chart / $native_chart")"
+printf '  engine in Node, the chart, no CSV:  %s  (as the page opens a file)\n' "$engine_open"

@@ -20,6 +20,7 @@ struct Settings {
     std::optional<char> delimiter, decimal;
     pricefile::ComputeOrder order = pricefile::ComputeOrder::Time;
     pricefile::LayoutChoices layout;
+    unsigned threads = 1;
     bool stream = false, follow = false;  // a row at a time: the input once, or the file as it grows
 };
 

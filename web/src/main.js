@@ -8,6 +8,7 @@ import { Panes } from "./chart/panes.js";
 import { darkScheme, palette } from "./chart/palette.js";
 import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
+import { SMALLEST_HP_PERIOD, SMALLEST_PERIOD } from "tavrel";
 import { PeriodInput } from "./controls/period-input.js";
 import { bindSeparator } from "./controls/separator.js";
 import { shortestDecimal } from "./chart/shortest-decimal.js";
@@ -15,7 +16,7 @@ import { ValuesTable } from "./readout/values-table.js";
 
 const $ = (id) => document.getElementById(id);
 const timings = { load: [], redraw: [], download: [] };
-const state = { data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true, reading: 0 };
+const state = { picks: 0, data: null, periods: { period: 10, hp: 48 }, header: [], column: 0, pending: new Map(), busy: true, reading: 0 };
 
 function showError(message) {
   $("error").textContent = message;
@@ -43,11 +44,24 @@ const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("cha
 darkScheme?.addEventListener("change", () => showLegend(state.hoveredRow ?? null));
 bindSeparator($("separator"), $("chart"), () => panes.resize());
 
-const worker = new Worker("worker.js", { type: "module" });
-worker.addEventListener("error", (event) => {
-  event.preventDefault();
-  failed(`the computing part of the page did not start (${event.message || "its script or WebAssembly could not be loaded"})`);
-});
+// A worker per file: a new pick or Cancel ends the one still reading (at
+// once, wherever its engine is) and the next file starts in a fresh one, so
+// that the memory a large file took is given back.
+let worker = null;
+function startWorker() {
+  worker?.terminate();
+  const started = new Worker("worker.js", { type: "module" });
+  started.addEventListener("error", (event) => {
+    event.preventDefault();
+    if (started === worker)
+      failed(`the computing part of the page did not start (${event.message || "its script or WebAssembly could not be loaded"})`);
+  });
+  started.addEventListener("message", ({ data }) => started === worker && handlers[data.type](data));
+  worker = started;
+  state.busy = true;
+  state.running = null;
+  state.pending.clear();
+}
 
 const handlers = {
   // Messages sent before the worker has loaded its WebAssembly would be lost.
@@ -55,18 +69,20 @@ const handlers = {
     state.busy = false;
     sendPending();
   },
-  progress: ({ text }) => showStatus(text),
+  progress: ({ text }) => state.quiet || showStatus(text),
   opened(message) {
     const data = {
       x: message.x, value: message.value ?? message.x, sessions: message.sessions,
-      price: message.price, filter: message.filter, oscillator: message.oscillator,
+      price: message.price, filter: message.filter, oscillator: message.oscillator, pyramids: message.pyramids,
       time: message.xKind === "time", mark: message.mark, decimals: message.decimals, source: message.source,
       ...rowLabels(rowLabel(message.labels, message.xKind), message.xKind === "time" ? message.value ?? message.x : null),
       columnName: message.header[message.column],
       settled: settled(message.periods, message.x.length),
     };
     state.data = data;
+    state.engineMemory = message.memory;
     state.drawnPeriods = message.periods;
+    state.drawn = { source: state.opening, column: message.column, symbol: message.symbol };
     if (message.header !== state.header) {
       state.header = message.header;
       $("column").replaceChildren(...message.header.map((name, i) => new Option(name || `column ${i + 1}`, String(i))));
@@ -74,18 +90,22 @@ const handlers = {
     state.column = message.column;
     $("column").value = String(message.column);
     showSymbols(message.symbols, message.symbol);
-    showRetry(null);
+    if (state.running?.kind !== "restore") showRetry(null);
     panes.show(data, false);
     showLegend(null);
     state.about = `${message.source}: ${message.notes.join(", ")}`;
-    showStatus(state.about);
-    showError("");
+    if (!state.quiet) {
+      showStatus(state.cancelling ? `${state.about}; ${state.cancelled}` : state.about);
+      showError("");
+    }
+    state.quiet = state.cancelling = false;
     finish("load");
     state.busy = false;
     sendPending();
   },
   computed(message) {
     const data = { ...state.data, filter: message.filter, oscillator: message.oscillator,
+                   pyramids: { ...state.data.pyramids, ...message.pyramids },
                    settled: settled(message.periods, state.data.x.length) };
     state.data = data;
     state.drawnPeriods = message.periods;
@@ -115,11 +135,14 @@ const handlers = {
     if (state.data) showStatus(`${state.data.source} is still drawn: the file just opened could not be read`);
     finish(null);
     state.busy = false;
+    // This worker holds the refused file (to retry with another column); it reads the drawn one again.
+    if (during === "open") state.refusedSource = state.opening;
+    if (during === "open" && state.drawn && state.opening !== state.drawn.source)
+      openSource(state.drawn.source, { ...state.drawn, restore: true });
     sendPending();
   },
   failed: ({ message }) => failed(`an error while computing (${message})`),
 };
-worker.addEventListener("message", ({ data }) => handlers[data.type](data));
 
 // One request at a time; while one runs, a newer one of the same kind replaces
 // the one waiting, so a fast slider draws its latest position, not every step.
@@ -135,6 +158,7 @@ function sendPending() {
   state.running = next;
   state.busy = true;
   worker.postMessage(next.message, next.transfer);
+  showCancel();
 }
 
 function finish(kind) {
@@ -144,6 +168,7 @@ function finish(kind) {
     timings[kind].push(took);
   }
   state.running = null;
+  showCancel();
 }
 
 // With several symbols, the one charted; the download is the whole file.
@@ -259,7 +284,8 @@ function updateDownload() {
   $("download").disabled = !inputs.every((input) => input.valid);
 }
 
-const inputs = [["period", 4, "period-slider", "period", "period-message"], ["hp", 3, "hp-slider", "hp", "hp-message"]]
+const inputs = [["period", SMALLEST_PERIOD, "period-slider", "period", "period-message"],
+  ["hp", SMALLEST_HP_PERIOD, "hp-slider", "hp", "hp-message"]]
   .map(([key, smallest, slider, box, message]) => new PeriodInput({
     name: key === "period" ? "period" : "high-pass period", slider: $(slider), box: $(box), message: $(message),
     smallest, value: state.periods[key],
@@ -275,21 +301,59 @@ $("symbol").addEventListener("change", () => {
 });
 $("retry-column").addEventListener("change", () => {
   if ($("retry-column").value === "") return;
+  state.opening = state.refusedSource;
   request({ type: "column", refused: true, column: Number($("retry-column").value), periods: { ...state.periods } }, [], "load");
 });
 
-async function openFile(file) {
-  state.loadStartedAt = performance.now();
-  showStatus(`${file.name}: reading ${(file.size / 1e6).toFixed(1)} MB…`);
-  // The page is busy from the pick on, not only once the worker has the bytes.
+// Opens a file, or the sample: in a fresh worker, or (`restore`) in this one
+// again, to draw what was drawn. `column` and `symbol` as last drawn, when
+// reopened. A file is read again from its File, its bytes moved, not copied.
+async function openSource(source, { column, symbol, restore = false } = {}) {
+  const pick = (state.picks = (state.picks ?? 0) + 1);
+  if (!restore) startWorker();
+  state.quiet = restore || state.cancelling;
   state.reading += 1;
+  showCancel();
   try {
-    const bytes = await file.arrayBuffer();
-    request({ type: "open", name: file.name, bytes, periods: { ...state.periods } }, [bytes], "load", state.loadStartedAt);
+    const periods = { ...state.periods };
+    const bytes = source.sample ? null : await source.file.arrayBuffer();
+    if (pick !== state.picks) return;
+    state.opening = source;
+    const message = source.sample
+      ? { type: "open", name: "eu-stock-markets.csv", sample: true, periods, column, symbol, restore }
+      : { type: "open", name: source.file.name, bytes, periods, column, symbol, restore };
+    request(message, bytes ? [bytes] : [], restore ? "restore" : "load", state.loadStartedAt);
   } finally {
     state.reading -= 1;
+    showCancel();
   }
 }
+
+function openFile(file) {
+  state.loadStartedAt = performance.now();
+  state.cancelling = false;
+  showStatus(`${file.name}: reading ${(file.size / 1e6).toFixed(1)} MB…`);
+  openSource({ file });
+}
+
+// Cancel is offered while a file is read or drawn.
+function showCancel() {
+  $("cancel").hidden = !(state.reading > 0 || state.running?.kind === "load" || state.pending.has("load"));
+}
+
+// Cancel: the load stops at once; the chart drawn before it is opened again
+// in a fresh worker, quietly, so that it can still be redrawn and downloaded.
+$("cancel").addEventListener("click", () => {
+  const drawn = state.drawn;
+  state.loadStartedAt = performance.now();
+  state.cancelling = true;
+  if (drawn) openSource(drawn.source, drawn);
+  else startWorker();
+  state.cancelled = drawn ? `cancelled; ${state.data.source} is still drawn` : "cancelled";
+  showStatus(state.cancelled);
+  showCancel();
+  $("file").focus();
+});
 
 $("file").addEventListener("change", () => {
   const file = $("file").files[0];
@@ -311,5 +375,5 @@ document.addEventListener("drop", (event) => {
 });
 
 showStatus("Opening the sample…");
-request({ type: "open", name: "eu-stock-markets.csv", sample: true, periods: { ...state.periods } }, [], "load");
+openSource({ sample: true });
 window.tavrelPage = { panes, state, timings, get busy() { return state.busy || state.pending.size > 0 || state.reading > 0; } };

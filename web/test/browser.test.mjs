@@ -141,7 +141,10 @@ function chartState(page) {
     const scale = (plot, key) => [plot.scales[key].min, plot.scales[key].max];
     return { first, last, rows: last - first + 1, n: state.data.x.length, view: { ...panes.view },
              topX: scale(panes.top, "x"), bottomX: scale(panes.bottom, "x"), topY: scale(panes.top, "y"),
-             bottomY: scale(panes.bottom, "y"), drawn: panes.top.data[0].length, width: panes.top.over.clientWidth };
+             bottomY: scale(panes.bottom, "y"), drawn: panes.top.data[0].length, width: panes.top.over.clientWidth,
+             paneWidth: panes.hosts.top.clientWidth,
+             // The points each line is drawn through (at a row kept for another line a value is undefined).
+             points: [panes.top.data[1], panes.top.data[2], panes.bottom.data[1]].map((values) => values.filter((v) => v !== undefined).length) };
   });
 }
 
@@ -450,20 +453,19 @@ test("the page", { skip }, async (t) => {
 
   await part(t, "the tool's defaults: the column, the decimal mark and the order are the tool's, charted and downloaded", async () => {
     const day = (i) => new Date(Date.UTC(2024, 0, 1 + i));
-    // With a volume written 1000 the tool reads "1.214" as a decimal point; without, as the German header suggests.
-    const german = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"], germanNoVolume = ["Datum;Eröffnung;Schluss"], yahoo = ["Date,Open,High,Low,Close*,Adj Close**,Volume"];
+    // Without a volume the German header decides that "1.214" has a decimal comma. (With a volume
+    // written 1000 the two signs disagree and the tool asks for --decimal.)
+    const germanNoVolume = ["Datum;Eröffnung;Schluss"], yahoo = ["Date,Open,High,Low,Close*,Adj Close**,Volume"];
     const newest = ["Date,Close"];
     for (let i = 0; i < 300; i++) {
       const d = day(i), dd = String(d.getUTCDate()).padStart(2, "0"), mm = String(d.getUTCMonth() + 1).padStart(2, "0");
       const p = 1.2 + 0.01 * Math.sin(i / 9);
-      german.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${(p + 0.004).toFixed(3)};${(p - 0.006).toFixed(3)};${p.toFixed(3)};${1000 + i}`);
       germanNoVolume.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${p.toFixed(3)}`);
       yahoo.push(`${d.toISOString().slice(0, 10)},${(p * 50).toFixed(2)},${(p * 51).toFixed(2)},${(p * 49).toFixed(2)},${(p * 50 + 1).toFixed(2)},${(p * 48).toFixed(2)},${1000 + i}`);
       newest.splice(1, 0, `${mm}/${dd}/${d.getUTCFullYear()},${(p * 80).toFixed(2)}`);
     }
     const table = [
       // file, lines, the column the tool computes, the decimal mark it decides on
-      ["schluss.csv", german, "Schluss", "."],
       ["schluss-ohne-volumen.csv", germanNoVolume, "Schluss", ","],
       ["yahoo.csv", yahoo, "Close*", "."],
       ["newest-first-us.csv", newest, "Close", "."],
@@ -863,41 +865,130 @@ test("the page", { skip }, async (t) => {
     await page.setInputFiles("#file", big);
     await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("minutes.csv: 1000000 rows"), null, { timeout: 60000 });
     const progress = await page.evaluate(() => window.statusLines);
-    // Every pass says how far it is, each from its own start, in the order they run.
-    const passes = ["reading rows", "computing", "writing rows"].map((pass) =>
-      progress.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number));
-    for (const [i, percents] of passes.entries())
-      assert.ok(percents[0] < 20 && percents.at(-1) >= 80, `pass ${i}: ${percents}; progress lines: ${progress.join(" | ")}`);
+    // Every pass says how far it is, each from its own start, in the order they run; opening writes nothing.
+    const percents = (lines, pass) =>
+      lines.map((line) => new RegExp(`^minutes\\.csv: ${pass}… (\\d+)%$`).exec(line)?.[1]).filter(Boolean).map(Number);
+    for (const pass of ["reading rows", "computing"]) {
+      const seen = percents(progress, pass);
+      assert.ok(seen[0] < 20 && seen.at(-1) >= 80, `${pass}: ${seen}; progress lines: ${progress.join(" | ")}`);
+    }
+    assert.deepEqual(percents(progress, "writing rows"), [], "the CSV is written on open");
     const at = (pattern) => progress.findIndex((line) => pattern.test(line));
-    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: writing rows…/) &&
-              at(/: writing rows…/) < at(/: drawing…/), `the passes in order: ${progress.join(" | ")}`);
+    assert.ok(at(/: reading rows…/) < at(/: computing…/) && at(/: computing…/) < at(/: drawing…/),
+              `the passes in order: ${progress.join(" | ")}`);
     const load = await page.evaluate(() => { cancelAnimationFrame(window.frames_); return [window.tavrelPage.timings.load.at(-1), window.frameGap]; });
     const s = await chartState(page);
     assert.equal(s.n, 1e6);
     assert.ok(s.drawn <= 12 * s.width, `${s.drawn} points drawn for ${s.width} px`);
-    const times = await page.evaluate(async () => {
+    for (const points of s.points) assert.ok(points <= 4 * s.paneWidth + 8, `${s.points} points per line for ${s.paneWidth} px`);
+    // Zoom and pan frames: a step every frame; the time between frames is what one step costs, painting included.
+    const frames = await page.evaluate(() => new Promise((done) => {
+      const { panes } = window.tavrelPage;
+      const gaps = [];
+      let last = 0, i = 0;
+      const step = (now) => {
+        if (last) gaps.push(now - last);
+        last = now;
+        if (i === 24) { panes.reset(); done(gaps); return; }
+        if (i < 12) panes.zoom(0.75); else panes.pan((panes.view.max - panes.view.min) * (i < 18 ? -0.2 : 0.2));
+        i++;
+        requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    }));
+    const framesSorted = [...frames].sort((a, b) => a - b);
+    const steps = await page.evaluate(async () => {
       const { panes } = window.tavrelPage;
       const slider = document.querySelector("#period-slider");
-      const result = [];
+      const result = [], painted = [];
       for (let period = 5; period <= 45; period += 2) {
         const start = performance.now();
         slider.value = String(period);
         slider.dispatchEvent(new Event("input", { bubbles: true }));
         while (window.tavrelPage.busy || panes.lastDrawAt < start) await new Promise((done) => setTimeout(done, 1));
-        result.push(panes.lastDrawAt - start);
+        const drawn = panes.lastDrawAt - start;
+        // Surely on screen: the frame after the one that paints it has begun (up to two frames' wait on top).
+        await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+        result.push(drawn);
+        painted.push(performance.now() - start);
       }
-      return result;
+      return { result, painted };
     });
+    const times = steps.result, painted = [...steps.painted].sort((a, b) => a - b);
     const sorted = [...times].sort((a, b) => a - b);
     await page.screenshot({ path: join(shots, "minutes-1e6.png") });
+    await page.evaluate(() => { window.statusLines = []; });
     const [download] = await Promise.all([page.waitForEvent("download", { timeout: 60000 }), page.click("#download")]);
+    const written = percents(await page.evaluate(() => window.statusLines), "writing rows");
+    assert.ok(written[0] < 20 && written.at(-1) >= 80, `Download writes: ${written}`);
     const saved = join(work, "minutes-out.csv");
     await download.saveAs(saved);
     const downloadMs = await page.evaluate(() => window.tavrelPage.timings.download.at(-1));
     console.log(`1e6 rows in Chromium: load ${load[0].toFixed(0)} ms (longest frame gap meanwhile ${load[1].toFixed(0)} ms); ` +
-                `period slider redraw over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-                `max ${sorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms`);
+                `period slider step drawn over ${times.length} steps: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+                `max ${sorted.at(-1).toFixed(1)} ms (surely on screen: median ${painted[painted.length >> 1].toFixed(1)} ms); zoom/pan frame gaps over ${frames.length} steps: median ` +
+                `${framesSorted[frames.length >> 1].toFixed(1)} ms, max ${framesSorted.at(-1).toFixed(1)} ms; download ${downloadMs.toFixed(0)} ms; ` +
+                `engine memory ${(await page.evaluate(() => window.tavrelPage.state.engineMemory) / 1e6).toFixed(0)} MB for a ` +
+                `${(readFileSync(big).length / 1e6).toFixed(0)} MB file`);
     assert.ok(readFileSync(saved).equals(toolCsv(big, ["--period", "45"])), "the download differs from the tool's output");
+
+    // A new pick stops the load before it: nothing of the large file is heard once the small one is picked.
+    const small = join(work, "small.csv");
+    writeFileSync(small, lines.slice(0, 301).join("\n") + "\n");
+    const heardDuringLoad = async (start) => {
+      await page.evaluate(() => { window.statusLines = []; });
+      await start();
+      await page.waitForFunction(() => window.statusLines.some((line) => /^minutes\.csv: reading rows… [1-9]/.test(line)), null, { timeout: 60000 });
+      // Heard from the next pick or Cancel on.
+      await page.evaluate(() => {
+        const clear = () => { window.statusLines = []; };
+        document.querySelector("#file").addEventListener("change", clear, { capture: true, once: true });
+        document.querySelector("#cancel").addEventListener("click", clear, { capture: true, once: true });
+      });
+    };
+    await heardDuringLoad(() => page.setInputFiles("#file", big));
+    await page.setInputFiles("#file", small);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("small.csv: 300 rows"), null, { timeout: 60000 });
+    const afterPick = await page.evaluate(() => window.statusLines.filter((line) => line.startsWith("minutes.csv")));
+    assert.deepEqual(afterPick, [], "the large file's load went on after the small one was picked");
+    assert.equal((await chartState(page)).n, 300);
+    // Cancel: the load stops, the chart before it stays, and is still the one downloaded.
+    await heardDuringLoad(() => page.setInputFiles("#file", big));
+    assert.ok(await page.isVisible("#cancel"), "Cancel offered during a load");
+    await page.click("#cancel");
+    await idle(page);
+    assert.match(await page.textContent("#status"), /cancelled; small\.csv is still drawn/);
+    assert.equal(await page.isVisible("#cancel"), false, "no Cancel once nothing loads");
+    assert.deepEqual(await page.evaluate(() => window.statusLines.filter((line) => line.startsWith("minutes.csv"))), [],
+                     "the cancelled load went on");
+    assert.equal((await chartState(page)).n, 300);
+    const [smallDownload] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    await smallDownload.saveAs(join(work, "small-out.csv"));
+    assert.ok(readFileSync(join(work, "small-out.csv")).equals(toolCsv(small, ["--period", "45"])), "the drawn file is downloaded after a cancel");
+    const heap = async () => {
+      const session = await page.context().newCDPSession(page);
+      await session.send("Performance.enable");
+      return (await session.send("Performance.getMetrics")).metrics.find((metric) => metric.name === "JSHeapUsedSize").value / 1e6;
+    };
+    console.log(`after the large file then a small one: engine memory ` +
+                `${(await page.evaluate(() => window.tavrelPage.state.engineMemory) / 1e6).toFixed(0)} MB, page heap ${(await heap()).toFixed(0)} MB`);
+
+    // A symbol switch on ten symbols of a hundred thousand rows each.
+    const symbolLines = ["Symbol,Date,Close"];
+    for (let symbol = 0; symbol < 10; symbol++)
+      for (let i = 1; i <= 1e5; i++) symbolLines.push(`S${symbol},${lines[i].slice(0, 16)},${lines[i].split(",")[4]}`);
+    const symbols = join(work, "symbols-1e6.csv");
+    writeFileSync(symbols, symbolLines.join("\n") + "\n");
+    await page.setInputFiles("#file", symbols);
+    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("symbols-1e6.csv: 100000 rows of \"S0\""), null, { timeout: 60000 });
+    const switches = [];
+    for (const symbol of ["S3", "S7", "S1"]) {
+      await page.selectOption("#symbol", { label: symbol });
+      await page.waitForFunction((name) => document.querySelector("#status").textContent.startsWith(`symbols-1e6.csv: 100000 rows of "${name}"`), symbol, { timeout: 60000 });
+      await idle(page);
+      switches.push(await page.evaluate(() => window.tavrelPage.timings.load.at(-1)));
+    }
+    console.log(`symbol switch on 10 symbols of 1e5 rows: ${switches.map((ms) => ms.toFixed(0)).join(", ")} ms`);
     await page.done();
   });
 

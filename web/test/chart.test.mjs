@@ -1,4 +1,4 @@
-// The chart's arithmetic: the envelope drawn of long series, the bounded
+// The chart's arithmetic: the envelope drawn of long series (and the extremes under it), the bounded
 // view, the value scales, the labels of the value axes and the time axis.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
@@ -6,9 +6,10 @@ import { test } from "node:test";
 
 import { boundedView, kFewestRows, panned, zoomed } from "../src/chart/bounds.js";
 import { envelope } from "../src/chart/envelope.js";
+import { extremesIn, extremesPyramid } from "../src/chart/extremes.js";
 import { tickLabels, valueLabel } from "../src/chart/labels.js";
 import { oscillatorRange, priceRange, settlingSpan } from "../src/chart/scale.js";
-import { timeTicks } from "../src/chart/time-axis.js";
+import { sessionBreaks, timeTicks } from "../src/chart/time-axis.js";
 
 function series(n, seed) {
   const values = new Float32Array(n);
@@ -20,27 +21,45 @@ function series(n, seed) {
   return values;
 }
 
-test("the envelope keeps every column's first, lowest, highest and last value of every series", () => {
+test("the envelope keeps every column's first, lowest, highest and last value of each series, at most four", () => {
   const n = 100003, columns = 997;
   const x = Float64Array.from({ length: n }, (_, i) => 1000 + 2 * i);
   const a = series(n, 1), b = series(n, 2);
   b.fill(NaN, 0, 4);
   const from = 17, to = n - 5;
-  const drawn = envelope(x, [a, b], from, to, columns);
-  assert.ok(drawn.rows.length <= 8 * columns, `${drawn.rows.length} points`);
+  const drawn = envelope(x, [a, b], [extremesPyramid(a), extremesPyramid(b)], from, to, columns);
   for (let k = 1; k < drawn.rows.length; k++) assert.ok(drawn.rows[k] > drawn.rows[k - 1]);
   const perColumn = (to - from) / columns;
-  for (const [s, values] of [a, b].entries())
+  for (const [s, values] of [a, b].entries()) {
+    const own = Array.from(drawn.rows).filter((row, k) => drawn.series[s][k] !== undefined);
+    assert.ok(own.length <= 4 * columns, `series ${s}: ${own.length} points for ${columns} columns`);
     for (let c = 0; c < columns; c++) {
       const start = from + Math.floor(c * perColumn), end = from + Math.floor((c + 1) * perColumn);
-      const inColumn = (rows) => rows.filter((row) => row >= start && row < end);
-      const truth = inColumn(Array.from({ length: end - start }, (_, i) => start + i)).map((row) => values[row]).filter((v) => !Number.isNaN(v));
-      const shown = inColumn(Array.from(drawn.rows)).map((row) => values[row]).filter((v) => !Number.isNaN(v));
+      const truth = Array.from(values.subarray(start, end)).filter((v) => !Number.isNaN(v));
+      const shown = own.filter((row) => row >= start && row < end).map((row) => values[row]).filter((v) => !Number.isNaN(v));
       assert.deepEqual([Math.min(...shown), Math.max(...shown)], [Math.min(...truth), Math.max(...truth)], `series ${s}, column ${c}`);
+      assert.deepEqual([shown[0], shown.at(-1)], [truth[0], truth.at(-1)], `series ${s}, column ${c}: its ends`);
     }
-  assert.deepEqual(drawn.series[1].slice(0, 1), [b[drawn.rows[0]] ?? null].map((v) => (Number.isNaN(v) ? null : v)));
-  const few = envelope(x, [a], 10, 30, 100);
+  }
+  const few = envelope(x, [a], [extremesPyramid(a)], 10, 30, 100);
   assert.deepEqual(Array.from(few.rows), Array.from({ length: 20 }, (_, i) => 10 + i));
+});
+
+test("the extremes pyramid finds the lowest and highest row of any span, NaN skipped", () => {
+  const values = series(5000, 3);
+  values.fill(NaN, 0, 37);
+  values.fill(NaN, 1000, 1100);
+  const pyramid = extremesPyramid(values);
+  const spans = [[0, 5000], [0, 37], [36, 38], [37, 4096], [999, 1101], [1000, 1100], [513, 514], [8, 16], [4095, 5000], [1234, 3333]];
+  for (const [from, to] of spans) {
+    let low = -1, high = -1;
+    for (let i = from; i < to; i++) {
+      if (Number.isNaN(values[i])) continue;
+      if (low < 0 || values[i] < values[low]) low = i;
+      if (high < 0 || values[i] > values[high]) high = i;
+    }
+    assert.deepEqual(extremesIn(values, pyramid, from, to), [low, high], `rows ${from} to ${to}`);
+  }
 });
 
 test("the view stays inside the data and is never narrower than a few rows", () => {
@@ -125,7 +144,8 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
     // axis, stretch, width, locale, ticks (x, label)
     [daily, [days[0], days.at(-1)], 1000, "en-GB", [0, 3, 6, 9, 12, 15, 18, 21].map((m) =>
       [Date.UTC(2024, m, 1) / 1000, ["Jan\n2024", "Apr", "Jul", "Oct", "Jan\n2025", "Apr", "Jul", "Oct"][m / 3]])],
-    [daily, [days[40], days[50]], 1100, "de-DE", [[days[40], "10. Feb.\n2024"], ...[41, 42, 43, 44, 45, 46, 47, 48, 49, 50].map((d) =>
+    // The last day is at the right edge, where its label would be cut off: it has none.
+    [daily, [days[40], days[50]], 1100, "de-DE", [[days[40], "10. Feb.\n2024"], ...[41, 42, 43, 44, 45, 46, 47, 48, 49].map((d) =>
       [days[d], `${d - 30}. Feb.`])]],
     [session, [0, 2339], 1200, "en-GB", [4, 5, 6, 7, 8, 11].flatMap((day, i) =>
       [[390 * i, `09:30\n${day} Mar`], [390 * i + 150, "12:00"]])],
@@ -141,6 +161,21 @@ test("time ticks: on the file's clock in any zone, in the locale, one calendar s
     }
   }
   process.env.TZ = "UTC";
+});
+
+test("sessions break where a day's first bar follows the last day's", () => {
+  const session = sessions([4, 5, 6, 7, 8, 11]);
+  const table = [
+    // stretch, most, breaks
+    [[0, 2339], 10, [389.5, 779.5, 1169.5, 1559.5, 1949.5]],
+    [[400, 1000], 10, [779.5]],
+    [[400, 700], 10, []],
+    [[0, 2339], 4, []],
+  ];
+  for (const [[min, max], most, expected] of table)
+    assert.deepEqual(sessionBreaks(session, min, max, most), expected, `${min} to ${max}, at most ${most}`);
+  const days = Float64Array.from({ length: 30 }, (_, i) => Date.UTC(2024, 0, 1 + i) / 1000);
+  assert.deepEqual(sessionBreaks({ x: days, value: days, sessions: false }, days[0], days[29], 100), [], "none on a time axis");
 });
 
 test("weekly ticks fall on Mondays", () => {

@@ -1,5 +1,6 @@
 // The engine on one file in Node: best of three wall-clock times of a run
-// without the chart (what Download needs) and with it (what loading needs),
+// without the chart (what Download needs), the chart without the CSV (what
+// opening needs) and both,
 // and of the copy into the module; prints one line each, in seconds.
 //   node web/engine/bench/speed.mjs ENGINE.wasm FILE.csv
 import { readFileSync } from "node:fs";
@@ -22,4 +23,5 @@ function best(run) {
 }
 
 console.log(`engine-csv ${best(() => engine.run(bytes, { name: "bars.csv", chart: false })).toFixed(3)}`);
+console.log(`engine-chart ${best(() => engine.run(bytes, { name: "bars.csv", write: false })).toFixed(3)}`);
 console.log(`engine-csv-and-chart ${best(() => engine.run(bytes, { name: "bars.csv" })).toFixed(3)}`);

@@ -63,7 +63,7 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
 
 // tool/Run.cpp over the bytes; `note` is where the notes go.
 void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
-                 const pricefile::Note &note, RunResult &result, Progress progress) {
+                 bool write, const pricefile::Note &note, RunResult &result, Progress progress) {
     const std::string name = pricefile::InputName(settings.input);
     // As the tool's InputFile sees the first bytes: other packings refused, gzip
     // unpacked by the host (which says so) and given again.
@@ -91,7 +91,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         // The chart of the file with that symbol first, which reads as this one, without its notes.
         const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
         RunResult other;
-        RunSettings(reordered, true, settings, true, 0, [](const std::string &) {}, other, progress);
+        RunSettings(reordered, true, settings, true, 0, false, [](const std::string &) {}, other, progress);
         result.chart = std::move(other.chart);
         result.svg = std::move(other.svg);
         result.labels = std::move(other.labels);
@@ -101,6 +101,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     } else if (charted) {
         DrawChart(input, run, settings, note, result, size, progress);
     }
+    if (!write) return;
     StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
     pricefile::WriteRun(input, run, sink, writing);
 }
@@ -119,7 +120,7 @@ tool::CommandLine ParseArguments(const std::vector<std::string> &arguments) {
 }  // namespace
 
 RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
-              size_t symbol, Progress progress) {
+              size_t symbol, bool write, Progress progress) {
     RunResult result;
     const tool::CommandLine command = ParseArguments(arguments);
     if (!command.settings) {
@@ -129,10 +130,18 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     const tool::Settings &settings = *command.settings;
     // As tavrel's main reports what ends a run.
     try {
-        RunSettings(bytes, unpacked, settings, chart, symbol, ToStandardError, result, progress);
+        RunSettings(bytes, unpacked, settings, chart, symbol, write, ToStandardError, result, progress);
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
+    } catch (const pricefile::OptionNeeded &error) {
+        result = RunResult{};
+        result.exitStatus = tool::ReportFailure(settings.input);
+        result.undecided = error.Undecides();
+        result.choices = error.choices;
+        for (const std::string &choice : error.choices)
+            result.choiceOptions.push_back(pricefile::OptionFor(error.Undecides(), choice));
+        result.remedyParts = error.Parts();
     } catch (...) {
         result = RunResult{};
         result.exitStatus = tool::ReportFailure(settings.input);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChartSeries.h"
+#include "OptionNeeded.h"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ struct RunResult {
     std::string labels;                // each charted row's date (and time) as written, in chart order,
     std::vector<uint32_t> labelEnds;   // ending here in labels; none on an axis of rows
     size_t priceDecimals = 0;          // the most decimals the charted prices are written with
+    // A refusal that a choice settles (status 2): what is undecided, the
+    // choices, and each worded as the tool's option.
+    pricefile::Undecided undecided = pricefile::Undecided::Unnamed;
+    std::vector<std::string> choices, choiceOptions;
+    std::vector<pricefile::RemedyPart> remedyParts;  // the message, with the options it names apart
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and
@@ -40,9 +46,11 @@ constexpr int kUnpackGzip = 3;
 // messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
 // makes it (and only --chart says when there is nothing to draw); `symbol`:
 // which of several symbols the chart draws (the tool's is the first, 0).
-// `unpacked`: the bytes are gzip input unpacked by the host.
+// `unpacked`: the bytes are gzip input unpacked by the host. Without `write`
+// the CSV is not written (the run still reads, checks and computes all of it,
+// so its status, notes and errors are the tool's).
 RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
-              size_t symbol, Progress progress);
+              size_t symbol, bool write, Progress progress);
 
 // The header's names as a run with these arguments reads them, whichever
 // column it would take: for offering a choice when the run fails on the

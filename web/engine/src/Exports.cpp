@@ -34,16 +34,18 @@ extern "C" {
 // Runs tavrel over `size` bytes with `count` arguments, each ended by a NUL,
 // in `arguments`; returns the exit status, or 3 for gzip input, to be
 // unpacked and given again with `unpacked` nonzero. `chart` nonzero: the
-// chart too, of the symbol numbered `symbol` (from 0, in order of appearance).
+// chart too, of the symbol numbered `symbol` (from 0, in order of appearance);
+// `write` zero: no CSV (see engine::Run).
 int tavrel_engine_run(const char *bytes, size_t size, int unpacked, const char *arguments, size_t count, int chart,
-                      int symbol) {
+                      int symbol, int write) {
     last = engine::RunResult{};
     std::vector<std::string> words;
     for (size_t i = 0; i < count; ++i) {
         words.emplace_back(arguments);
         arguments += words.back().size() + 1;
     }
-    last = engine::Run({bytes, size}, unpacked != 0, words, chart != 0, symbol > 0 ? static_cast<size_t>(symbol) : 0, Report);
+    last = engine::Run({bytes, size}, unpacked != 0, words, chart != 0, symbol > 0 ? static_cast<size_t>(symbol) : 0,
+                       write != 0, Report);
     std::fflush(stdout);
     std::fflush(stderr);
     return last.exitStatus;
@@ -154,6 +156,34 @@ size_t tavrel_engine_price_column() { return last.priceColumn; }
 size_t tavrel_engine_charted_symbol() { return last.chartedSymbol; }
 int tavrel_engine_delimiter() { return static_cast<unsigned char>(last.delimiter); }
 int tavrel_engine_decimal_mark() { return static_cast<unsigned char>(last.decimalMark); }
+
+// After a refusal that a choice settles: what is undecided (a
+// pricefile::Undecided, 0 for none), the choices and each worded as the
+// tool's option, each ended by a NUL, as text above.
+int tavrel_engine_undecided() { return static_cast<int>(last.undecided); }
+const char *tavrel_engine_choices() {
+    text.clear();
+    for (const std::string &choice : last.choices) text += choice + '\0';
+    return text.data();
+}
+const char *tavrel_engine_choice_options() {
+    text.clear();
+    for (const std::string &option : last.choiceOptions) text += option + '\0';
+    return text.data();
+}
+
+// The refusal's message in parts, four a part, each ended by a NUL: the text
+// before an option, the option's Undecided (0 for none, at the end), its
+// choice, and the option as the tool words it.
+const char *tavrel_engine_remedy_parts() {
+    text.clear();
+    for (const pricefile::RemedyPart &part : last.remedyParts) {
+        const bool named = part.undecided != pricefile::Undecided::Unnamed;
+        text += part.text + '\0' + std::to_string(static_cast<int>(part.undecided)) + '\0' + part.choice + '\0' +
+                (named ? pricefile::OptionFor(part.undecided, part.choice) : std::string()) + '\0';
+    }
+    return text.data();
+}
 
 // The charted rows' labels: their text, and where each ends in it.
 const char *tavrel_engine_labels() { return last.labels.data(); }

@@ -2,7 +2,8 @@
 // case whose command is a plain `tavrel ARGS FILE` (or `tavrel ARGS - < FILE`)
 // runs in the engine with the same arguments, and must give the exit status,
 // standard error (every byte, "tavrel: " included), the CSV (expout or
-// expected/ for -o) and the SVG (expected/ for --chart) the tool gives.
+// expected/ for -o) and the SVG (expected/ for --chart) the tool gives; and
+// run as a page opens a file (the chart, no CSV), the same status and words.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
@@ -81,5 +82,17 @@ for (const { folder, name, command } of folders.filter((c) => c.command)) {
         assert.ok(Buffer.from(run.csv).equals(csv), "the CSV, byte for byte");
         const svg = command.chart === "-" ? join(folder, "expout") : command.chart && join(folder, "expected", command.chart);
         if (svg) assert.equal(run.chart.svg, readFileSync(svg, "utf8"), "the SVG");
+    });
+    // As a page opens a file: the chart without the CSV, and the tool's status and words all the same.
+    test(`case ${name}, drawn without writing`, async () => {
+        const bytes = readFileSync(join(folder, command.file));
+        const drawn = await engine.runFile(bytes, { args: command.args, chart: true, write: false });
+        assert.equal(drawn.stderr, optional(join(folder, "experr"), "utf8"), "standard error");
+        assert.equal(drawn.status, Number(optional(join(folder, "expstatus"), "utf8").trim() || "0"), "exit status");
+        assert.equal(drawn.csv, null, "no CSV written");
+        if (drawn.status !== 0) return;
+        const svg = command.chart === "-" ? join(folder, "expout") : command.chart && join(folder, "expected", command.chart);
+        if (svg) assert.equal(drawn.chart.svg, readFileSync(svg, "utf8"), "the SVG");
+        else assert.ok(drawn.chart, "the chart's series");
     });
 }

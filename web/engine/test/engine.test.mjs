@@ -115,6 +115,11 @@ test("a million rows: memory grows, the bytes are the tool's, and the next run s
     assert.ok(engine.memoryBytes() > before + bytes.length, "the module's memory grew");
     assert.deepEqual([...passes], ["reading", "charting", "writing"]);
     assert.equal(run.chart.x.length, 1_000_000);
+    // Opened as a page opens it: the same chart, and no writing pass at all.
+    const drawnPasses = new Set();
+    const drawn = engine.run(bytes, { name: "bars.csv", write: false, onProgress: ({ pass }) => drawnPasses.add(pass) });
+    assert.deepEqual([drawn.status, drawn.csv, [...drawnPasses]], [0, null, ["reading", "charting"]]);
+    assert.deepEqual(drawn.chart.oscillator, run.chart.oscillator);
     const small = engine.run(caseFile("dialects", "ohlcv", "ohlcv.csv"), { name: "ohlcv.csv" });
     assert.ok(Buffer.from(small.csv).equals(caseFile("dialects", "ohlcv", "expout")));
     if (!process.env.TAVREL_TOOL) {

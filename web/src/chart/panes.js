@@ -8,10 +8,11 @@ import uPlot from "uplot";
 
 import { boundedView, firstAtOrAfter, nearestRow, panned, zoomed } from "./bounds.js";
 import { envelope } from "./envelope.js";
+import { extremesPyramid } from "./extremes.js";
 import { roundTicks, tickLabels, valueLabel } from "./labels.js";
 import { darkScheme, palette } from "./palette.js";
 import { oscillatorRange, priceRange } from "./scale.js";
-import { timeTicks } from "./time-axis.js";
+import { sessionBreaks, timeTicks } from "./time-axis.js";
 
 
 // Wheel and key steps: a zoom factor per pixel of wheel, per key press.
@@ -43,7 +44,8 @@ export class Panes {
   }
 
   // data: { x, price, filter, oscillator, settled, label(row), mark, time,
-  // value, sessions }: on a time axis value[i] is row i's time on the file's
+  // value, sessions, pyramids }: pyramids (extremes.js) of price, filter and
+  // oscillator, made in the worker (here when missing); on a time axis value[i] is row i's time on the file's
   // clock; x is the same array, or with sessions the row (nights left out).
   // keepView keeps the visible span when the x values are the same.
   show(data, keepView) {
@@ -87,17 +89,22 @@ export class Panes {
     // One row beyond each edge, so the lines run to the border.
     const from = Math.max(0, first - 1), to = Math.min(x.length, last + 2);
     const columns = Math.max(50, Math.round(this.top.over.clientWidth || this.hosts.top.clientWidth || 1000));
-    const drawn = envelope(x, [data.price, data.filter, data.oscillator], from, to, columns);
+    const pyramids = (data.pyramids ??= {
+      price: extremesPyramid(data.price), filter: extremesPyramid(data.filter), oscillator: extremesPyramid(data.oscillator),
+    });
+    const top = envelope(x, [data.price, data.filter], [pyramids.price, pyramids.filter], from, to, columns);
+    const bottom = envelope(x, [data.oscillator], [pyramids.oscillator], from, to, columns);
     this.ranges = { top: priceRange(data, first, last + 1), bottom: oscillatorRange(data, first, last + 1) };
     this.axisSize = this.#axisWidth();
     const { min, max } = this.view;
     if (data.time) this.xTicks = timeTicks({ x, value: data.value, sessions: data.sessions }, min, max, columns);
+    this.breaks = data.time ? sessionBreaks({ x, value: data.value, sessions: data.sessions }, min, max, Math.floor(columns / 8)) : [];
     this.top.batch(() => {
-      this.top.setData([drawn.x, drawn.series[0], drawn.series[1]], false);
+      this.top.setData([top.x, top.series[0], top.series[1]], false);
       this.top.setScale("x", { min, max });
     });
     this.bottom.batch(() => {
-      this.bottom.setData([drawn.x, drawn.series[2]], false);
+      this.bottom.setData([bottom.x, bottom.series[0]], false);
       this.bottom.setScale("x", { min, max });
     });
     this.onView(first, last);
@@ -118,11 +125,12 @@ export class Panes {
     this.bottom?.destroy();
     this.time = time;
     const colors = (this.colors = palette());
+    // Whole pixels: drawn without a GPU, a jagged line of a fractional width took about 100 ms a frame.
     this.top = this.#pane(this.hosts.top, "top", [
       { label: "price", stroke: colors.price, width: 1 },
-      { label: "filter", stroke: colors.filter, width: 1.5 },
+      { label: "filter", stroke: colors.filter, width: 2 },
     ], false);
-    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: colors.oscillator, width: 1.25 }], true);
+    this.bottom = this.#pane(this.hosts.bottom, "bottom", [{ label: "oscillator", stroke: colors.oscillator, width: 1 }], true);
   }
 
   #pane(host, name, series, timeAxis) {
@@ -216,6 +224,18 @@ export class Panes {
         ctx.fillText("warm-up", Math.max(left, bbox.left) + 6 * px, bbox.top + 4 * px);
       }
     }
+    // Where one session ends and the next opens (nights and weekends take no room).
+    ctx.strokeStyle = this.colors.sessionBreak;
+    ctx.setLineDash([2 * px, 3 * px]);
+    ctx.lineWidth = px;
+    for (const at of this.breaks ?? []) {
+      const x = Math.round(u.valToPos(at, "x", true)) + 0.5;
+      ctx.beginPath();
+      ctx.moveTo(x, bbox.top);
+      ctx.lineTo(x, bbox.top + bbox.height);
+      ctx.stroke();
+    }
+    ctx.setLineDash([]);
     if (zeroLine) {
       const y = u.valToPos(0, "y", true);
       ctx.strokeStyle = this.colors.zero;

@@ -84,6 +84,31 @@ function stepTicks(step, axis, min, max, limit) {
   return ticks;
 }
 
+// About half a label's width in CSS pixels (12 px type), and the room right of the plot.
+const kRightRoom = 8;
+function labelHalfWidth(label) {
+  return 3.5 * Math.max(...label.split("\n").map((line) => line.length));
+}
+
+// Where the sessions of an axis of sessions break (a new day's first bar):
+// positions halfway between the bars, from min to max; none on other axes,
+// or when more than `most` are in view.
+export function sessionBreaks(axis, min, max, most) {
+  if (!axis.sessions || !(max > min)) return [];
+  const { x, value } = axis;
+  const breaks = [];
+  const last = firstAtOrAfter(x, max * (1 + 1e-15) + 1e-9) - 1;
+  let row = Math.max(1, firstAtOrAfter(x, min));
+  while (row <= last) {
+    if (dayOf(value[row]) !== dayOf(value[row - 1])) {
+      if (breaks.length === most) return [];
+      breaks.push((x[row - 1] + x[row]) / 2);
+    }
+    row = Math.max(row + 1, firstAtOrAfter(value, (dayOf(value[row]) + 1) * kDay));
+  }
+  return breaks;
+}
+
 // axis: { x, value, sessions } (x: the positions, value: each one's time; the
 // same array on a time axis); min, max: the visible stretch of x; width in
 // CSS pixels; locale: the browser's unless given. Returns [{ x, label }],
@@ -109,6 +134,8 @@ export function timeTicks(axis, min, max, width, { spacing = 96, closest = 64, l
     const opens = key !== undefined && key !== context;
     context = key;
     const label = format(locale, kLabel[step.grain], tick.time) + (opens ? `\n${format(locale, kContext[step.grain], tick.time)}` : "");
+    // A label centred past the plot's right edge would be cut off.
+    if (labelled.length > 0 && (max - tick.x) / perPixel < labelHalfWidth(label) - kRightRoom) continue;
     const previous = labelled.at(-1);
     // Bars drawn by row can put two steps' first bars side by side: the one that opens a day stays.
     if (previous && (tick.x - previous.x) / perPixel < closest) {

@@ -4,15 +4,16 @@
 // notes and errors), typed arrays (moved, not copied) to draw, and for
 // Download the bytes tavrel writes with the same options. A slider step
 // recomputes the lines from the prices in time order with the package.
-//   in:  open { name, bytes | sample, periods }, column { column, periods, refused },
+//   in:  open { name, bytes | sample, periods, column?, symbol?, restore? }, column { column, periods, refused },
 //        symbol { symbol, periods }, compute { periods, seq }, download { periods }
-//   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator },
+//   out: ready (once, when it listens), progress { text }, opened {...}, computed { seq, filter, oscillator, pyramids },
 //        file { name, bytes }, refused { message, during }, failed { message }
 import { filter, oscillator, ready } from "tavrel";
 
 import engineModule from "../../../build/wasm/tavrel-engine.wasm";
 import sampleText from "../../../data/eu-stock-markets.csv";
 import { loadEngine } from "../../engine/engine.mjs";
+import { extremesPyramid, pyramidBuffers } from "../chart/extremes.js";
 
 const kSampleColumn = 1;  // DAX
 const kDelimiterNames = { ",": "comma", ";": "semicolon", "\t": "tab", "|": "bar" };
@@ -38,6 +39,8 @@ async function run(name, bytes, { column, periods, symbol = 0 }, chart) {
   const result = await engine.runFile(bytes, {
     name,
     chart,
+    // Opening draws; only Download writes the CSV.
+    write: !chart,
     symbol,
     options: { columnAt: column, period: periods.period, hpPeriod: periods.hp },
     onProgress: ({ pass: now, done, total }) => {
@@ -56,7 +59,7 @@ function notesOf(result, name) {
   return result.messages.map((line) => (line.startsWith(prefix) ? line.slice(prefix.length) : line));
 }
 
-async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined) {
+async function open({ name, bytes, sample, periods }, column, symbol = 0, offer = column === undefined, restore = false) {
   const input = sample ? new TextEncoder().encode(sampleText) : new Uint8Array(bytes);
   progress(`${name}: reading ${megabytes(input.byteLength)}…`);
   let result;
@@ -69,7 +72,7 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
     if (columns.length > 0) error.columns = columns;
     throw error;
   }
-  refusedFile = null;
+  if (!restore) refusedFile = null;
   const chart = result.chart;
   state = { name, bytes: input, column: result.priceColumn, symbol: result.chartedSymbol, prices: chart.price.slice(),
             header: result.columns };
@@ -84,13 +87,16 @@ async function open({ name, bytes, sample, periods }, column, symbol = 0, offer 
   notes.push(...notesOf(result, name));
   const labels = chart.labels ? { bytes: chart.labels.bytes, offsets: withStart(chart.labels.ends) } : null;
   progress(`${name}: drawing…`);
+  const pyramids = { price: extremesPyramid(chart.price), filter: extremesPyramid(chart.filter),
+                     oscillator: extremesPyramid(chart.oscillator) };
   const message = {
     type: "opened", source: name, notes, header: result.columns, column: result.priceColumn,
     xKind: time ? "time" : chart.axis === "numbers" ? "number" : "row", x, value, sessions, price: chart.price,
     filter: chart.filter, oscillator: chart.oscillator, labels, mark: result.decimalMark,
-    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol,
+    decimals: chart.priceDecimals, periods, symbols: result.symbols, symbol: result.chartedSymbol, pyramids,
+    memory: engine.memoryBytes(),
   };
-  postMessage(message, [x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
+  postMessage(message, [...Object.values(pyramids).flatMap(pyramidBuffers), x.buffer, ...(value ? [value.buffer] : []), chart.price.buffer, chart.filter.buffer, chart.oscillator.buffer,
                         ...(labels ? [labels.offsets.buffer, labels.bytes.buffer] : [])]);
 }
 
@@ -102,7 +108,8 @@ function withStart(ends) {
 }
 
 function computed({ period, hp }) {
-  return { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
+  const lines = { filter: filter(state.prices, period), oscillator: oscillator(state.prices, period, hp) };
+  return { ...lines, pyramids: { filter: extremesPyramid(lines.filter), oscillator: extremesPyramid(lines.oscillator) } };
 }
 
 async function download({ periods }) {
@@ -116,7 +123,9 @@ async function download({ periods }) {
 
 const handlers = {
   // The sample has no Close column: it is drawn as tavrel --column DAX draws it.
-  open: (message) => open(message, message.sample ? kSampleColumn : undefined),
+  // Opened again (restore): the file refused meanwhile is still offered its columns.
+  open: (message) => open(message, message.column ?? (message.sample ? kSampleColumn : undefined), message.symbol ?? 0,
+                          message.column === undefined, message.restore),
   column: ({ column, periods, refused }) => refused
     ? open({ name: refusedFile.name, bytes: refusedFile.bytes, periods }, column, 0, true)
     : open({ name: state.name, bytes: state.bytes, periods }, column, state.symbol),
@@ -124,7 +133,8 @@ const handlers = {
   compute({ periods, seq }) {
     if (state.prices.length > 200000) progress(`${state.name}: computing…`);
     const lines = computed(periods);
-    postMessage({ type: "computed", seq, periods, ...lines }, [lines.filter.buffer, lines.oscillator.buffer]);
+    postMessage({ type: "computed", seq, periods, ...lines },
+                [lines.filter.buffer, lines.oscillator.buffer, ...Object.values(lines.pyramids).flatMap(pyramidBuffers)]);
   },
   download,
 };
