@@ -14,15 +14,15 @@
 namespace tool {
 namespace {
 
-using pricefile::FixedPoint;
-using pricefile::MostlyWithoutBars;
-using pricefile::NumberTicks;
-using pricefile::NumberTicksThatFit;
-using pricefile::Padded;
-using pricefile::Range;
-using pricefile::SessionTicks;
-using pricefile::Tick;
-using pricefile::TimeTicks;
+using chart::FixedPoint;
+using chart::MostlyWithoutBars;
+using chart::NumberTicks;
+using chart::NumberTicksThatFit;
+using chart::Padded;
+using chart::Range;
+using chart::SessionTicks;
+using chart::Tick;
+using chart::TimeTicks;
 
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;

@@ -16,6 +16,8 @@
 namespace tool {
 
 using pricefile::AxisKind;
+using chart::DecimatedLine;
+using chart::LinePoint;
 
 // Header text, decoded to UTF-8 by the caller; anything else is replaced when drawn.
 struct ChartLabels {

@@ -17,7 +17,7 @@ namespace tool {
 std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, int32_t period,
                       int32_t highPassPeriod, const pricefile::Note &note,
                       const std::function<void(size_t blocksDone, size_t blocks)> &progress,
-                      const pricefile::ChartRow &alsoEach = {});
+                      const chart::ChartRow &alsoEach = {});
 
 }  // namespace tool
 

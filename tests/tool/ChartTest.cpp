@@ -369,7 +369,7 @@ TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
 // Two buckets of two rows merged into one of four, when more rows come than
 // announced: the merged bucket ends at the later bucket's last row.
 TEST(DecimatedLine, AMergedBucketKeepsTheLaterLastPoint) {
-    tool::DecimatedLine line(4, 2);
+    chart::DecimatedLine line(4, 2);
     const double y[] = {5, 0, 10, 6, 5, 0, 10, 6};
     for (uint64_t row = 0; row < 8; ++row) line.Add({row, static_cast<double>(row), y[row]});
     std::vector<uint64_t> rows;

@@ -46,7 +46,7 @@ void ChartSeries::Add(double x, size_t source, float price, float filter, float 
 }
 
 void ChartSeries::Finish() {
-    if (kind_ == pricefile::AxisKind::Time && pricefile::MostlyWithoutBars(bars_.Points())) {
+    if (kind_ == pricefile::AxisKind::Time && chart::MostlyWithoutBars(bars_.Points())) {
         axis_ = ChartAxis::Sessions;
         return;
     }
@@ -59,35 +59,35 @@ double ChartSeries::WarmUpEnd() const {
     return axis_ == ChartAxis::Sessions ? static_cast<double>(settled_) : settledX_;
 }
 
-pricefile::Range ChartSeries::FullRange() const {
+chart::Range ChartSeries::FullRange() const {
     const double low = axis_ == ChartAxis::Sessions ? 0 : low_;
     const double high = axis_ == ChartAxis::Sessions ? static_cast<double>(rows_ > 0 ? rows_ - 1 : 0) : high_;
     if (!(low <= high)) return {0, 1};
-    return high > low ? pricefile::Range{low, high} : pricefile::Padded(low, high);
+    return high > low ? chart::Range{low, high} : chart::Padded(low, high);
 }
 
-std::vector<pricefile::Tick> ChartSeries::Ticks(double low, double high, int most) const {
+std::vector<chart::Tick> ChartSeries::Ticks(double low, double high, int most) const {
     if (!(low < high) || !std::isfinite(low) || !std::isfinite(high)) return {};
     switch (axis_) {
-        case ChartAxis::Time: return pricefile::TimeTicks({low, high}, most);
-        case ChartAxis::Numbers: return pricefile::NumberTicks({low, high}, most);
-        case ChartAxis::Rows: return pricefile::NumberTicks({low, high}, most, 1);
+        case ChartAxis::Time: return chart::TimeTicks({low, high}, most);
+        case ChartAxis::Numbers: return chart::NumberTicks({low, high}, most);
+        case ChartAxis::Rows: return chart::NumberTicks({low, high}, most, 1);
         case ChartAxis::Sessions: break;
     }
     const auto first = std::lower_bound(x_.begin(), x_.end(), low);
     const auto last = std::upper_bound(x_.begin(), x_.end(), high);
     const bool all = first == x_.begin() && last == x_.end();
-    if (all) return pricefile::SessionTicks(bars_.Points(), most);
+    if (all) return chart::SessionTicks(bars_.Points(), most);
     if (first == last) return {};
     // Rows counted from the first one shown, so that the buckets span the stretch.
     const double origin = *first;
-    tool::DecimatedLine bars(static_cast<uint64_t>(last - first), kBuckets);
+    chart::DecimatedLine bars(static_cast<uint64_t>(last - first), kBuckets);
     for (auto at = first; at != last; ++at) {
         const size_t i = static_cast<size_t>(at - x_.begin());
         if (std::isfinite(price_[i])) bars.Add({static_cast<uint64_t>(x_[i] - origin), value_[i], price_[i]});
     }
-    std::vector<pricefile::Tick> ticks = pricefile::SessionTicks(bars.Points(), most);
-    for (pricefile::Tick &tick : ticks) tick.value += origin;
+    std::vector<chart::Tick> ticks = chart::SessionTicks(bars.Points(), most);
+    for (chart::Tick &tick : ticks) tick.value += origin;
     return ticks;
 }
 

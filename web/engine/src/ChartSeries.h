@@ -37,11 +37,11 @@ public:
     const std::vector<size_t> &Rows() const { return sourceRows_; }
     uint64_t SettlingSpan() const { return settled_; }
     double WarmUpEnd() const;  // on the x axis: where the lines no longer rise from zero
-    pricefile::Range FullRange() const;  // of x, as the tool's chart spans it
+    chart::Range FullRange() const;  // of x, as the tool's chart spans it
 
     // At most `most` ticks for the x from `low` to `high`, as the tool's
     // chart makes them for its whole range.
-    std::vector<pricefile::Tick> Ticks(double low, double high, int most) const;
+    std::vector<chart::Tick> Ticks(double low, double high, int most) const;
 
 private:
     pricefile::AxisKind kind_;
@@ -51,7 +51,7 @@ private:
     std::vector<double> x_, value_;
     std::vector<float> price_, filter_, oscillator_;
     std::vector<size_t> sourceRows_;
-    tool::DecimatedLine bars_;
+    chart::DecimatedLine bars_;
 };
 
 }  // namespace engine

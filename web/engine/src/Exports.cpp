@@ -116,7 +116,7 @@ const char *tavrel_engine_ticks(double low, double high, int most) {
     text.clear();
     if (!Chart()) return text.data();
     char value[32];
-    for (const pricefile::Tick &tick : Chart()->Ticks(low, high, most)) {
+    for (const chart::Tick &tick : Chart()->Ticks(low, high, most)) {
         std::snprintf(value, sizeof value, "%.17g", tick.value);
         text += value;
         text += '\t' + tick.label + '\t' + tick.context + '\n';
@@ -131,7 +131,7 @@ const char *tavrel_engine_number_ticks(double low,
     text.clear();
     if (!(low < high)) return text.data();
     char value[32];
-    for (const pricefile::Tick &tick : pricefile::NumberTicks({low, high}, count)) {
+    for (const chart::Tick &tick : chart::NumberTicks({low, high}, count)) {
         std::snprintf(value, sizeof value, "%.17g", tick.value);
         text += value;
         text += '\t' + tick.label + '\t' + tick.context + '\n';
