@@ -25,7 +25,7 @@ std::string text;  // the last list of ticks
 
 void Report(int pass, double done, double total) { tavrel_engine_progress(pass, done, total); }
 
-const engine::ChartSeries *Chart() { return last.chart ? &*last.chart : nullptr; }
+const chart::ChartModel *Chart() { return last.chart ? &*last.chart : nullptr; }
 
 }  // namespace
 
@@ -75,9 +75,9 @@ size_t tavrel_engine_csv_size() { return last.csv.size(); }
 const char *tavrel_engine_svg() { return last.svg.data(); }
 size_t tavrel_engine_svg_size() { return last.svg.size(); }
 
-// The chart: -1 when none was made, else an engine::ChartAxis.
+// The chart: -1 when none was made, else a chart::Axis.
 int tavrel_engine_chart_axis() {
-    return Chart() ? static_cast<int>(Chart()->Axis()) : -1;
+    return Chart() ? static_cast<int>(Chart()->XAxis()) : -1;
 }
 size_t tavrel_engine_chart_size() {
     return Chart() ? Chart()->Size() : 0;
