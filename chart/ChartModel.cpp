@@ -147,7 +147,8 @@ std::vector<Tick> ChartModel::Ticks(double low, double high, int most) const {
     DecimatedLine bars(static_cast<uint64_t>(last - first), kBuckets);
     for (auto at = first; at != last; ++at) {
         const size_t i = static_cast<size_t>(at - rowX_.begin());
-        if (std::isfinite(rowPrice_[i])) bars.Add({static_cast<uint64_t>(rowX_[i] - origin), rowValue_[i], rowPrice_[i]});
+        if (std::isfinite(rowPrice_[i]))
+            bars.Add({static_cast<uint64_t>(rowX_[i] - origin), rowValue_[i], rowPrice_[i]});
     }
     std::vector<Tick> ticks = SessionTicks(bars.Points(), most);
     for (Tick &tick : ticks) tick.value += origin;

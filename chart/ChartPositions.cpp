@@ -13,8 +13,9 @@ using pricefile::PriceSeries;
 using pricefile::Record;
 using pricefile::RecordReader;
 
-void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout, const PriceSeries &series,
-                          const pricefile::TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
+void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout,
+                          const PriceSeries &series, const pricefile::TimeOrderPlan &plan,
+                          const std::function<void(double x, size_t row)> &at,
                           const std::function<void(size_t blocksDone, size_t blocks)> &progress,
                           const pricefile::SymbolGroups *groups) {
     const size_t rows = series.prices.size(), n = groups ? groups->symbols[0].count : rows;
