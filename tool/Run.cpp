@@ -35,7 +35,7 @@ int Run(const Settings &settings) {
     std::string svg;
     if (targets.HasChart()) {
         progress.StartPass("charting");
-        svg = DrawChart(input, run, settings.period, settings.highPassPeriod, note, [&](size_t done, size_t blocks) {
+        svg = DrawChart(input, run, note, [&](size_t done, size_t blocks) {
             progress.Update(file.Size() * done / blocks, done * pricefile::PriceSeries::kCheckpointRows);
         });
         file.CheckUnchanged();
