@@ -127,9 +127,16 @@ build_release() {
                   "-DCMAKE_CXX_FLAGS=${flags}")
 
     log "Linux build (.deb and .tar.gz)"
+    # Hardened as Debian's packages are: fortified libc calls, and relocations
+    # bound at start and then read-only. The libraries name libc, as every
+    # shared library in Debian must, though they call nothing in it (-Wl,: g++
+    # itself moves a -lc to the end, where --as-needed drops it).
+    local hardening=("-DCMAKE_CXX_FLAGS=${flags} -D_FORTIFY_SOURCE=2"
+                     "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now"
+                     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,relro,-z,now -Wl,--no-as-needed,-lc")
     # Linked with the RUNPATH it is installed with: the build folder would
     # otherwise enter the tool's build ID.
-    cmake -S "${src}" -B "${build}/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+    cmake -S "${src}" -B "${build}/linux" "${common[@]}" "${hardening[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON >/dev/null
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)

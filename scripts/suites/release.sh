@@ -146,6 +146,22 @@ dpkg-deb --fsys-tarfile "${deb}" >"${work}/deb.tar"
 copyright=$(tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright) || copyright=
 [ "${copyright%%$'\n'*}" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
     fail "the Debian copyright file"
+# Debian's own checks: no error or warning, and the hardening it looks for
+# (bind-now, fortified calls), which it only reports as information.
+if ! lintian --no-cfg --fail-on error,warning --display-info "${deb}" >"${work}/lintian.log" 2>&1; then
+    grep -v 'running with root privileges' "${work}/lintian.log"
+    fail "lintian"
+fi
+if grep -E 'hardening-no-(bindnow|fortify-functions|relro)' "${work}/lintian.log"; then fail "hardening"; fi
+# A package built on this version takes a later one with the same soname.
+shlibs=$(dpkg-deb --info "${deb}" shlibs) || shlibs=
+[ "${shlibs}" = "libTavrelFilter 1 tavrel (>= ${version})
+libTavrelStream 1 tavrel (>= ${version})" ] || fail "shlibs: ${shlibs}"
+changelog=$(tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/changelog.gz | zcat) || changelog=
+[ "${changelog%%$'\n'*}" = "tavrel (${version}) unstable; urgency=medium" ] || fail "the Debian changelog"
+# Installed, the tool finds the library where every Debian program does.
+tar -xOf "${work}/deb.tar" ./usr/bin/tavrel >"${work}/deb-tavrel"
+if readelf -d "${work}/deb-tavrel" | grep -E 'RUNPATH|RPATH'; then fail "/usr/bin/tavrel has a search path"; fi
 debian="${work}/debian-root"
 mirror="${TAVREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 if tavrel_as_root debootstrap --variant=minbase "$(. /etc/os-release && echo "${VERSION_CODENAME}")" \
@@ -196,7 +212,7 @@ if [ "${installed}" -eq 1 ]; then
     [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
     in_root dpkg -s tavrel >>"${quiet}" 2>&1 && fail "tavrel still known to dpkg after purge"
 fi
-passed "the .deb: Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
+passed "the .deb: lintian, shlibs, changelog, no RUNPATH, Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
 
 echo "--- relocatable tarball"
 mark
@@ -208,7 +224,9 @@ unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
 [ "$("${unpacked}/bin/tavrel" --version)" = "tavrel ${version}" ] || fail "the tarball's tavrel --version"
 "${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the tarball's tavrel output"
-[ -f "${unpacked}/share/doc/TavrelFilter/LICENSE" ] || fail "the tarball's LICENSE"
+for doc in LICENSE CHANGELOG.md; do
+    cmp -s "${unpacked}/share/doc/TavrelFilter/${doc}" "${doc}" || fail "the tarball's ${doc}"
+done
 passed "the tarball, moved into a path with spaces"
 
 echo "--- Python wheel and sdist"
