@@ -227,13 +227,44 @@ unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
 for doc in LICENSE CHANGELOG.md; do
     cmp -s "${unpacked}/share/doc/TavrelFilter/${doc}" "${doc}" || fail "the tarball's ${doc}"
 done
-passed "the tarball, moved into a path with spaces"
+# The baseline the README states: no symbol of a later glibc or libstdc++.
+baseline_glibc=2.34 baseline_glibcxx=3.4.29
+grep -qF "glibc ${baseline_glibc} and GCC 11's libstdc++" README.md || fail "the README's baseline"
+newest() {  # newest PREFIX FILE...: the newest symbol version PREFIX_x.y the files need
+    local file
+    for file in "${@:2}"; do objdump -T "${file}"; done | grep -o "(${1}_[0-9.]*)" | tr -d '()' |
+        sed "s/^${1}_//" | sort -V | tail -n 1
+}
+elves=("${unpacked}/bin/tavrel" "${unpacked}"/lib/*/libTavrel*.so.*.*.*)
+for pair in "GLIBC:${baseline_glibc}" "GLIBCXX:${baseline_glibcxx}"; do
+    IFS=: read -r prefix baseline <<<"${pair}"
+    needed=$(newest "${prefix}" "${elves[@]}")
+    echo "the tarball needs ${prefix}_${needed} (baseline ${baseline})"
+    [ "$(printf '%s\n' "${needed}" "${baseline}" | sort -V | tail -n 1)" = "${baseline}" ] ||
+        fail "the tarball needs ${prefix}_${needed}, newer than the README's ${baseline}"
+done
+passed "the tarball, moved into a path with spaces, within its glibc and libstdc++ baseline"
 
 echo "--- Python wheel and sdist"
 if ! built python; then
     echo "not built, not tested"
 else
-for package in "${dist}"/tavrel-*.whl "${dist}/tavrel-${version}.tar.gz"; do
+mark
+# The wheel's tag names the newest glibc its libraries need, manylinux's 2.17 at the least.
+wheels=("${dist}"/tavrel-*.whl)
+mkdir -p "${work}/wheel"
+unzip -q "${wheels[0]}" -d "${work}/wheel"
+minor=$(newest GLIBC "${work}"/wheel/tavrel/*.so*)
+minor=${minor#2.}
+minor=${minor%%.*}
+[ "${minor:-0}" -ge 17 ] || minor=17
+[ "${wheels[0]##*/}" = "tavrel-${version}-py3-none-manylinux_2_${minor}_x86_64.whl" ] ||
+    fail "the wheel's tag: ${wheels[0]##*/}, its libraries need glibc 2.${minor}"
+# Only the sources: the egg-info setuptools keeps under build/ stays out.
+tar -tzf "${dist}/tavrel-${version}.tar.gz" >"${work}/sdist-files"
+if grep '/build/' "${work}/sdist-files"; then fail "the sdist holds build files"; fi
+passed "the wheel's manylinux tag (glibc 2.${minor}), the sdist's files"
+for package in "${wheels[@]}" "${dist}/tavrel-${version}.tar.gz"; do
     if [ ! -e "${package}" ]; then
         fail "no Python package ${package##*/}"
         continue
