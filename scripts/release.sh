@@ -3,6 +3,7 @@
 #   TavrelFilter-<version>-windows.zip      both Windows DLLs, import libraries, header, tavrel.exe
 #   tavrel_<version>_amd64.deb               tool, library, header, pkg-config, CMake package
 #   TavrelFilter-<version>-Linux-x86_64.tar.gz   the same, relocatable
+#   TavrelFilter-<version>-source.tar.gz     the whole project at the commit
 #   tavrel-<version>.tar.gz, tavrel-<version>-*.whl   the Python sdist and wheel
 #   tavrel-<version>.tgz                     the npm tarball
 #   SHA256SUMS
@@ -146,8 +147,10 @@ build_release() {
 
     log "Windows builds (.zip)"
     local architecture
+    # Stripped: the runtime's debug information would be three quarters of each DLL.
     for architecture in i686 x86_64; do
         cmake -S "${src}" -B "${build}/${architecture}" "${common[@]}" \
+              "-DCMAKE_SHARED_LINKER_FLAGS=-s" "-DCMAKE_EXE_LINKER_FLAGS=-s" \
               "-DCMAKE_TOOLCHAIN_FILE=${src}/cmake/${architecture}-w64-mingw32.cmake" >/dev/null
         cmake --build "${build}/${architecture}" >/dev/null
     done
@@ -155,6 +158,13 @@ build_release() {
         cpack --config "${src}/cmake/packaging/WindowsKit.cpack.cmake" >/dev/null)
     cp "${build}"/x86_64/package/TavrelFilter-*-windows.zip "${dest}/"
     normalise_zip "$(echo "${dest}"/TavrelFilter-*-windows.zip)"
+
+    log "source tarball (git archive)"
+    local version
+    version=$(sed -n 's/^project(TavrelFilter VERSION \([0-9.]*\).*/\1/p' "${src}/CMakeLists.txt")
+    # The whole project as committed; tar.umask, whose default is 0002, set as fix_modes sets modes.
+    git -c tar.umask=0022 archive --format=tar --prefix="TavrelFilter-${version}/" "${commit}" |
+        gzip -9n >"${dest}/TavrelFilter-${version}-source.tar.gz"
 
     log "Python sdist and wheel (python -m build)"
     if ! (cd "${src}" && /usr/bin/python3 -m build --no-isolation --outdir "${dest}" . \

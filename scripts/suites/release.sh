@@ -41,6 +41,21 @@ dist="${work}/dist"
 version=$(sed -n 's/^tavrel_\(.*\)_amd64\.deb$/\1/p' <(ls "${dist}"))
 (cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 
+echo "--- source tarball"
+mark
+source_tarball="${dist}/TavrelFilter-${version}-source.tar.gz"
+tar -tzvf "${source_tarball}" >"${work}/source-listing"
+diff <(sed 's|^.* TavrelFilter-[^/]*/||' "${work}/source-listing" | sed '/^$/d' | sed 's|/$||' | sort) \
+     <(git ls-tree -r -t --name-only HEAD | sort) >&2 || fail "the source tarball's files"
+if grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) root/root ' "${work}/source-listing"; then
+    fail "the source tarball's modes or owners"
+fi
+mkdir -p "${work}/source" "${work}/source-expected"
+tar -xzf "${source_tarball}" -C "${work}/source"
+git archive HEAD | tar -x -C "${work}/source-expected"
+diff -r "${work}/source-expected" "${work}/source/TavrelFilter-${version}" >&2 || fail "the source tarball's bytes"
+passed "the source tarball: the commit's files and bytes, modes 0644 and 0755"
+
 echo "--- Windows zip"
 kit="${work}/windows kit"
 mkdir -p "${kit}"
@@ -74,6 +89,11 @@ for text in README-Windows.txt LICENSE; do
     if grep -q $'[^\r]$\|^$' "${kit}/${text}"; then fail "${text} has lines without CRLF"; fi
 done
 cmp -s <(tr -d '\r' <"${kit}/LICENSE") LICENSE || fail "the zip's LICENSE"
+readme=$(tr -d '\r' <"${kit}/README-Windows.txt")
+for said in "need Windows Vista or later" "x87 precision to 53 bits" "each call saves MXCSR" \
+            "Write the output with -o rather than \">\" in Windows PowerShell 5.1"; do
+    [[ "$(tr '\n' ' ' <<<"${readme}")" == *"${said}"* ]] || fail "README-Windows.txt does not say: ${said}"
+done
 
 export TAVREL_WINEPREFIX="${root}/build/release/wineprefix"
 wine_run() { "${root}/tests/windows/run-under-wine.sh" "$@"; }
@@ -87,6 +107,10 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     dll="${kit}/${folder}/TavrelFilter.dll"
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
           -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: PE tables"
+    for binary in TavrelFilter.dll TavrelStream.dll tavrel.exe; do
+        sections=$("${triple}-w64-mingw32-objdump" -h "${kit}/${folder}/${binary}")
+        if grep -E '\.debug_|\.stab' <<<"${sections}"; then fail "${folder}: ${binary} is not stripped"; fi
+    done
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${kit}/${folder}/TavrelStream.dll" \
           -DMODULE=TavrelStream.dll -DEXPORTS=TavrelStreamInit,TavrelStreamPush \
           -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: TavrelStream.dll's PE tables"
