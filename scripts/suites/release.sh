@@ -215,8 +215,19 @@ run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/rele
     fail "the installed tavrel's output"
 man=$(zcat "${prefix}/share/man/man1/tavrel.1.gz") || man=
 grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" <<<"${man}" || fail "the man page"
-libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter TavrelStream)
-cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter TavrelStream)
+# The installed files name the plain /usr directories; the hosts built here
+# find them under the root, as pkg-config finds a sysroot's.
+pc_path="${prefix}/lib/x86_64-linux-gnu/pkgconfig"
+for library in TavrelFilter TavrelStream; do
+    dirs=$(for variable in includedir libdir; do
+               PKG_CONFIG_PATH="${pc_path}" pkg-config --variable="${variable}" "${library}"
+           done | paste -sd ' ')
+    [ "${dirs}" = "/usr/include /usr/lib/x86_64-linux-gnu" ] || fail "${library}.pc's directories: ${dirs}"
+done
+in_sysroot() { PKG_CONFIG_PATH="${pc_path}" PKG_CONFIG_SYSROOT_DIR="${debian}" PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 \
+                   PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 pkg-config "$@" TavrelFilter TavrelStream; }
+libs=$(in_sysroot --libs)
+cflags=$(in_sysroot --cflags)
 echo "pkg-config --libs TavrelFilter TavrelStream: ${libs}"
 # shellcheck disable=SC2086
 cc tests/install/consumer/consumer.c ${cflags} ${libs} -lm -o "${work}/consumer" || fail "pkg-config build"
@@ -287,7 +298,12 @@ minor=${minor%%.*}
 # Only the sources: the egg-info setuptools keeps under build/ stays out.
 tar -tzf "${dist}/tavrel-${version}.tar.gz" >"${work}/sdist-files"
 if grep '/build/' "${work}/sdist-files"; then fail "the sdist holds build files"; fi
-passed "the wheel's manylinux tag (glibc 2.${minor}), the sdist's files"
+metadata=$(unzip -p "${wheels[0]}" "tavrel-${version}.dist-info/METADATA")
+grep -qE '^Requires-Dist: numpy ?\(?>=[0-9]' <<<"${metadata}" || fail "the wheel's numpy requirement has no lower bound"
+for classifier in "Operating System :: POSIX :: Linux" "Programming Language :: Python :: 3.9" "Typing :: Typed"; do
+    grep -qxF "Classifier: ${classifier}" <<<"${metadata}" || fail "the wheel's classifiers lack ${classifier}"
+done
+passed "the wheel's manylinux tag (glibc 2.${minor}) and metadata, the sdist's files"
 for package in "${wheels[@]}" "${dist}/tavrel-${version}.tar.gz"; do
     if [ ! -e "${package}" ]; then
         fail "no Python package ${package##*/}"
