@@ -47,7 +47,9 @@ source_tarball="${dist}/TavrelFilter-${version}-source.tar.gz"
 tar -tzvf "${source_tarball}" >"${work}/source-listing"
 diff <(sed 's|^.* TavrelFilter-[^/]*/||' "${work}/source-listing" | sed '/^$/d' | sed 's|/$||' | sort) \
      <(git ls-tree -r -t --name-only HEAD | sort) >&2 || fail "the source tarball's files"
-if grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) root/root ' "${work}/source-listing"; then
+other=$(grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) root/root ' "${work}/source-listing") || other=
+if [ -n "${other}" ]; then
+    head -n 3 <<<"${other}"
     fail "the source tarball's modes or owners"
 fi
 mkdir -p "${work}/source" "${work}/source-expected"
@@ -153,9 +155,11 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
           "-DDLLS=KERNEL32.dll;msvcrt.dll;SHELL32.dll" -P tests/windows/CheckSystemImports.cmake >/dev/null ||
         fail "${folder}: tavrel.exe imports more than system DLLs"
     [ "$(cd "${tool}" && wine_run tavrel.exe --version)" = "tavrel ${version}" ] || fail "${folder}: tavrel.exe --version"
+    help=$(cd "${tool}" && wine_run tavrel.exe --help) || help=
+    [ -n "${help}" ] && [ "$(cd "${tool}" && wine_run tavrel.exe /?)" = "${help}" ] || fail "${folder}: tavrel.exe /?"
     (cd "${tool}" && wine_run tavrel.exe --column 2 sep-line.csv) | cmp -s - tests/release/sep-line-column-2.csv ||
         fail "${folder}: tavrel.exe's output"
-    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links, tavrel.exe"
+    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links, stripped, tavrel.exe and its /?"
 done
 
 echo "--- Debian package"
