@@ -15,6 +15,7 @@ from pathlib import Path
 
 from setuptools import Distribution, setup
 from setuptools.command.build_py import build_py
+from setuptools.command.sdist import sdist
 from wheel.bdist_wheel import bdist_wheel
 
 ROOT = Path(__file__).resolve().parent
@@ -103,13 +104,38 @@ class AnyPythonWheel(bdist_wheel):
 
     def get_tag(self):
         _, _, platform = super().get_tag()
+        if platform.startswith("linux_"):
+            libraries = [LIBRARY_DIR / name for name in library_file_names()]
+            platform = f"manylinux_2_{glibc_minor_needed(libraries)}_{platform[len('linux_'):]}"
         return "py3", "none", platform
+
+
+def glibc_minor_needed(libraries):
+    """N of the newest GLIBC_2.N the libraries' symbols are bound to; 17 at
+    least, the oldest glibc the manylinux tools still build for."""
+    newest = 17
+    for library in libraries:
+        table = subprocess.run(["objdump", "-T", str(library)], check=True,
+                               capture_output=True, text=True).stdout
+        for minor in re.findall(r"\(GLIBC_2\.([0-9]+)", table):
+            newest = max(newest, int(minor))
+    return newest
+
+
+class SourceOnlySdist(sdist):
+    """The sdist without the egg-info that egg_info keeps under build/: its
+    own PKG-INFO at the top says the same."""
+
+    def make_release_tree(self, base_dir, files):
+        kept = [name for name in files if not Path(name).is_relative_to(BUILD_ROOT)]
+        super().make_release_tree(base_dir, kept)
 
 
 setup(
     version=cmake_project_version(),
     distclass=PlatformDistribution,
-    cmdclass={"build_py": BuildWithLibrary, "bdist_wheel": AnyPythonWheel},
+    cmdclass={"build_py": BuildWithLibrary, "bdist_wheel": AnyPythonWheel,
+              "sdist": SourceOnlySdist},
     options={"build": {"build_base": str(BUILD_ROOT / "setuptools")},
              "egg_info": {"egg_base": str(BUILD_ROOT)}},
 )

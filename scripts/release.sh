@@ -3,6 +3,7 @@
 #   TavrelFilter-<version>-windows.zip      both Windows DLLs, import libraries, header, tavrel.exe
 #   tavrel_<version>_amd64.deb               tool, library, header, pkg-config, CMake package
 #   TavrelFilter-<version>-Linux-x86_64.tar.gz   the same, relocatable
+#   TavrelFilter-<version>-source.tar.gz     the whole project at the commit
 #   tavrel-<version>.tar.gz, tavrel-<version>-*.whl   the Python sdist and wheel
 #   tavrel-<version>.tgz                     the npm tarball
 #   SHA256SUMS
@@ -127,9 +128,16 @@ build_release() {
                   "-DCMAKE_CXX_FLAGS=${flags}")
 
     log "Linux build (.deb and .tar.gz)"
+    # Hardened as Debian's packages are: fortified libc calls, and relocations
+    # bound at start and then read-only. The libraries name libc, as every
+    # shared library in Debian must, though they call nothing in it (-Wl,: g++
+    # itself moves a -lc to the end, where --as-needed drops it).
+    local hardening=("-DCMAKE_CXX_FLAGS=${flags} -D_FORTIFY_SOURCE=2"
+                     "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now"
+                     "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,relro,-z,now -Wl,--no-as-needed,-lc")
     # Linked with the RUNPATH it is installed with: the build folder would
     # otherwise enter the tool's build ID.
-    cmake -S "${src}" -B "${build}/linux" "${common[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
+    cmake -S "${src}" -B "${build}/linux" "${common[@]}" "${hardening[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON >/dev/null
     cmake --build "${build}/linux" >/dev/null
     (cd "${build}/linux" && cpack >/dev/null)
@@ -139,8 +147,10 @@ build_release() {
 
     log "Windows builds (.zip)"
     local architecture
+    # Stripped: the runtime's debug information would be three quarters of each DLL.
     for architecture in i686 x86_64; do
         cmake -S "${src}" -B "${build}/${architecture}" "${common[@]}" \
+              "-DCMAKE_SHARED_LINKER_FLAGS=-s" "-DCMAKE_EXE_LINKER_FLAGS=-s" \
               "-DCMAKE_TOOLCHAIN_FILE=${src}/cmake/${architecture}-w64-mingw32.cmake" >/dev/null
         cmake --build "${build}/${architecture}" >/dev/null
     done
@@ -148,6 +158,13 @@ build_release() {
         cpack --config "${src}/cmake/packaging/WindowsKit.cpack.cmake" >/dev/null)
     cp "${build}"/x86_64/package/TavrelFilter-*-windows.zip "${dest}/"
     normalise_zip "$(echo "${dest}"/TavrelFilter-*-windows.zip)"
+
+    log "source tarball (git archive)"
+    local version
+    version=$(sed -n 's/^project(TavrelFilter VERSION \([0-9.]*\).*/\1/p' "${src}/CMakeLists.txt")
+    # The whole project as committed; tar.umask, whose default is 0002, set as fix_modes sets modes.
+    git -c tar.umask=0022 archive --format=tar --prefix="TavrelFilter-${version}/" "${commit}" |
+        gzip -9n >"${dest}/TavrelFilter-${version}-source.tar.gz"
 
     log "Python sdist and wheel (python -m build)"
     if ! (cd "${src}" && /usr/bin/python3 -m build --no-isolation --outdir "${dest}" . \

@@ -16,13 +16,14 @@ if(WIN32)
     return()
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/TavrelFilter)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/TavrelFilter)
+# Compressed, as man pages and changelogs are on Debian; -n keeps name and time out.
+find_program(TAVREL_GZIP gzip REQUIRED)
 
 if(TARGET tavrel)
     string(TIMESTAMP TAVREL_MAN_DATE "%Y-%m-%d" UTC)
     configure_file(${packaging_dir}/tavrel.1.in ${PROJECT_BINARY_DIR}/man/tavrel.1 @ONLY)
-    # Compressed, as man pages are on Debian; -n keeps name and time out of it.
-    find_program(TAVREL_GZIP gzip REQUIRED)
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/tavrel.1.gz
         COMMAND ${TAVREL_GZIP} -9nkf tavrel.1
         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/man DEPENDS ${PROJECT_BINARY_DIR}/man/tavrel.1 VERBATIM)
@@ -38,17 +39,24 @@ string(REGEX REPLACE "\n" "\n " TAVREL_LICENSE_PARAGRAPH " ${license_body}")
 configure_file(${packaging_dir}/copyright.in ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel
         COMPONENT Debian EXCLUDE_FROM_ALL)
+install(FILES ${packaging_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME tavrel COMPONENT Debian EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME TavrelFilter)
 set(CPACK_PACKAGE_VENDOR "The TavrelFilter authors")
-set(CPACK_PACKAGE_CONTACT "The TavrelFilter authors")
+set(TAVREL_MAINTAINER "The TavrelFilter authors <tavrel@example.org>" CACHE STRING
+    "Name and email of the .deb's Maintainer and of its changelog's entries")
+set(CPACK_PACKAGE_CONTACT "${TAVREL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TAVREL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux-${CMAKE_SYSTEM_PROCESSOR})
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${packaging_dir}/PerGenerator.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${packaging_dir}/FixedModes.cmake ${packaging_dir}/FixedTimes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${packaging_dir}/DebianTool.cmake ${packaging_dir}/FixedModes.cmake
+    ${packaging_dir}/FixedTimes.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${packaging_dir}/DebianControl.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME tavrel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -61,9 +69,22 @@ price series and draws an SVG chart. Every value is bit-exact: the same
 single-precision results on every platform, compiler and optimisation level.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# A later version keeps the soname: a package built on 1.0.0 takes 1.0.1.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Components only to keep the Debian copyright file out of the tarball: all of
 # them go into one .deb.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Unspecified Debian)
+
+# The Debian changelog, made from CHANGELOG.md; a native package's is changelog.gz.
+include(${packaging_dir}/DebianChangelog.cmake)
+debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/debian/changelog)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/debian/changelog.gz
+    COMMAND ${TAVREL_GZIP} -9nkf changelog
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/debian DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog VERBATIM)
+add_custom_target(tavrel_debian_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/debian/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrel
+        COMPONENT Debian EXCLUDE_FROM_ALL)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 include(CPack)

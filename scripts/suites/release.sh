@@ -41,6 +41,23 @@ dist="${work}/dist"
 version=$(sed -n 's/^tavrel_\(.*\)_amd64\.deb$/\1/p' <(ls "${dist}"))
 (cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 
+echo "--- source tarball"
+mark
+source_tarball="${dist}/TavrelFilter-${version}-source.tar.gz"
+tar -tzvf "${source_tarball}" >"${work}/source-listing"
+diff <(sed 's|^.* TavrelFilter-[^/]*/||' "${work}/source-listing" | sed '/^$/d' | sed 's|/$||' | sort) \
+     <(git ls-tree -r -t --name-only HEAD | sort) >&2 || fail "the source tarball's files"
+other=$(grep -vE '^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x|lrwxrwxrwx) root/root ' "${work}/source-listing") || other=
+if [ -n "${other}" ]; then
+    head -n 3 <<<"${other}"
+    fail "the source tarball's modes or owners"
+fi
+mkdir -p "${work}/source" "${work}/source-expected"
+tar -xzf "${source_tarball}" -C "${work}/source"
+git archive HEAD | tar -x -C "${work}/source-expected"
+diff -r "${work}/source-expected" "${work}/source/TavrelFilter-${version}" >&2 || fail "the source tarball's bytes"
+passed "the source tarball: the commit's files and bytes, modes 0644 and 0755"
+
 echo "--- Windows zip"
 kit="${work}/windows kit"
 mkdir -p "${kit}"
@@ -74,6 +91,11 @@ for text in README-Windows.txt LICENSE; do
     if grep -q $'[^\r]$\|^$' "${kit}/${text}"; then fail "${text} has lines without CRLF"; fi
 done
 cmp -s <(tr -d '\r' <"${kit}/LICENSE") LICENSE || fail "the zip's LICENSE"
+readme=$(tr -d '\r' <"${kit}/README-Windows.txt")
+for said in "need Windows Vista or later" "x87 precision to 53 bits" "each call saves MXCSR" \
+            "Write the output with -o rather than \">\" in Windows PowerShell 5.1"; do
+    [[ "$(tr '\n' ' ' <<<"${readme}")" == *"${said}"* ]] || fail "README-Windows.txt does not say: ${said}"
+done
 
 export TAVREL_WINEPREFIX="${root}/build/release/wineprefix"
 wine_run() { "${root}/tests/windows/run-under-wine.sh" "$@"; }
@@ -87,6 +109,10 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     dll="${kit}/${folder}/TavrelFilter.dll"
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${dll}" \
           -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: PE tables"
+    for binary in TavrelFilter.dll TavrelStream.dll tavrel.exe; do
+        sections=$("${triple}-w64-mingw32-objdump" -h "${kit}/${folder}/${binary}")
+        if grep -E '\.debug_|\.stab' <<<"${sections}"; then fail "${folder}: ${binary} is not stripped"; fi
+    done
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DDLL="${kit}/${folder}/TavrelStream.dll" \
           -DMODULE=TavrelStream.dll -DEXPORTS=TavrelStreamInit,TavrelStreamPush \
           -P tests/windows/CheckPeTables.cmake >>"${quiet}" || fail "${folder}: TavrelStream.dll's PE tables"
@@ -129,9 +155,23 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
           "-DDLLS=KERNEL32.dll;msvcrt.dll;SHELL32.dll" -P tests/windows/CheckSystemImports.cmake >/dev/null ||
         fail "${folder}: tavrel.exe imports more than system DLLs"
     [ "$(cd "${tool}" && wine_run tavrel.exe --version)" = "tavrel ${version}" ] || fail "${folder}: tavrel.exe --version"
+    # Its version resource, as the file's properties show it.
+    "${triple}-w64-mingw32-objcopy" -O binary --only-section=.rsrc "${tool}/tavrel.exe" "${work}/${folder}.rsrc"
+    /usr/bin/python3 - "${work}/${folder}.rsrc" "${version}" "$(grep -m1 '^Copyright (c) ' LICENSE)" <<'PY' ||
+import sys
+resources = open(sys.argv[1], "rb").read()
+# VERSIONINFO strings are UTF-16: a name, its padding, then its value.
+for name, value in (("FileVersion", sys.argv[2]), ("OriginalFilename", "tavrel.exe"),
+                    ("LegalCopyright", sys.argv[3])):
+    if name.encode("utf-16-le") not in resources or value.encode("utf-16-le") not in resources:
+        sys.exit(f"no {name} {value!r}")
+PY
+        fail "${folder}: tavrel.exe's version resource"
+    help=$(cd "${tool}" && wine_run tavrel.exe --help) || help=
+    [ -n "${help}" ] && [ "$(cd "${tool}" && wine_run tavrel.exe /?)" = "${help}" ] || fail "${folder}: tavrel.exe /?"
     (cd "${tool}" && wine_run tavrel.exe --column 2 sep-line.csv) | cmp -s - tests/release/sep-line-column-2.csv ||
         fail "${folder}: tavrel.exe's output"
-    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links, tavrel.exe"
+    passed "${folder}: golden cases, exports, version ${version}, Visual C++ and MinGW links, stripped, tavrel.exe and its /?"
 done
 
 echo "--- Debian package"
@@ -146,6 +186,22 @@ dpkg-deb --fsys-tarfile "${deb}" >"${work}/deb.tar"
 copyright=$(tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/copyright) || copyright=
 [ "${copyright%%$'\n'*}" = 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] ||
     fail "the Debian copyright file"
+# Debian's own checks: no error or warning, and the hardening it looks for
+# (bind-now, fortified calls), which it only reports as information.
+if ! lintian --no-cfg --fail-on error,warning --display-info "${deb}" >"${work}/lintian.log" 2>&1; then
+    grep -v 'running with root privileges' "${work}/lintian.log"
+    fail "lintian"
+fi
+if grep -E 'hardening-no-(bindnow|fortify-functions|relro)' "${work}/lintian.log"; then fail "hardening"; fi
+# A package built on this version takes a later one with the same soname.
+shlibs=$(dpkg-deb --info "${deb}" shlibs) || shlibs=
+[ "${shlibs}" = "libTavrelFilter 1 tavrel (>= ${version})
+libTavrelStream 1 tavrel (>= ${version})" ] || fail "shlibs: ${shlibs}"
+changelog=$(tar -xOf "${work}/deb.tar" ./usr/share/doc/tavrel/changelog.gz | zcat) || changelog=
+[ "${changelog%%$'\n'*}" = "tavrel (${version}) unstable; urgency=medium" ] || fail "the Debian changelog"
+# Installed, the tool finds the library where every Debian program does.
+tar -xOf "${work}/deb.tar" ./usr/bin/tavrel >"${work}/deb-tavrel"
+if readelf -d "${work}/deb-tavrel" | grep -E 'RUNPATH|RPATH'; then fail "/usr/bin/tavrel has a search path"; fi
 debian="${work}/debian-root"
 mirror="${TAVREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 if tavrel_as_root debootstrap --variant=minbase "$(. /etc/os-release && echo "${VERSION_CODENAME}")" \
@@ -175,8 +231,19 @@ run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/rele
     fail "the installed tavrel's output"
 man=$(zcat "${prefix}/share/man/man1/tavrel.1.gz") || man=
 grep -q "^\.TH TAVREL 1 .*\"tavrel ${version}\"" <<<"${man}" || fail "the man page"
-libs=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --libs TavrelFilter TavrelStream)
-cflags=$(PKG_CONFIG_PATH="${prefix}/lib/x86_64-linux-gnu/pkgconfig" pkg-config --cflags TavrelFilter TavrelStream)
+# The installed files name the plain /usr directories; the hosts built here
+# find them under the root, as pkg-config finds a sysroot's.
+pc_path="${prefix}/lib/x86_64-linux-gnu/pkgconfig"
+for library in TavrelFilter TavrelStream; do
+    dirs=$(for variable in includedir libdir; do
+               PKG_CONFIG_PATH="${pc_path}" pkg-config --variable="${variable}" "${library}"
+           done | paste -sd ' ')
+    [ "${dirs}" = "/usr/include /usr/lib/x86_64-linux-gnu" ] || fail "${library}.pc's directories: ${dirs}"
+done
+in_sysroot() { PKG_CONFIG_PATH="${pc_path}" PKG_CONFIG_SYSROOT_DIR="${debian}" PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 \
+                   PKG_CONFIG_ALLOW_SYSTEM_LIBS=1 pkg-config "$@" TavrelFilter TavrelStream; }
+libs=$(in_sysroot --libs)
+cflags=$(in_sysroot --cflags)
 echo "pkg-config --libs TavrelFilter TavrelStream: ${libs}"
 # shellcheck disable=SC2086
 cc tests/install/consumer/consumer.c ${cflags} ${libs} -lm -o "${work}/consumer" || fail "pkg-config build"
@@ -196,7 +263,7 @@ if [ "${installed}" -eq 1 ]; then
     [ -z "${left}" ] || fail "left after apt-get purge: ${left}"
     in_root dpkg -s tavrel >>"${quiet}" 2>&1 && fail "tavrel still known to dpkg after purge"
 fi
-passed "the .deb: Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
+passed "the .deb: lintian, shlibs, changelog, no RUNPATH, Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
 
 echo "--- relocatable tarball"
 mark
@@ -208,14 +275,52 @@ unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
 [ "$("${unpacked}/bin/tavrel" --version)" = "tavrel ${version}" ] || fail "the tarball's tavrel --version"
 "${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the tarball's tavrel output"
-[ -f "${unpacked}/share/doc/TavrelFilter/LICENSE" ] || fail "the tarball's LICENSE"
-passed "the tarball, moved into a path with spaces"
+for doc in LICENSE CHANGELOG.md; do
+    cmp -s "${unpacked}/share/doc/TavrelFilter/${doc}" "${doc}" || fail "the tarball's ${doc}"
+done
+# The baseline the README states: no symbol of a later glibc or libstdc++.
+baseline_glibc=2.34 baseline_glibcxx=3.4.29
+grep -qF "glibc ${baseline_glibc} and GCC 11's libstdc++" README.md || fail "the README's baseline"
+newest() {  # newest PREFIX FILE...: the newest symbol version PREFIX_x.y the files need
+    local file
+    for file in "${@:2}"; do objdump -T "${file}"; done | grep -o "(${1}_[0-9.]*)" | tr -d '()' |
+        sed "s/^${1}_//" | sort -V | tail -n 1
+}
+elves=("${unpacked}/bin/tavrel" "${unpacked}"/lib/*/libTavrel*.so.*.*.*)
+for pair in "GLIBC:${baseline_glibc}" "GLIBCXX:${baseline_glibcxx}"; do
+    IFS=: read -r prefix baseline <<<"${pair}"
+    needed=$(newest "${prefix}" "${elves[@]}")
+    echo "the tarball needs ${prefix}_${needed} (baseline ${baseline})"
+    [ "$(printf '%s\n' "${needed}" "${baseline}" | sort -V | tail -n 1)" = "${baseline}" ] ||
+        fail "the tarball needs ${prefix}_${needed}, newer than the README's ${baseline}"
+done
+passed "the tarball, moved into a path with spaces, within its glibc and libstdc++ baseline"
 
 echo "--- Python wheel and sdist"
 if ! built python; then
     echo "not built, not tested"
 else
-for package in "${dist}"/tavrel-*.whl "${dist}/tavrel-${version}.tar.gz"; do
+mark
+# The wheel's tag names the newest glibc its libraries need, manylinux's 2.17 at the least.
+wheels=("${dist}"/tavrel-*.whl)
+mkdir -p "${work}/wheel"
+unzip -q "${wheels[0]}" -d "${work}/wheel"
+minor=$(newest GLIBC "${work}"/wheel/tavrel/*.so*)
+minor=${minor#2.}
+minor=${minor%%.*}
+[ "${minor:-0}" -ge 17 ] || minor=17
+[ "${wheels[0]##*/}" = "tavrel-${version}-py3-none-manylinux_2_${minor}_x86_64.whl" ] ||
+    fail "the wheel's tag: ${wheels[0]##*/}, its libraries need glibc 2.${minor}"
+# Only the sources: the egg-info setuptools keeps under build/ stays out.
+tar -tzf "${dist}/tavrel-${version}.tar.gz" >"${work}/sdist-files"
+if grep '/build/' "${work}/sdist-files"; then fail "the sdist holds build files"; fi
+metadata=$(unzip -p "${wheels[0]}" "tavrel-${version}.dist-info/METADATA")
+grep -qE '^Requires-Dist: numpy ?\(?>=[0-9]' <<<"${metadata}" || fail "the wheel's numpy requirement has no lower bound"
+for classifier in "Operating System :: POSIX :: Linux" "Programming Language :: Python :: 3.9" "Typing :: Typed"; do
+    grep -qxF "Classifier: ${classifier}" <<<"${metadata}" || fail "the wheel's classifiers lack ${classifier}"
+done
+passed "the wheel's manylinux tag (glibc 2.${minor}) and metadata, the sdist's files"
+for package in "${wheels[@]}" "${dist}/tavrel-${version}.tar.gz"; do
     if [ ! -e "${package}" ]; then
         fail "no Python package ${package##*/}"
         continue

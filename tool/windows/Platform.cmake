@@ -29,4 +29,10 @@ function(platform_tool_executable target)
     # symbols: they would more than double its size.
     target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -s)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+    # A version resource, with the licence's copyright line, for the file's properties.
+    enable_language(RC)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright_line REGEX "^Copyright \\(c\\) " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^Copyright \\(c\\) " "" tavrel_tool_copyright "${copyright_line}")
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tavrel.rc.in ${CMAKE_CURRENT_BINARY_DIR}/tavrel.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tavrel.rc)
 endfunction()

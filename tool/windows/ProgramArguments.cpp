@@ -20,6 +20,10 @@ ProgramArguments::ProgramArguments(int argc, char **argv) {
     } else {
         strings_.assign(argv, argv + argc);
     }
+    // "/?" asks for help as on every Windows command line; no file can be
+    // named so ("?" is not allowed in Windows names).
+    for (std::size_t i = 1; i < strings_.size(); ++i)
+        if (strings_[i] == "/?") strings_[i] = "--help";
     for (std::string &text : strings_) pointers_.push_back(text.data());
     pointers_.push_back(nullptr);
 }
