@@ -70,6 +70,12 @@ struct Sign {
 
 std::string Mark(char mark) { return "'" + std::string(1, mark) + "'"; }
 
+// The two choices of a refusal, the cell's own reading first.
+std::string EitherMark(char own, char other) {
+    return OptionSlot(Undecided::DecimalMark, std::string(1, own)) + " or " +
+           OptionSlot(Undecided::DecimalMark, std::string(1, other));
+}
+
 std::string Quoted(const Seen &seen) {
     return "\"" + Printable(seen.cell) + "\" on line " + std::to_string(seen.line);
 }
@@ -84,7 +90,7 @@ std::string WithoutGrouping(const Seen &whole, const Seen &ambiguous) {
 std::string Decided(const std::string &source, const Seen &ambiguous, const Sign &sign) {
     return Location(source).Prefix() + Mark(sign.mark) + " read as the decimal mark: " + Quoted(ambiguous) +
            (sign.grouping ? " could also group thousands, but " : " could be read either way, and ") + sign.why +
-           " (say otherwise with --decimal)";
+           " (say otherwise with " + OptionOf(Undecided::DecimalMark) + ")";
 }
 
 }  // namespace
@@ -111,7 +117,8 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
                 if (layout.delimiter == ',')
                     note = Location(source).Prefix() + "',' read as the decimal mark although the file is "
                            "comma-delimited: \"" + Printable(Trimmed(fields[k])) + "\" on line " +
-                           std::to_string(record.line) + " reads only with it (say otherwise with --decimal)";
+                           std::to_string(record.line) + " reads only with it (say otherwise with " +
+                           OptionOf(Undecided::DecimalMark) + ")";
                 return ',';
             }
             if (k >= eitherIn.size()) continue;
@@ -160,8 +167,7 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
         throw OptionNeeded(either.Where(source).Prefix() + "\"" + Printable(either.cell) +
                            "\" reads as a different number with '.' or ',' as the decimal mark, and the file "
                            "disagrees on which: for '.', " + point.why + "; for ',', " + comma.why +
-                           "; say which with --decimal " + std::string(1, own) + " or --decimal " +
-                           std::string(1, other));
+                           "; say which with " + EitherMark(own, other), Undecided::DecimalMark, {".", ","});
     }
     for (const Sign &sign : signs) {
         if (!sign.decides) continue;
@@ -172,8 +178,8 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
     throw OptionNeeded(either.Where(source).Prefix() + "\"" + Printable(either.cell) + "\" reads as a different number with '" +
                      std::string(1, own) + "' or '" + std::string(1, other) +
                      "' as the decimal mark, and no cell of the file decides which (as 0" + std::string(1, own) +
-                     "5 or a number of four digits without grouping would); say which with --decimal " +
-                     std::string(1, own) + " or --decimal " + std::string(1, other));
+                     "5 or a number of four digits without grouping would); say which with " + EitherMark(own, other),
+                     Undecided::DecimalMark, {".", ","});
 }
 
 }  // namespace pricefile

@@ -55,7 +55,7 @@ void SkipTo(RecordReader &reader, Record &record, long line, const std::string &
     while (record.line < line && reader.Next(record)) {
     }
     if (record.line == line && !record.text.empty()) return;
-    throw OptionNeeded(Location{source}.Prefix() + "--header-line " + std::to_string(line) + ": " +
+    throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine, std::to_string(line)) + ": " +
                        (record.line < line ? "the input ends before that line"
                                            : "that line is blank, or not the start of a line of fields") +
                        "; give the number of the line of column names, counting from 1",
@@ -92,7 +92,8 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     LineKind kind = LineKind::Undecided;
     if (choices.headerLine > 0) {
         if (choices.noHeader)
-            throw OptionNeeded(Location{source}.Prefix() + "--header-line and --no-header: give one of them (the line "
+            throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine) + " and " +
+                                   OptionSlot(Undecided::HeaderLine, "none") + ": give one of them (the line "
                                "of column names, or none)",
                                Undecided::HeaderLine);
         SkipTo(reader, record, choices.headerLine, source);
@@ -117,8 +118,9 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     const bool utf8 = IsValidUtf8(record.text);
     if (choices.noHeader) {
         if (wanted.empty())
-            throw OptionNeeded(Location{source}.Prefix() +
-                                   "--no-header: choose the price column by number, for example --column 5",
+            throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine, "none") +
+                                   ": choose the price column by number, for example " +
+                                   OptionSlot(Undecided::PriceColumn, "5"),
                                Undecided::PriceColumn, ColumnNumbers(fields.size()));
         layout.names = NumberedNames(fields.size());
         layout.hasHeader = false;
@@ -132,8 +134,9 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
             throw OptionNeeded(Location{source, record.line}.Prefix() +
                                (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
                                FirstFields(fields) +
-                               "), not column names; for a file without a header, say so with --no-header "
-                               "and choose the price column by number with --column N",
+                               "), not column names; for a file without a header, say so with " +
+                               OptionSlot(Undecided::HeaderLine, "none") +
+                               " and choose the price column by number with " + OptionSlot(Undecided::PriceColumn, "N"),
                                Undecided::HeaderLine, {"none"});
         if (linesAbove > 0)
             layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +

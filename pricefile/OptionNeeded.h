@@ -6,6 +6,7 @@
 #ifndef TAVREL_PRICEFILE_OPTION_NEEDED_H
 #define TAVREL_PRICEFILE_OPTION_NEEDED_H
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -23,21 +24,41 @@ enum class Undecided {
     PriceColumn,   // choices: column names or numbers
 };
 
+// How a caller words an option that a message names: the tool as OptionFor does.
+using OptionWording = std::function<std::string(Undecided undecided, const std::string &choice)>;
+
+// A message's text, and the options it names, each at a place of its own.
+struct RemedyPart {
+    std::string text;  // what comes before the option
+    Undecided undecided = Undecided::Unnamed;  // Unnamed: no option after the text (the end)
+    std::string choice;
+};
+
+// An option named in a refusal's message, left for whoever shows the
+// message to word (see OptionNeeded::Worded).
+std::string OptionSlot(Undecided undecided, const std::string &choice = std::string());
+
 struct OptionNeeded : std::runtime_error {
+    // `message` names its options with OptionSlot; what() words them as the tool does.
     explicit OptionNeeded(const std::string &message, Undecided undecided = Undecided::Unnamed,
-                          std::vector<std::string> choosable = {})
-        : std::runtime_error(message), choices(std::move(choosable)), undecided_(undecided) {}
+                          std::vector<std::string> choosable = {});
 
     Undecided Undecides() const { return undecided_; }
     std::vector<std::string> choices;  // what the user may say, in the option's own words
 
+    // The message with each option it names worded by `word`.
+    std::string Worded(const OptionWording &word) const;
+    const std::vector<RemedyPart> &Parts() const { return parts_; }
+
 private:
     Undecided undecided_;
+    std::vector<RemedyPart> parts_;
 };
 
 // The command-line option that settles it, as the tool words it ("" for Unnamed).
 const char *OptionOf(Undecided undecided);
-// One choice worded as the tool's option: "--decimal ,", "--no-header", "--order file", "--column 5".
+// One choice worded as the tool's option: "--decimal ,", "--no-header", "--order file", "--column 5";
+// with no choice, the option alone.
 std::string OptionFor(Undecided undecided, const std::string &choice);
 
 }  // namespace pricefile

@@ -6,7 +6,7 @@ namespace pricefile {
 
 std::string OrderUnknown(const std::string &dates, const std::string &why) {
     return dates + " " + why + ", so the time order is not known; sort the rows by date, or compute in file " +
-           "order with " + OptionFor(Undecided::Order, "file");
+           "order with " + OptionSlot(Undecided::Order, "file");
 }
 
 TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, ComputeOrder order) {

@@ -83,7 +83,8 @@ void Describe(CLI::App &app, Options &options) {
         ->check(CLI::IsMember({"time", "file"}));
     app.add_option("--by", options.by,
                    "symbol column: each symbol a series of its own (default: a column named Symbol, Ticker, Code "
-                   "or Instrument); none: one series")
+                   "or Instrument, else one of names or codes that repeat while the dates repeat across them); "
+                   "none: one series")
         ->type_name("NAME|none");
     app.add_flag("--no-header", options.noHeader,
                  "the first line is data, not column names (then choose the price column with --column N)");

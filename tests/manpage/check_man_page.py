@@ -1,8 +1,10 @@
 """The man page against the tool: the options of `tavrel --help`, the names
-the default price column goes by (pricefile/Columns.cpp) and the exit
-statuses of the help's footer must each be on the page, and nothing else.
+the default price column goes by (pricefile/Columns.cpp), the names a symbol
+column goes by (pricefile/Symbols.cpp, listed by --help too) and the exit
+statuses of the help's footer must each be on the page, and nothing else;
+the help and the page both say that a symbol column is also found by content.
 
-usage: check_man_page.py TAVREL MAN_PAGE COLUMNS_CPP
+usage: check_man_page.py TAVREL MAN_PAGE COLUMNS_CPP SYMBOLS_CPP
 """
 import codecs
 import re
@@ -66,6 +68,39 @@ def code_close_names(source):
     return names
 
 
+def man_entry(options, tag):
+    start = next(i for i, line in enumerate(options) if line.startswith(tag))
+    end = next((i for i in range(start + 1, len(options)) if options[i] == '.TP'), len(options))
+    return '\n'.join(options[start + 1:end])
+
+
+def man_symbol_names(options):
+    # The bold names of the --by entry, less options and none.
+    names = {unroff(bold).strip().lower() for bold in re.findall(r'\\fB(.*?)\\fR', man_entry(options, '.BI \\-\\-by'))}
+    return {name for name in names if not name.startswith('-') and name != 'none'}
+
+
+def help_by(text):
+    return next(line for line in text.splitlines() if line.startswith('  --by '))
+
+
+def help_symbol_names(text):
+    listed = re.search(r'a column named (.*?)(?:, else|\))', help_by(text)).group(1)
+    return {name.strip().lower() for name in re.split(r',| or ', listed) if name.strip()}
+
+
+def code_symbol_names(source):
+    body = source.split('bool NamesSymbols', 1)[1].split('\n}\n', 1)[0]
+    return {literal.lower() for line in body.splitlines() if 'for (const char *word : {' in line
+            for literal in re.findall(r'"([^"]*)"', line)}
+
+
+# Both say that a column whose values repeat while the dates repeat across
+# them is a symbol column whatever its name.
+def by_content(text):
+    return {'by content'} if re.search(r'repeat while the dates repeat across them', ' '.join(text.split())) else set()
+
+
 def help_statuses(text):
     block = text.split('\nExit status:\n', 1)[1]
     return {m.group(1) for m in re.finditer(r'^  (\d+(?:\+n)?) ', block, re.M)}
@@ -77,16 +112,21 @@ def man_statuses(lines):
 
 
 def main():
-    tavrel, man_path, columns_path = sys.argv[1:4]
+    tavrel, man_path, columns_path, symbols_path = sys.argv[1:5]
     help_text = subprocess.run([tavrel, '--help'], check=True, capture_output=True, text=True).stdout
     with open(man_path, encoding='utf-8') as f:
         man = f.read().splitlines()
     with open(columns_path, encoding='utf-8') as f:
         columns = f.read()
+    with open(symbols_path, encoding='utf-8') as f:
+        symbols = f.read()
     options = section(man, 'OPTIONS')
     checks = [
         ('option', help_options(help_text), man_options(options)),
         ('default column name', code_close_names(columns), man_close_names(options)),
+        ('symbol column name', code_symbol_names(symbols), man_symbol_names(options)),
+        ('symbol column name in --help', code_symbol_names(symbols), help_symbol_names(help_text)),
+        ('--by by content', by_content(help_by(help_text)), by_content(unroff(man_entry(options, '.BI \\-\\-by')))),
         ('exit status', help_statuses(help_text), man_statuses(section(man, 'EXIT STATUS'))),
     ]
     failed = False

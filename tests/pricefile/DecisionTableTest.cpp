@@ -12,9 +12,9 @@
 namespace {
 
 // The decisions as one line: the header's line, the date column, the symbol
-// column and the order computed in; or "asks --OPTION" for the first option
+// column and the order computed in (and the decimal mark); or "asks --OPTION" for the first option
 // the refusal names.
-std::string Decided(const std::string &bytes, const pricefile::RunOptions &options) {
+std::string Decided(const std::string &bytes, const pricefile::RunOptions &options, bool withDecimal = false) {
     pricefile::MemorySource source(bytes);
     const pricefile::TextInput input{source, "in.csv", {0, 1}};
     try {
@@ -25,6 +25,7 @@ std::string Decided(const std::string &bytes, const pricefile::RunOptions &optio
         out += ", dates " + (run.series.times.IsTime() ? std::to_string(layout.dateColumn + 1) : std::string("-"));
         if (run.groups) out += ", symbols " + std::to_string(run.groups->column + 1);
         out += run.plan.reversed ? ", oldest first" : ", file order";
+        if (withDecimal) out += std::string(", decimal '") + layout.notation.decimal + "'";
         return out;
     } catch (const pricefile::OptionNeeded &error) {
         // What is undecided, worded as the tool's option for its first choice; the message must name it.
@@ -180,3 +181,17 @@ TEST(DecisionTable, SymbolsByContent) {
 }
 
 }  // namespace
+
+TEST(DecisionTable, DecimalMark) {
+    struct Case {
+        const char *name, *in, *decided;
+    } const cases[] = {
+        {"a leading zero", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t0,5\n", "header 1, dates 1, file order, decimal ','"},
+        {"nothing decides", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t149,512\n", "asks --decimal ."},
+        {"quoted commas, German header, comma-delimited", "Datum,Schluss\n15.03.2024,\"149,442\"\n18.03.2024,\"149,512\"\n",
+         "asks --decimal ."},
+        {"semicolons alone", "Date;Close\n2024-03-11;149,442\n2024-03-12;149,512\n", "asks --decimal ."},
+        {"an ungrouped whole number", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t1495\n", "header 1, dates 1, file order, decimal ','"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options(), true), c.decided) << c.name;
+}

@@ -20,6 +20,7 @@
 
 #include "Chart.h"
 #include "ContractConstants.h"
+#include "DecimatedLine.h"
 #include "ScratchDirectory.h"
 #include "TavrelFilter.h"
 #include "XmlText.h"
@@ -363,6 +364,19 @@ TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
         }
         EXPECT_EQ(Rejections(out.str()), "");
     }
+}
+
+// Two buckets of two rows merged into one of four, when more rows come than
+// announced: the merged bucket ends at the later bucket's last row.
+TEST(DecimatedLine, AMergedBucketKeepsTheLaterLastPoint) {
+    tool::DecimatedLine line(4, 2);
+    const double y[] = {5, 0, 10, 6, 5, 0, 10, 6};
+    for (uint64_t row = 0; row < 8; ++row) line.Add({row, static_cast<double>(row), y[row]});
+    std::vector<uint64_t> rows;
+    std::vector<double> ys;
+    for (const auto &point : line.Points()) rows.push_back(point.row), ys.push_back(point.y);
+    EXPECT_EQ(rows, (std::vector<uint64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(ys, (std::vector<double>{5, 0, 10, 6, 5, 0, 10, 6}));
 }
 
 // The tool itself, on fixtures.

@@ -13,6 +13,14 @@
 //   run.columns, priceColumn   the header's names, and which one was computed
 //   run.symbols                the symbols of a file of several, in order of appearance
 //   run.chart                  the series (see chartOf below), null unless status is 0
+//   run.remedy                 for a refusal that a choice settles (status 2), what to offer, else null:
+//                              { undecided: "decimalMark", "headerLine", "order", "symbolColumn", "delimiter"
+//                              or "priceColumn", choices: [{ choice, options, words }] }, each choice as the
+//                              engine names it ("," "none" "file"), as run options ({ decimal: "," }) and as
+//                              tavrel's option ("--decimal ,"); a header line asked for by number has no choices;
+//                              parts: the message as text and the options it names, [text, { undecided,
+//                              choice, words }, text, ...] (a choice there may be a placeholder: "N"), which
+//                              joined with each option's words are tavrel's message
 //   engine.header(bytes, { name, options })   the header's names whatever the column, to offer
 //                              a choice when a run fails on it ([] when the header is unreadable)
 //   options.columnAt           the price column by its place in the header (0 for the first), never
@@ -23,6 +31,16 @@
 
 const AXES = ["time", "numbers", "rows", "sessions"];
 const PASSES = [null, "reading", "charting", "writing"];
+// What a refusal leaves undecided, by the engine's number, and the run option that settles each choice.
+const UNDECIDED = [null, "decimalMark", "headerLine", "order", "symbolColumn", "delimiter", "priceColumn"];
+const SETTLES = {
+    decimalMark: (choice) => ({ decimal: choice }),
+    headerLine: (choice) => (choice === "none" ? { noHeader: true } : { headerLine: choice }),
+    order: (choice) => ({ order: choice }),
+    symbolColumn: (choice) => ({ by: choice }),
+    delimiter: (choice) => ({ delimiter: choice }),
+    priceColumn: (choice) => ({ column: choice }),
+};
 const OPTIONS = {
     column: "--column",
     period: "--period",
@@ -32,6 +50,7 @@ const OPTIONS = {
     order: "--order",
     by: "--by",
     noHeader: "--no-header",  // true for the flag
+    headerLine: "--header-line",
     columnAt: null,  // resolved against the header by run
 };
 
@@ -209,11 +228,29 @@ export async function loadEngine(source) {
         };
     }
 
+    function remedyOf() {
+        const undecided = UNDECIDED[e.tavrel_engine_undecided()] ?? null;
+        if (undecided === null) return null;
+        const choices = names(e.tavrel_engine_choices()), words = names(e.tavrel_engine_choice_options());
+        const fields = names(e.tavrel_engine_remedy_parts()), parts = [];
+        for (let i = 0; i + 3 < fields.length; i += 4) {
+            if (fields[i] !== "") parts.push(fields[i]);
+            const named = UNDECIDED[Number(fields[i + 1])] ?? null;
+            if (named !== null)
+                parts.push({ undecided: named, choice: fields[i + 2], words: fields[i + 3] });
+        }
+        return {
+            undecided,
+            choices: choices.map((choice, i) => ({ choice, options: SETTLES[undecided](choice), words: words[i] })),
+            parts,
+        };
+    }
+
     // A run that stops before the engine is called, as a refused one reads.
     function refusal(status, message) {
         return { status, kind: ["ok", "data", "usage"][status], csv: null, stdout: "", stderr: `tavrel: ${message}\n`,
                  messages: [message], columns: [], priceColumn: 0, symbols: [], chartedSymbol: 0, delimiter: ",",
-                 decimalMark: ".", chart: null };
+                 decimalMark: ".", chart: null, remedy: null };
     }
 
     return {
@@ -276,6 +313,7 @@ export async function loadEngine(source) {
                 delimiter: String.fromCharCode(e.tavrel_engine_delimiter()),
                 decimalMark: String.fromCharCode(e.tavrel_engine_decimal_mark()),
                 chart: status === 0 ? chartOf() : null,
+                remedy: status === 2 ? remedyOf() : null,
             };
             return result;
         },

@@ -10,6 +10,7 @@
 #include "ExitStatus.h"
 #include "InputName.h"
 #include "InputText.h"
+#include "OptionNeeded.h"
 #include "Packing.h"
 #include "PriceDecimals.h"
 #include "RowLabels.h"
@@ -134,6 +135,14 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
+    } catch (const pricefile::OptionNeeded &error) {
+        result = RunResult{};
+        result.exitStatus = tool::ReportFailure(settings.input);
+        result.undecided = error.Undecides();
+        result.choices = error.choices;
+        for (const std::string &choice : error.choices)
+            result.choiceOptions.push_back(pricefile::OptionFor(error.Undecides(), choice));
+        result.remedyParts = error.Parts();
     } catch (...) {
         result = RunResult{};
         result.exitStatus = tool::ReportFailure(settings.input);

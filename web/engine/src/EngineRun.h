@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChartSeries.h"
+#include "OptionNeeded.h"
 
 namespace engine {
 
@@ -27,6 +28,11 @@ struct RunResult {
     std::string labels;                // each charted row's date (and time) as written, in chart order,
     std::vector<uint32_t> labelEnds;   // ending here in labels; none on an axis of rows
     size_t priceDecimals = 0;          // the most decimals the charted prices are written with
+    // A refusal that a choice settles (status 2): what is undecided, the
+    // choices, and each worded as the tool's option.
+    pricefile::Undecided undecided = pricefile::Undecided::Unnamed;
+    std::vector<std::string> choices, choiceOptions;
+    std::vector<pricefile::RemedyPart> remedyParts;  // the message, with the options it names apart
 };
 
 // Called now and then with the pass (1 reading, 2 charting, 3 writing) and

@@ -157,6 +157,34 @@ size_t tavrel_engine_charted_symbol() { return last.chartedSymbol; }
 int tavrel_engine_delimiter() { return static_cast<unsigned char>(last.delimiter); }
 int tavrel_engine_decimal_mark() { return static_cast<unsigned char>(last.decimalMark); }
 
+// After a refusal that a choice settles: what is undecided (a
+// pricefile::Undecided, 0 for none), the choices and each worded as the
+// tool's option, each ended by a NUL, as text above.
+int tavrel_engine_undecided() { return static_cast<int>(last.undecided); }
+const char *tavrel_engine_choices() {
+    text.clear();
+    for (const std::string &choice : last.choices) text += choice + '\0';
+    return text.data();
+}
+const char *tavrel_engine_choice_options() {
+    text.clear();
+    for (const std::string &option : last.choiceOptions) text += option + '\0';
+    return text.data();
+}
+
+// The refusal's message in parts, four a part, each ended by a NUL: the text
+// before an option, the option's Undecided (0 for none, at the end), its
+// choice, and the option as the tool words it.
+const char *tavrel_engine_remedy_parts() {
+    text.clear();
+    for (const pricefile::RemedyPart &part : last.remedyParts) {
+        const bool named = part.undecided != pricefile::Undecided::Unnamed;
+        text += part.text + '\0' + std::to_string(static_cast<int>(part.undecided)) + '\0' + part.choice + '\0' +
+                (named ? pricefile::OptionFor(part.undecided, part.choice) : std::string()) + '\0';
+    }
+    return text.data();
+}
+
 // The charted rows' labels: their text, and where each ends in it.
 const char *tavrel_engine_labels() { return last.labels.data(); }
 size_t tavrel_engine_labels_size() { return last.labels.size(); }
