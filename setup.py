@@ -54,14 +54,19 @@ def cmake_build(source, build_dir, targets, *options):
 
 
 class BuildWithLibrary(build_py):
-    """build_py, plus both libraries (and the version) into the package."""
+    """build_py, plus the libraries (and the version) into the package."""
 
     def run(self):
         super().run()
         package_dir = Path(self.build_lib) / "tavrel"
         package_dir.mkdir(parents=True, exist_ok=True)
-        for built in self.build_libraries():
-            shutil.copyfile(built, package_dir / built.name)
+        library, stream, batch = self.build_libraries()
+        shutil.copyfile(library, package_dir / library.name)
+        shutil.copyfile(stream, package_dir / stream.name)
+        # A folder without __init__.py, so that help(tavrel) does not list the
+        # batch entry as a module (BATCH_FOLDER in _library.py).
+        (package_dir / "native").mkdir(exist_ok=True)
+        shutil.copyfile(batch, package_dir / "native" / batch.name)
         (package_dir / "_version.py").write_text(
             f'__version__ = "{cmake_project_version()}"\n', encoding="utf-8")
 

@@ -52,6 +52,13 @@
 /* The first index written: each value needs the five samples ending there. */
 #define TAVREL_FIRST_WRITTEN 4
 
+/* The periods the tool and the bindings take. The functions run any period,
+ * but below the smallest the smoothing (or high-pass) coefficient leaves
+ * (0, 1] and nothing is smoothed; the largest is the most an int32_t holds. */
+#define TAVREL_SMALLEST_PERIOD 4
+#define TAVREL_SMALLEST_HIGH_PASS_PERIOD 3
+#define TAVREL_LARGEST_PERIOD 2147483647
+
 /* The rows after which the start-up swing from zero history is gone, for
  * charts to shade and tables to mask: the first written index and three of
  * the longer period (on a constant series both lines are within 0.1% of the

@@ -1,18 +1,14 @@
 #include "Columns.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "AsciiText.h"
 #include "DataError.h"
 #include "Location.h"
+#include "Quoted.h"
 
 namespace pricefile {
 namespace {
-
-std::string Lower(std::string text) {
-    for (char &c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::string WithoutStars(std::string text) {
     while (!text.empty() && text.back() == '*') text.pop_back();
@@ -38,8 +34,6 @@ bool IsOtherClose(const std::string &lowered) {
         if (lowered == name) return true;
     return false;
 }
-
-std::string Quoted(const std::string &name) { return "\"" + name + "\""; }
 
 std::string List(const std::vector<std::string> &names) {
     std::string list;

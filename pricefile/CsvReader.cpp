@@ -208,7 +208,8 @@ template size_t SplitFields<Sse2Scanner>(const Record &, char, const std::string
 std::string Printable(std::string_view cell) {
     std::string out;
     static const char kHex[] = "0123456789abcdef";
-    for (unsigned char c : cell) {
+    for (const char byte : cell) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += kHex[c >> 4];

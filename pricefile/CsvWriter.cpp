@@ -5,6 +5,7 @@
 
 #include "BlankRow.h"
 #include "Encoding.h"
+#include "RowChunks.h"
 #include "Symbols.h"
 #include "TavrelFilter.h"
 
@@ -78,11 +79,44 @@ char *PutValue(char *at, float value, const Layout &layout) {
     return at;
 }
 
+void AppendRow(std::string &out, const Record &record, const Layout &layout, const Indicators &values, size_t at,
+               bool written) {
+    out.append(Kept(record.text, layout));
+    if (written) {
+        char cells[80];
+        char *end = PutValue(cells, values.filter[at], layout);
+        end = PutValue(end, values.oscillator[at], layout);
+        out.append(cells, static_cast<size_t>(end - cells));
+    } else {
+        AppendCell(out, "", layout);
+        AppendCell(out, "", layout);
+    }
+}
+
 }  // namespace
+
+size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
+                  const Indicators &values, size_t row, std::string &out) {
+    MemorySource source(bytes);
+    RecordReader reader(source, name, {0, line}, layout.delimiter);
+    Record record;
+    const size_t first = row;
+    while (reader.Next(record)) {
+        if (!IsBlankRecord(record, layout.delimiter)) {
+            if (row == values.filter.size()) return row - first + 1;
+            const size_t at = values.IndexOfRow(row++);
+            AppendRow(out, record, layout, values, at, Indicators::IsWritten(at));
+        } else {
+            out.append(record.text);
+        }
+        out.append(record.end);
+    }
+    return row - first;
+}
 
 // Every line of the input as it was, the header and the rows with two more cells.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-                const ReportProgress &progress, const SymbolGroups *groups) {
+                const ReportProgress &progress, const SymbolGroups *groups, const RowChunks &chunks) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
     if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
@@ -101,9 +135,14 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
             out.append(record.end);
         }
     }
-    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-    Record record;
+    Position from = layout.rows;
     size_t row = 0;
+    if (!groups && chunks.threads > 1) {
+        sink.Flush();
+        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row)) return values.filter.size() + 1;
+    }
+    RecordReader reader(input.bytes, input.name, from, layout.delimiter);
+    Record record;
     std::optional<SymbolSlots> slots;
     std::vector<std::string_view> fields;
     std::string scratch;
@@ -123,16 +162,7 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
             if (count <= groups->column || !slots->Next(fields[groups->column], at, written))
                 return values.filter.size() + 1;  // not the rows the values were computed for
         }
-        out.append(Kept(record.text, layout));
-        if (written) {
-            char cells[80];
-            char *end = PutValue(cells, values.filter[at], layout);
-            end = PutValue(end, values.oscillator[at], layout);
-            out.append(cells, static_cast<size_t>(end - cells));
-        } else {
-            AppendCell(out, "", layout);
-            AppendCell(out, "", layout);
-        }
+        AppendRow(out, record, layout, values, at, written);
         if (++row % kProgressEvery == 0) progress(reader.BytesRead() - layout.rows.offset, row);
         out.append(record.end);
         sink.EndRecord();

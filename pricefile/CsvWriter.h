@@ -7,6 +7,7 @@
 #include "ByteStream.h"
 #include "Indicators.h"
 #include "Layout.h"
+#include "RowChunks.h"
 #include "Symbols.h"
 #include "TextInput.h"
 
@@ -17,8 +18,16 @@ namespace pricefile {
 // computed (the rest of it is not written). With `groups`, the values are
 // found by each row's symbol, and a row that does not fit them (a new symbol,
 // one row too many) ends the writing the same way. Throws DataError.
+// With `chunks` of more than one thread and no `groups`, the rows up to the
+// last checkpoint are written on that many threads, the same bytes.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-                const ReportProgress &progress, const SymbolGroups *groups = nullptr);
+                const ReportProgress &progress, const SymbolGroups *groups = nullptr, const RowChunks &chunks = {});
+
+// The rows held in `bytes`, which starts at a row on `line`, as WriteCsv
+// writes them, with the values from row `row` on; appended to `out` in UTF-8.
+// Returns the rows, one more than the values left when they run out.
+size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
+                  const Indicators &values, size_t row, std::string &out);
 
 }  // namespace pricefile
 

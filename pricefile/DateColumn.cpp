@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <set>
 
+#include "AsciiText.h"
 #include "Timestamps.h"
 
 namespace pricefile {
 namespace {
 
 constexpr size_t kRowsLookedAt = 32;
-
-std::string Bare(const std::string &name) {
-    std::string out;
-    for (char c : name)
-        if (c != '<' && c != '>') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-}
 
 bool NamesTimesOfDay(const std::string &name) {
     const std::string bare = Bare(name);
@@ -40,7 +35,7 @@ bool NamesDates(const std::string &name) {
 
 void FindDateColumn(const Rows &firstRows, Layout &layout) {
     const size_t columns = layout.names.size();
-    const Rows rows(firstRows.begin(), firstRows.begin() + std::min(firstRows.size(), kRowsLookedAt));
+    const Rows rows(firstRows.begin(), firstRows.begin() + static_cast<std::ptrdiff_t>(std::min(firstRows.size(), kRowsLookedAt)));
     auto learned = [&](size_t column, bool withTime, size_t time) {
         TimestampColumn times({withTime, NamesDates(layout.names[column])});
         for (const auto &row : rows) times.Learn(row[column], withTime ? std::string_view(row[time]) : "");

@@ -1,5 +1,6 @@
 #include "DecimalMark.h"
 
+#include "AsciiText.h"
 #include "BlankRow.h"
 #include "CsvReader.h"
 #include "Location.h"
@@ -8,13 +9,6 @@
 
 namespace pricefile {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char &c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 struct Seen {
     std::string cell;

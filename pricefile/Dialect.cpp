@@ -23,22 +23,4 @@ char DetectDelimiter(std::string_view header) {
     return kCandidates[best];
 }
 
-std::optional<char> DecimalMarkOf(std::string_view cell) {
-    size_t dots = 0, commas = 0, lastMark = std::string_view::npos;
-    for (size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] == 'e' || cell[i] == 'E') break;
-        if (cell[i] == '.') ++dots;
-        if (cell[i] == ',') ++commas;
-        if (cell[i] == '.' || cell[i] == ',') lastMark = i;
-    }
-    if (dots > 0 && commas > 0) return cell[lastMark];
-    if (dots + commas == 0) return std::nullopt;
-    const char mark = dots > 0 ? '.' : ',';
-    if (dots + commas > 1) return mark == '.' ? ',' : '.';  // a repeated mark groups thousands
-    size_t digitsAfter = 0;
-    for (size_t i = lastMark + 1; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) ++digitsAfter;
-    if (digitsAfter == 3) return std::nullopt;
-    return mark;
-}
-
 }  // namespace pricefile

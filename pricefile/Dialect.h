@@ -1,12 +1,10 @@
-// How a CSV file is written: its delimiter and decimal mark, learned from the
-// file unless the options say.
+// A CSV file's delimiter, as a "sep=" first line names it or its header shows
+// it, when the options do not say (DecimalMark.h decides the decimal mark).
 #ifndef TAVREL_PRICEFILE_DIALECT_H
 #define TAVREL_PRICEFILE_DIALECT_H
 
 #include <optional>
 #include <string_view>
-
-#include "Numbers.h"
 
 namespace pricefile {
 
@@ -15,10 +13,6 @@ std::optional<char> SeparatorLine(std::string_view line);
 
 // The most frequent of , ; tab | outside quotes in the header; ',' when none.
 char DetectDelimiter(std::string_view header);
-
-// What a price cell says about the decimal mark: '.', ',' or nothing when it
-// could be either (one mark followed by exactly three digits, or none).
-std::optional<char> DecimalMarkOf(std::string_view cell);
 
 }  // namespace pricefile
 

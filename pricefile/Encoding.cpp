@@ -69,7 +69,8 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
-    for (unsigned char c : text) {
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
         if (c < 0x80) out += static_cast<char>(c);
         else AppendUtf8(c < 0xA0 ? kWindows1252High[c - 0x80] : c, out);
     }

@@ -5,12 +5,11 @@
 #include <limits>
 #include <string>
 
+#include "AsciiText.h"
 #include "FloatText.h"
 
 namespace pricefile {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The bytes of a digit-group separator at `at` besides the notation's own
 // (an apostrophe, straight or as U+2019, which spreadsheets write for Swiss

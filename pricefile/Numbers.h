@@ -25,10 +25,10 @@ enum class NumberProblem { None, Empty, NotANumber, OutOfRange };
 // (1,234,567.5), any number of digits.
 NumberProblem ParsePrice(std::string_view cell, Notation notation, float &value);
 
-// Any number as a double, in the same notation; nothing otherwise.
 // A cell without the spaces and tabs around it.
 std::string_view Trimmed(std::string_view text);
 
+// Any number as a double, in the same notation; nothing otherwise.
 std::optional<double> ParseNumber(std::string_view cell, Notation notation = {});
 
 // The shortest decimal that reads back as the same single: written at `at`

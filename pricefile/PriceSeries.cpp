@@ -8,6 +8,7 @@
 #include "DataError.h"
 #include "Location.h"
 #include "Numbers.h"
+#include "PriceRows.h"
 #include "SymbolColumn.h"
 
 namespace pricefile {
@@ -31,68 +32,76 @@ std::string RaggedRow(const Location &where, size_t fields, const Layout &layout
 
 }  // namespace
 
-PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const ReportProgress &progress) {
-    const Location file{input.name};
-    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-    Record record;
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    PriceSeries series;
-    series.times = TimestampColumn({layout.timeColumn != layout.dateColumn, layout.datesByName});
-    double lastNumber = -std::numeric_limits<double>::infinity();
-    const bool learnDates = layout.column != layout.dateColumn;
-    size_t firstSymbolRows = 0;
-    TimestampColumn asOne({layout.timeColumn != layout.dateColumn, layout.datesByName});  // the dates as one series
-    SymbolEvidence evidence;
-    bool abandoned = false;  // too many values for symbols
-    while (reader.Next(record)) {
-        if (IsBlankRecord(record, layout.delimiter)) continue;
-        const size_t row = series.prices.size();
-        if (row % PriceSeries::kCheckpointRows == 0) {
-            series.checkpoints.push_back({record.offset, record.line});
-            if (layout.symbolColumn) series.firstSymbolRowsBefore.push_back(firstSymbolRows);
-            progress(reader.BytesRead() - layout.rows.offset, row);
-        }
-        const size_t count = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size());
-        if (count != layout.names.size()) throw DataError(RaggedRow(file.AtLine(record.line), count, layout));
-        float price = 0;
-        const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, price);
-        if (problem != NumberProblem::None) {
-            // --decimal is worth naming only where the other mark reads the cell.
-            const bool otherMarkReads =
-                problem == NumberProblem::NotANumber &&
-                ParseNumber(fields[layout.column], Notation{layout.notation.thousands()}).has_value();
-            throw DataError(file.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
-                            "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
-                            " (every cell of the price column must be a finite number, with '" +
-                            std::string(1, layout.notation.decimal) + "' as the decimal mark" +
-                            (otherMarkReads ? "; see --decimal)" : ")"));
-        }
-        series.prices.push_back(price);
-        uint32_t symbol = 0;
-        if (layout.symbolColumn && !abandoned) {
-            symbol = series.symbols.IdOf(fields[*layout.symbolColumn]);
-            series.symbolIds.push_back(symbol);
-            firstSymbolRows += symbol == 0;
-            if (layout.symbolsByContent) {
-                evidence.See(fields[*layout.symbolColumn], fields[layout.dateColumn]);
-                abandoned = series.symbols.Count() > SymbolEvidence::kMostSymbols;
-            }
-        }
-        if (learnDates) {
-            if (layout.symbolsByContent)
-                asOne.Learn(fields[layout.dateColumn], fields[layout.timeColumn], 0, record.line);
-            series.times.Learn(fields[layout.dateColumn], fields[layout.timeColumn], symbol, record.line);
-            if (series.numbersRise) {
-                const auto number = ParseNumber(fields[layout.dateColumn], layout.notation);
-                series.numbersRise = number && *number >= lastNumber;
-                if (number) lastNumber = *number;
-            }
+bool RowReader::Read(const Record &record, RowCells &row) {
+    const Layout &layout = layout_;
+    if (IsBlankRecord(record, layout.delimiter)) return false;
+    const size_t count = SplitFields(record, layout.delimiter, source_, fields_, scratch_, layout.names.size());
+    const std::vector<std::string_view> &fields = fields_;
+    if (count != layout.names.size()) throw DataError(RaggedRow(Location{source_}.AtLine(record.line), count, layout));
+    const NumberProblem problem = ParsePrice(fields[layout.column], layout.notation, row.price);
+    if (problem != NumberProblem::None) {
+        // --decimal is worth naming only where the other mark reads the cell.
+        const bool otherMarkReads =
+            problem == NumberProblem::NotANumber &&
+            ParseNumber(fields[layout.column], Notation{layout.notation.thousands()}).has_value();
+        throw DataError(Location{source_}.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
+                        "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
+                        " (every cell of the price column must be a finite number, with '" +
+                        std::string(1, layout.notation.decimal) + "' as the decimal mark" +
+                        (otherMarkReads ? "; see --decimal)" : ")"));
+    }
+    if (layout.symbolColumn) row.symbol = fields[*layout.symbolColumn];
+    if (LearnsDates(layout) || layout.symbolsByContent) {
+        row.date = fields[layout.dateColumn];
+        row.time = fields[layout.timeColumn];
+    }
+    return true;
+}
+
+SeriesBuilder::SeriesBuilder(const Layout &layout, const std::string &source)
+    : layout_(layout),
+      source_(source),
+      lastNumber_(-std::numeric_limits<double>::infinity()),
+      asOne_({layout.timeColumn != layout.dateColumn, layout.datesByName}) {
+    series_.times = TimestampColumn({layout.timeColumn != layout.dateColumn, layout.datesByName});
+}
+
+void SeriesBuilder::Add(const RowCells &row, Position at) {
+    PriceSeries &series = series_;
+    const Layout &layout = layout_;
+    if (series.prices.size() % PriceSeries::kCheckpointRows == 0) {
+        series.checkpoints.push_back(at);
+        if (layout.symbolColumn) series.firstSymbolRowsBefore.push_back(firstSymbolRows_);
+    }
+    series.prices.push_back(row.price);
+    uint32_t symbol = 0;
+    if (layout.symbolColumn && !abandoned_) {
+        symbol = series.symbols.IdOf(row.symbol);
+        series.symbolIds.push_back(symbol);
+        firstSymbolRows_ += symbol == 0;
+        if (layout.symbolsByContent) {
+            evidence_.See(row.symbol, row.date);
+            abandoned_ = series.symbols.Count() > SymbolEvidence::kMostSymbols;
         }
     }
+    if (LearnsDates(layout)) {
+        if (layout.symbolsByContent) asOne_.Learn(row.date, row.time, 0, at.line);
+        series.times.Learn(row.date, row.time, symbol, at.line);
+        if (series.numbersRise) {
+            const auto number = ParseNumber(row.date, layout.notation);
+            series.numbersRise = number && *number >= lastNumber_;
+            if (number) lastNumber_ = *number;
+        }
+    }
+}
+
+PriceSeries SeriesBuilder::Finish() {
+    PriceSeries &series = series_;
+    const Location file{source_};
     // A column proposed by its first rows that the whole file does not bear out: one series.
-    if (layout.symbolsByContent && (abandoned || !evidence.Confirmed(series.times, asOne, series.symbols.Count()))) {
-        series.times = std::move(asOne);
+    if (layout_.symbolsByContent &&
+        (abandoned_ || !evidence_.Confirmed(series.times, asOne_, series.symbols.Count()))) {
+        series.times = std::move(asOne_);
         series.symbols = SymbolIds();
     }
     if (series.symbols.Count() <= 1) {  // one symbol: one series, as without the column
@@ -102,7 +111,24 @@ PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const 
     if (series.prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw DataError(file.Prefix() + "too many rows (at most " + std::to_string(std::numeric_limits<int32_t>::max()) +
                         "); split the file");
-    return series;
+    return std::move(series);
+}
+
+PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const ReportProgress &progress,
+                            unsigned threads) {
+    if (threads > 1) return ReadPriceSeriesInPieces(input, layout, progress, threads);
+    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
+    Record record;
+    RowReader rows(layout, input.name);
+    SeriesBuilder series(layout, input.name);
+    RowCells row;
+    while (reader.Next(record)) {
+        if (!rows.Read(record, row)) continue;
+        if (series.Rows() % PriceSeries::kCheckpointRows == 0)
+            progress(reader.BytesRead() - layout.rows.offset, series.Rows());
+        series.Add(row, {record.offset, record.line});
+    }
+    return series.Finish();
 }
 
 }  // namespace pricefile

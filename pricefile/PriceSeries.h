@@ -30,7 +30,12 @@ struct PriceSeries {
 
 // Throws DataError for a row whose fields do not match the header, a price
 // that is not a finite single, or more rows than an int32_t counts.
-PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const ReportProgress &progress);
+// With more than one thread, the rows are read in pieces on that many, the
+// same series and the same errors.
+PriceSeries ReadPriceSeries(const TextInput &input, const Layout &layout, const ReportProgress &progress,
+                            unsigned threads = 1);
+PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout, const ReportProgress &progress,
+                                    unsigned threads);
 
 }  // namespace pricefile
 

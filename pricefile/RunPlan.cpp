@@ -12,10 +12,11 @@ namespace pricefile {
 RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &note, const ReportProgress &progress,
                 const std::function<void()> &afterFirstPass) {
     RunPlan run;
+    run.threads = options.threads;
     run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
     for (const std::string *text : {&run.layout.headerNote, &run.layout.columnNote, &run.layout.decimalNote})
         if (!text->empty()) note(*text);
-    run.series = ReadPriceSeries(input, run.layout, progress);
+    run.series = ReadPriceSeries(input, run.layout, progress, options.threads);
     if (afterFirstPass) afterFirstPass();
     if (!run.series.symbolIds.empty()) {
         SymbolRun bySymbol =
@@ -38,7 +39,8 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
 }
 
 void WriteRun(const TextInput &input, const RunPlan &run, ByteSink &output, const ReportProgress &progress) {
-    if (WriteCsv(input, run.layout, run.values, output, progress, run.Groups()) != run.values.filter.size())
+    const RowChunks chunks{&run.series.checkpoints, PriceSeries::kCheckpointRows, run.threads};
+    if (WriteCsv(input, run.layout, run.values, output, progress, run.Groups(), chunks) != run.values.filter.size())
         throw DataError(input.name +
                         ": the file changed while it was being read (run again once nothing else writes to it)");
 }

@@ -27,6 +27,7 @@ struct RunOptions {
     ComputeOrder order = ComputeOrder::Time;
     int32_t period = 10, highPassPeriod = 48;
     bool chart = false;  // a chart is asked for: the notes say which symbol it draws
+    unsigned threads = 1;  // for the writing; the bytes are the same with any number
 };
 
 // A line for the user, without the program's name in front.
@@ -38,6 +39,7 @@ struct RunPlan {
     TimeOrderPlan plan;  // for the first symbol when there are several
     Indicators values;
     std::optional<SymbolGroups> groups;
+    unsigned threads = 1;
 
     const SymbolGroups *Groups() const { return groups ? &*groups : nullptr; }
     size_t ChartRowCount() const { return groups ? groups->symbols[0].count : series.prices.size(); }

@@ -4,14 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Quoted.h"
 #include "TavrelFilter.h"
 
 namespace pricefile {
-namespace {
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
-
-}  // namespace
 
 SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrder order, int32_t period,
                           int32_t highPassPeriod) {

@@ -1,27 +1,11 @@
 #include "Symbols.h"
 
+#include "AsciiText.h"
 #include "DataError.h"
 #include "Location.h"
+#include "Quoted.h"
 
 namespace pricefile {
-namespace {
-
-std::string Bare(const std::string &name) {
-    std::string out;
-    for (char c : name)
-        if (c != '<' && c != '>') out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-}
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
-
-std::string Lower(std::string text) {
-    for (char &c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-}  // namespace
 
 bool NamesSymbols(const std::string &name) {
     const std::string bare = Bare(name);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "AsciiText.h"
 #include "CivilTime.h"
 #include "Numbers.h"
 
@@ -10,8 +11,6 @@ namespace pricefile {
 namespace {
 
 constexpr double kNotATime = std::numeric_limits<double>::quiet_NaN();
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a cell from left to right.
 struct Cursor {
@@ -423,24 +422,24 @@ void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, si
     }
 }
 
-bool TimestampColumn::Possible(int reading) const {
-    return consistent_ && count_ > 0 && (reading == 0 ? monthFirstPossible_ : dayFirstPossible_);
+bool TimestampColumn::Possible(DateReading reading) const {
+    return consistent_ && count_ > 0 && (reading == DateReading::MonthFirst ? monthFirstPossible_ : dayFirstPossible_);
 }
 
 // Both ways in order, one of them only with a repeated hour: the other way.
-bool TimestampColumn::Ascending(int reading, size_t series) const {
+bool TimestampColumn::Ascending(DateReading reading, size_t series) const {
     const SeriesOrder &order = series_[series];
-    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    const Reading &read = reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst;
     return read.ascending && !(read.descending && read.repeatRising);
 }
 
-bool TimestampColumn::Descending(int reading, size_t series) const {
+bool TimestampColumn::Descending(DateReading reading, size_t series) const {
     const SeriesOrder &order = series_[series];
-    return (reading == 0 ? order.monthFirst : order.dayFirst).descending;
+    return (reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst).descending;
 }
 
 // Every series in order one way or the other under the reading.
-bool TimestampColumn::Ordered(int reading) const {
+bool TimestampColumn::Ordered(DateReading reading) const {
     for (size_t s = 0; s < series_.size(); ++s)
         if (!Ascending(reading, s) && !Descending(reading, s)) return false;
     return true;
@@ -448,43 +447,48 @@ bool TimestampColumn::Ordered(int reading) const {
 
 // The reading of the column: the only possible one, or for a/b/YYYY where
 // both are possible, the only one that is in order.
-int TimestampColumn::ChosenReading() const {
-    const bool month = Possible(0), day = Possible(1);
+TimestampColumn::DateReading TimestampColumn::ChosenReading() const {
+    const bool month = Possible(DateReading::MonthFirst), day = Possible(DateReading::DayFirst);
     if (month && day) {
-        if (Ordered(0) == Ordered(1)) return -1;  // the column does not say
-        return Ordered(0) ? 0 : 1;
+        // Both in order or neither: the column does not say.
+        if (Ordered(DateReading::MonthFirst) == Ordered(DateReading::DayFirst)) return DateReading::None;
+        return Ordered(DateReading::MonthFirst) ? DateReading::MonthFirst : DateReading::DayFirst;
     }
-    return month ? 0 : day ? 1 : -1;
+    return month ? DateReading::MonthFirst : day ? DateReading::DayFirst : DateReading::None;
 }
 
-bool TimestampColumn::Readable() const { return Possible(0) || Possible(1); }
+bool TimestampColumn::Readable() const { return Possible(DateReading::MonthFirst) || Possible(DateReading::DayFirst); }
 
-bool TimestampColumn::IsTime() const { return ChosenReading() >= 0; }
+bool TimestampColumn::IsTime() const { return ChosenReading() != DateReading::None; }
 
-bool TimestampColumn::DayMonthUndecided() const { return Possible(0) && Possible(1) && ChosenReading() < 0; }
+bool TimestampColumn::DayMonthUndecided() const {
+    return Possible(DateReading::MonthFirst) && Possible(DateReading::DayFirst) && ChosenReading() == DateReading::None;
+}
 
 TimeOrder TimestampColumn::Order(size_t series) const {
     if (series >= series_.size()) return TimeOrder::Neither;
-    auto order = [&](int reading) {
+    auto order = [&](DateReading reading) {
         if (Ascending(reading, series)) return TimeOrder::Ascending;
         return Descending(reading, series) ? TimeOrder::Descending : TimeOrder::Neither;
     };
-    const int reading = ChosenReading();
-    if (reading >= 0) return order(reading);
-    if (DayMonthUndecided() && order(0) == order(1)) return order(0);
+    const DateReading reading = ChosenReading();
+    if (reading != DateReading::None) return order(reading);
+    if (DayMonthUndecided() && order(DateReading::MonthFirst) == order(DateReading::DayFirst))
+        return order(DateReading::MonthFirst);
     return TimeOrder::Neither;
 }
 
 bool TimestampColumn::RepeatsAnHour(size_t series) const {
-    const int reading = ChosenReading();
-    if (reading < 0 || series >= series_.size()) return false;
+    const DateReading reading = ChosenReading();
+    if (reading == DateReading::None || series >= series_.size()) return false;
     const SeriesOrder &order = series_[series];
-    const Reading &read = reading == 0 ? order.monthFirst : order.dayFirst;
+    const Reading &read = reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst;
     return Order(series) == TimeOrder::Ascending ? read.repeatRising : read.repeatFalling;
 }
 
 std::string TimestampColumn::Problem() const {
-    if (consistent_ && count_ > 0 && !Possible(0) && !Possible(1)) return "a date in it is no day of the calendar";
+    if (consistent_ && count_ > 0 && !Possible(DateReading::MonthFirst) && !Possible(DateReading::DayFirst))
+        return "a date in it is no day of the calendar";
     if (DayMonthUndecided())
         return "its dates read with the day first or the month first, and the readings disagree on the order";
     if (badLine_ == 0) return "";
@@ -501,13 +505,14 @@ double TimestampColumn::ClockSeconds(std::string_view cell, std::string_view tim
 }
 
 double TimestampColumn::SecondsOn(std::string_view text, std::string_view timeCell, bool ownClock) const {
-    const int reading = ChosenReading();
-    if (reading < 0) return kNotATime;
+    const DateReading reading = ChosenReading();
+    if (reading == DateReading::None) return kNotATime;
     WrittenTime time;
     if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) || time.shape != shape_ ||
         time.separator != separator_ || time.yearDigits != yearDigits_)
         return kNotATime;
-    return ToSeconds(time, reading == 0 ? MonthFirst(shape_) : false) + (ownClock ? time.zoneOffset : 0);
+    return ToSeconds(time, reading == DateReading::MonthFirst ? MonthFirst(shape_) : false) +
+           (ownClock ? time.zoneOffset : 0);
 }
 
 }  // namespace pricefile

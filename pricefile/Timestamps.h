@@ -98,11 +98,13 @@ private:
     struct SeriesOrder {
         Reading monthFirst, dayFirst;  // dayFirst is used for YearLast only
     };
-    int ChosenReading() const;  // 0 month first, 1 day first, -1 none
-    bool Possible(int reading) const;
-    bool Ordered(int reading) const;
-    bool Ascending(int reading, size_t series) const;
-    bool Descending(int reading, size_t series) const;
+    // For a/b/YYYY either; every other shape is read as MonthFirst.
+    enum class DateReading { MonthFirst, DayFirst, None };
+    DateReading ChosenReading() const;  // None: the column does not say
+    bool Possible(DateReading reading) const;
+    bool Ordered(DateReading reading) const;
+    bool Ascending(DateReading reading, size_t series) const;
+    bool Descending(DateReading reading, size_t series) const;
 
     Options options_;
     DateShape shape_ = DateShape::None;

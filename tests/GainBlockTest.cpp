@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
+#include "Bits.h"
 #include "RunOverMedians.h"
 
 namespace {
 
-uint64_t Bits(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using golden::Bits;
 
 // Only 32-bit x86 uses the paired products, but every x86 build has both, so
 // the 64-bit builds check them against the one-at-a-time products too.

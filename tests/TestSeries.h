@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "golden/Bits.h"
+
 namespace testing_series {
 
-inline uint32_t Bits(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using golden::Bits;
 
 inline float FromBits(uint32_t b) {
     float v;

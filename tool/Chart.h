@@ -28,7 +28,7 @@ public:
     // A chart needs the first written value: with fewer rows, there is nothing
     // to draw (Write then draws a chart that says so).
     static constexpr size_t kFewestRows = TAVREL_FIRST_WRITTEN + 1;
-    static bool HasSomethingToDraw(size_t rowCount) { return rowCount >= kFewestRows; }
+    static bool HasSomethingToDraw(uint64_t rowCount) { return rowCount >= kFewestRows; }
 
     ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, int32_t period, int32_t highPassPeriod);
     void Add(double x, float price, float filter, float oscillator);  // every row, in time order;

@@ -7,3 +7,4 @@ add_library(tavrel_cli STATIC
 target_include_directories(tavrel_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tavrel_cli PUBLIC tavrel_pricefile tavrel_build_options)
 target_compile_definitions(tavrel_cli PRIVATE TAVREL_VERSION="${PROJECT_VERSION}")
+target_compile_options(tavrel_cli PRIVATE ${narrowing_warnings})

@@ -6,17 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <sstream>
 
 #include "Errors.h"
 #include "Numbers.h"
+#include "OrderedWork.h"
+#include "TavrelFilter.h"
 
 namespace tool {
 namespace {
 
-constexpr int32_t kSmallestPeriod = 4;          // below, the smoothing coefficient leaves (0, 1]
-constexpr int32_t kSmallestHighPassPeriod = 3;  // likewise for the high-pass coefficient
+constexpr int32_t kSmallestPeriod = TAVREL_SMALLEST_PERIOD;
+constexpr int32_t kSmallestHighPassPeriod = TAVREL_SMALLEST_HIGH_PASS_PERIOD;
+constexpr int32_t kMostThreads = 1024;
 
 // The options as typed.
 struct Options {
@@ -29,6 +31,7 @@ struct Options {
     bool noHeader = false;
     std::string by;
     long headerLine = 0;
+    std::string threads;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -39,7 +42,7 @@ int32_t PeriodOption(const std::string &name, const std::string &text, int32_t s
                              name + " 10)");
         case pricefile::WholeNumberProblem::TooLarge:
             throw UsageError(name + " " + text + ": too large (at most " +
-                             std::to_string(std::numeric_limits<int32_t>::max()) + ")");
+                             std::to_string(TAVREL_LARGEST_PERIOD) + ")");
         case pricefile::WholeNumberProblem::None: break;
     }
     if (value < smallest)
@@ -62,14 +65,24 @@ std::optional<char> DecimalOption(const std::string &text) {
     throw UsageError("--decimal " + text + ": give . or ,");
 }
 
+unsigned ThreadsOption(const std::string &text) {
+    if (text.empty()) return pricefile::DefaultThreads();
+    int32_t value = 0;
+    if (pricefile::ParseWholeNumber(text, value) != pricefile::WholeNumberProblem::None || value < 1 || value > kMostThreads)
+        throw UsageError("--threads " + text + ": give a whole number from 1 to " + std::to_string(kMostThreads));
+    return static_cast<unsigned>(value);
+}
+
 void Describe(CLI::App &app, Options &options) {
     app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
     app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
     app.add_option("--column", options.column,
                    "price column, by name or number from 1 (default: the column named Close, any case)")
         ->type_name("NAME|N");
-    app.add_option("--period", options.period, "smoothing period in samples, at least 4 (default 10)")->type_name("N");
-    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least 3 (default 48)")
+    app.add_option("--period", options.period, "smoothing period in samples, at least " + std::to_string(kSmallestPeriod) + " (default 10)")
+        ->type_name("N");
+    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least " + std::to_string(kSmallestHighPassPeriod) +
+                       " (default 48)")
         ->type_name("N");
     app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
     app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
@@ -86,6 +99,9 @@ void Describe(CLI::App &app, Options &options) {
                    "or Instrument, else one of names or codes that repeat while the dates repeat across them); "
                    "none: one series")
         ->type_name("NAME|none");
+    app.add_option("--threads", options.threads,
+                   "threads that write the rows, at least 1 (default: one a core); the output is the same with any")
+        ->type_name("N");
     app.add_flag("--no-header", options.noHeader,
                  "the first line is data, not column names (then choose the price column with --column N)");
     app.add_option("--header-line", options.headerLine,
@@ -146,6 +162,7 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.layout.noHeader = options.noHeader;
     settings.layout.by = options.by;
     settings.layout.headerLine = options.headerLine;
+    settings.threads = ThreadsOption(options.threads);
     return settings;
 }
 
@@ -188,7 +205,7 @@ CommandLine ParseCommandLine(int argc, char **argv) {
 
 pricefile::RunOptions RunOptionsOf(const Settings &settings, bool chart) {
     return {settings.delimiter, settings.decimal, settings.column, settings.layout, settings.order,
-            settings.period, settings.highPassPeriod, chart};
+            settings.period, settings.highPassPeriod, chart, settings.threads};
 }
 
 }  // namespace tool

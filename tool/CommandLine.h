@@ -20,6 +20,7 @@ struct Settings {
     std::optional<char> delimiter, decimal;
     pricefile::ComputeOrder order = pricefile::ComputeOrder::Time;
     pricefile::LayoutChoices layout;
+    unsigned threads = 1;
 };
 
 // The settings, or the exit status when the run ends here (--help,

@@ -42,7 +42,7 @@ void DecimatedLine::HalveBuckets() {
 
 void DecimatedLine::Add(const LinePoint &point) {
     while (point.row / rowsPerBucket_ >= buckets_.size()) HalveBuckets();
-    buckets_[point.row / rowsPerBucket_].Add(point);
+    buckets_[static_cast<size_t>(point.row / rowsPerBucket_)].Add(point);  // below size(), so it fits
 }
 
 std::vector<LinePoint> DecimatedLine::Points() const {

@@ -16,7 +16,7 @@ int ReportFailure(const std::string &input) {
         std::fprintf(stderr, "tavrel: %s\n", error.what());
         return 2;
     } catch (const OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        std::fprintf(stderr, "tavrel: %s\n", error.Worded(pricefile::OptionFor).c_str());
         return 2;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr,

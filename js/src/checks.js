@@ -1,8 +1,16 @@
 // The checks every entry of the package makes of its arguments.
-export const kLargestPeriod = 2 ** 31 - 1;
+import { LARGEST_PERIOD, SMALLEST_HP_PERIOD, SMALLEST_PERIOD } from "./contract.js";
+
+export const kLargestPeriod = LARGEST_PERIOD;
 const kSmallest = {
-  period: { value: 4, why: "below 4 the smoothing coefficient leaves (0, 1] and the filter no longer smooths" },
-  hpPeriod: { value: 3, why: "below 3 the high-pass coefficient leaves (0, 1] and the oscillator no longer smooths" },
+  period: {
+    value: SMALLEST_PERIOD,
+    why: `below ${SMALLEST_PERIOD} the smoothing coefficient leaves (0, 1] and the filter no longer smooths`,
+  },
+  hpPeriod: {
+    value: SMALLEST_HP_PERIOD,
+    why: `below ${SMALLEST_HP_PERIOD} the high-pass coefficient leaves (0, 1] and the oscillator no longer smooths`,
+  },
 };
 
 export function describe(value) {

@@ -2,9 +2,10 @@
 // the library accepts. Each call borrows two buffers of the module's heap and
 // gives them back, however it ends. The second malloc may grow the memory,
 // which detaches every view made before it, so views are made only after both.
+import { FIRST_WRITTEN } from "./contract.js";
 import { wasm } from "./instance.js";
 
-export const FIRST_WRITTEN = 4;
+export { FIRST_WRITTEN };
 
 // `inspect`, when given, sees the results while they are still in the
 // module's memory and may throw before anything is copied out.

@@ -25,6 +25,12 @@ export interface OptionsInto<Out extends Float32Array> extends Options {
 
 /** The first index of the series that a result is written at: 4 (entries 0 to 3 are NaN). */
 export const FIRST_WRITTEN: 4;
+/** The least period that filter, oscillator and settlingSpan take: 4. */
+export const SMALLEST_PERIOD: 4;
+/** The least hpPeriod that oscillator and settlingSpan take: 3. */
+export const SMALLEST_HP_PERIOD: 3;
+/** The most either period may be: 2147483647, the most a 32-bit int holds. */
+export const LARGEST_PERIOD: 2147483647;
 
 /**
  * Resolves when the WebAssembly module is compiled. Only needed where the platform does not

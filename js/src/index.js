@@ -6,6 +6,7 @@ import { ready } from "./instance.js";
 import { checkPeriod, describe, kLargestPeriod } from "./checks.js";
 
 export { FIRST_WRITTEN, ready };
+export { LARGEST_PERIOD, SMALLEST_HP_PERIOD, SMALLEST_PERIOD } from "./contract.js";
 export { Stream, StreamPanel } from "./stream.js";
 
 const kNanPolicies = ["trim", "propagate"];

@@ -5,8 +5,9 @@ in one run.
 
 The floor is the library called straight from C once per series (floor.c,
 compiled here with cc). Against it: one tavrel call over the whole panel in
-each layout, a Python loop of one call per series, and the panel split over
-8 threads against one thread.
+each layout (its series in vector lanes), a Python loop of one call per
+series, and the panel split over 8 threads against one thread. The cost per
+sample compares with the lanes' own in the C benchmarks (the *Panel ones).
 """
 import ctypes
 import subprocess
@@ -56,7 +57,9 @@ def in_threads(count, call, pieces):
 
 
 def report(label, seconds, reference):
-    print(f"  {label:58s} {seconds * 1e3:9.1f} ms   {seconds / reference:6.2f}x")
+    per_sample = seconds / (COUNT * LENGTH) * 1e9
+    print(f"  {label:58s} {seconds * 1e3:9.1f} ms {per_sample:6.3f} ns/sample "
+          f"{seconds / reference:6.2f}x")
 
 
 def main():

@@ -4,10 +4,22 @@
 // before anything is written, unless NaNs are to be carried on as the library
 // does. With fill, every entry the library does not write is set to NaN, and
 // so are the first maskRows of each span.
+//
+// Without the library's functions (both NULL) the package's own copy of the
+// routines runs, many series per vector (Lanes.h): the same bits as one
+// series after another.
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
+#include "BatchApi.h"
+#include "Lanes.h"
+#include "OwnFloatingPointModes.h"
 #include "TavrelFilter.h"
 
 namespace {
@@ -63,13 +75,39 @@ void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
     }
 }
 
-}  // namespace
+// Every span of the batch through the lanes, for the routines asked for.
+void runInLanes(int32_t period, int32_t highPassPeriod, const float *input,
+                const int64_t *offsets, const int64_t *lengths, int64_t count,
+                float *filterResult, float *oscillatorResult) {
+    std::vector<tavrel::LaneSeries> smoothed, swings;
+    smoothed.reserve(filterResult == nullptr ? 0 : static_cast<size_t>(count));
+    swings.reserve(oscillatorResult == nullptr ? 0 : static_cast<size_t>(count));
+    for (int64_t series = 0; series < count; ++series) {
+        const float *samples = input + offsets[series];
+        Span span = spanOf(samples, lengths[series]);
+        int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
+        int64_t first = offsets[series] + span.start;
+        if (filterResult != nullptr) {
+            smoothed.push_back({input + first, filterResult + first, spanLength, period, 0});
+        }
+        if (oscillatorResult != nullptr) {
+            swings.push_back({input + first, oscillatorResult + first, spanLength, period,
+                              highPassPeriod});
+        }
+    }
+    const tavrel::OwnFloatingPointModes modes;
+    constexpr size_t most = 1 << 30;
+    for (size_t first = 0; first < smoothed.size(); first += most) {
+        size_t part = smoothed.size() - first < most ? smoothed.size() - first : most;
+        tavrel::SmoothedMedianFilterLanes(smoothed.data() + first, static_cast<int32_t>(part));
+    }
+    for (size_t first = 0; first < swings.size(); first += most) {
+        size_t part = swings.size() - first < most ? swings.size() - first : most;
+        tavrel::MedianHighPassOscillatorLanes(swings.data() + first, static_cast<int32_t>(part));
+    }
+}
 
-#if defined(_WIN32)
-#  define TAVREL_BATCH_API __declspec(dllexport)
-#else
-#  define TAVREL_BATCH_API __attribute__((visibility("default")))
-#endif
+}  // namespace
 
 extern "C" {
 
@@ -99,6 +137,11 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
             }
         }
     }
+    bool inLanes = filter == nullptr && oscillator == nullptr;
+    if (inLanes) {
+        runInLanes(period, highPassPeriod, input, offsets, lengths, count, filterResult,
+                   oscillatorResult);
+    }
     for (int64_t series = 0; series < count; ++series) {
         const float *samples = input + offsets[series];
         int64_t length = lengths[series];
@@ -106,10 +149,10 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
         int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
         float *smoothed = filterResult == nullptr ? nullptr : filterResult + offsets[series];
         float *swings = oscillatorResult == nullptr ? nullptr : oscillatorResult + offsets[series];
-        if (smoothed != nullptr) {
+        if (smoothed != nullptr && !inLanes) {
             filter(samples + span.start, period, spanLength, smoothed + span.start);
         }
-        if (swings != nullptr) {
+        if (swings != nullptr && !inLanes) {
             oscillator(samples + span.start, period, highPassPeriod, spanLength,
                        swings + span.start);
         }
@@ -149,18 +192,109 @@ TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
     return nanPosition;
 }
 
+}  // extern "C"
+
+namespace {
+
+constexpr int64_t kColumnBlock = 64;  // COLUMN_BLOCK in _batch.py
+constexpr int64_t kTileRows = 16;     // a cache line of each series at a time
+
+// Between a block of columns (rows stride singles apart) and series one
+// after another (rows singles each), a tile of rows at a time: each tile's
+// lines of the matrix and of the series stay in the cache while they are
+// read across. Copies only, so vectors of four change no bits.
+void copyTile(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows,
+              int64_t width) {
+    int64_t row = 0;
+#if defined(__SSE2__)
+    for (; row + 4 <= rows; row += 4) {
+        int64_t column = 0;
+        for (; column + 4 <= width; column += 4) {
+            const float *in = from + row * fromStep + column;
+            __m128 a = _mm_loadu_ps(in), b = _mm_loadu_ps(in + fromStep);
+            __m128 c = _mm_loadu_ps(in + 2 * fromStep), d = _mm_loadu_ps(in + 3 * fromStep);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            float *out = to + column * toStep + row;
+            _mm_storeu_ps(out, a);
+            _mm_storeu_ps(out + toStep, b);
+            _mm_storeu_ps(out + 2 * toStep, c);
+            _mm_storeu_ps(out + 3 * toStep, d);
+        }
+        for (; column < width; ++column) {
+            for (int64_t k = row; k < row + 4; ++k) {
+                to[column * toStep + k] = from[k * fromStep + column];
+            }
+        }
+    }
+#endif
+    for (; row < rows; ++row) {
+        for (int64_t column = 0; column < width; ++column) {
+            to[column * toStep + row] = from[row * fromStep + column];
+        }
+    }
+}
+
+// from: rows x width with fromStep between rows; to: its transpose, toStep
+// between its rows, in tiles of kTileRows rows of from.
+void transpose(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows,
+               int64_t width) {
+    for (int64_t top = 0; top < rows; top += kTileRows) {
+        int64_t height = rows - top < kTileRows ? rows - top : kTileRows;
+#if defined(__SSE2__)
+        // Rows far apart defeat the hardware's prefetch: the lines of the
+        // tile after the next are asked for now.
+        int64_t ahead = top + 2 * kTileRows;
+        for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
+            for (int64_t column = 0; column < width; column += 16) {
+                _mm_prefetch(reinterpret_cast<const char *>(from + row * fromStep + column),
+                             _MM_HINT_T0);
+            }
+        }
+#endif
+        copyTile(from + top * fromStep, fromStep, to + top, toStep, height, width);
+    }
+}
+
+void gather(const float *matrix, int64_t rows, int64_t stride, int64_t width, float *series) {
+    transpose(matrix, stride, series, rows, rows, width);
+}
+
+void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, float *matrix) {
+    // The series as a width x rows matrix, its columns the matrix's rows.
+    for (int64_t left = 0; left < rows; left += kTileRows) {
+        int64_t part = rows - left < kTileRows ? rows - left : kTileRows;
+#if defined(__SSE2__)
+        // The lines a tile writes are read first: those of the tile after
+        // the next are asked for now.
+        int64_t ahead = left + 2 * kTileRows;
+        for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
+            for (int64_t column = 0; column < width; column += 16) {
+                _mm_prefetch(reinterpret_cast<const char *>(matrix + row * stride + column),
+                             _MM_HINT_T0);
+            }
+        }
+#endif
+        copyTile(series + left, rows, matrix + left * stride, stride, width, part);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
 // The columns of a rows x columns matrix as the series (each sample a row, as
-// a table of dates by symbols lies in memory): blocks of 16 columns, one
-// cache line a row, are gathered into scratch, computed as TavrelBatchSeries
-// computes them, with fill, and scattered into results of the same layout.
-// scratch holds 3 * 16 * rows singles. Returns -1, or the first column with
-// a NaN inside its span (its row in *nanPosition).
+// a table of dates by symbols lies in memory; rows stride singles apart, so
+// that a part of the columns can be given): blocks of 64 columns are
+// gathered into scratch, computed as TavrelBatchSeries computes them, with
+// fill, and scattered into results of the same layout. scratch holds
+// 3 * 64 * rows singles. Returns -1, or the first column with a NaN inside
+// its span (its row in *nanPosition).
 TAVREL_BATCH_API int64_t TavrelBatchColumns(
     TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
-    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int32_t carryNan,
-    int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
+    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int64_t stride,
+    int32_t carryNan, int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
     int64_t *nanPosition) {
-    constexpr int64_t block = 16;  // COLUMN_BLOCK in _batch.py
+    constexpr int64_t block = kColumnBlock;
     int64_t offsets[block];
     int64_t lengths[block];
     for (int64_t series = 0; series < block; ++series) {
@@ -172,30 +306,18 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(
     float *swings = oscillatorResult == nullptr ? nullptr : scratch + 2 * block * rows;
     for (int64_t first = 0; first < columns; first += block) {
         int64_t width = columns - first < block ? columns - first : block;
-        for (int64_t row = 0; row < rows; ++row) {
-            const float *line = input + row * columns + first;
-            for (int64_t series = 0; series < width; ++series) {
-                samples[series * rows + row] = line[series];
-            }
-        }
+        gather(input + first, rows, stride, width, samples);
         int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples,
                                         offsets, lengths, width, carryNan, 1, maskRows, smoothed,
                                         swings, nanPosition);
         if (bad >= 0) {
             return first + bad;
         }
-        float *results[2] = {filterResult, oscillatorResult};
-        const float *computed[2] = {smoothed, swings};
-        for (int routine = 0; routine < 2; ++routine) {
-            if (results[routine] == nullptr) {
-                continue;
-            }
-            for (int64_t row = 0; row < rows; ++row) {
-                float *line = results[routine] + row * columns + first;
-                for (int64_t series = 0; series < width; ++series) {
-                    line[series] = computed[routine][series * rows + row];
-                }
-            }
+        if (filterResult != nullptr) {
+            scatter(smoothed, rows, stride, width, filterResult + first);
+        }
+        if (oscillatorResult != nullptr) {
+            scatter(swings, rows, stride, width, oscillatorResult + first);
         }
     }
     return -1;

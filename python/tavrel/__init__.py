@@ -14,6 +14,7 @@ from ._routines import filter, oscillator
 from ._series import FIRST_WRITTEN
 from ._settling import settling_span
 from ._stream import Stream, StreamPanel
+from ._warning import TavrelWarning
 
 try:
     from ._version import __version__
@@ -23,4 +24,4 @@ except ImportError:  # an editable install: setup.py writes _version.py only int
     __version__ = _installed_version("tavrel")
 
 __all__ = ["filter", "oscillator", "indicators", "settling_span", "FIRST_WRITTEN",
-           "library_path", "Stream", "StreamPanel", "__version__"]
+           "TavrelWarning", "library_path", "Stream", "StreamPanel", "__version__"]

@@ -7,7 +7,8 @@ last number; with fill, the entries the library does not write are NaN.
 """
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Callable, Optional, Tuple
+from concurrent.futures import ThreadPoolExecutor
+from typing import TYPE_CHECKING, Any, Callable, List, Optional, Sequence, Tuple
 
 import numpy as np
 
@@ -25,22 +26,77 @@ def _address(array: Optional[NDArray[Any]]) -> Optional[int]:
     return None if array is None else int(array.ctypes.data)
 
 
+def checked_threads(threads: Any) -> int:
+    if isinstance(threads, (bool, np.bool_)) or not isinstance(threads, (int, np.integer)) \
+            or threads < 1:
+        raise ValueError(f"tavrel: threads must be a whole number of at least 1, not {threads!r}")
+    return int(threads)
+
+
+LANE_GROUP = 8  # the series one vector of the batch entry carries at most
+
+
+def series_parts(lengths: NDArray[Any], threads: int) -> List[Tuple[int, int]]:
+    """Ranges of whole series, one per thread, of about as many samples each.
+    A series is never split (its recursion runs from its first sample), and
+    a part holds whole groups of LANE_GROUP series, which share vectors."""
+    count = int(lengths.shape[0])
+    if threads <= 1 or count <= LANE_GROUP:
+        return [(0, count)]
+    group_ends = np.cumsum(lengths)[LANE_GROUP - 1::LANE_GROUP]
+    if count % LANE_GROUP:
+        group_ends = np.append(group_ends, int(np.sum(lengths)))
+    total = group_ends[-1]
+    marks = np.searchsorted(group_ends, total * np.arange(1, threads) / threads, side="left") + 1
+    bounds = [0] + sorted({min(int(mark) * LANE_GROUP, count) for mark in marks}) + [count]
+    return [(first, stop) for first, stop in zip(bounds, bounds[1:]) if stop > first]
+
+
+def in_parallel(calls: Sequence[Callable[[], int]]) -> List[int]:
+    """Each call's result; ctypes releases the GIL for the batch entry's calls."""
+    if len(calls) == 1:
+        return [calls[0]()]
+    with ThreadPoolExecutor(max_workers=len(calls)) as pool:
+        futures = [pool.submit(call) for call in calls]
+        return [future.result() for future in futures]
+
+
+def first_bad(results: Sequence[int], positions: Sequence[NDArray[Any]],
+              firsts: Sequence[int]) -> Tuple[int, int]:
+    """The first series (of all parts) with a NaN inside its span, and its position; else -1."""
+    for bad, position, first in zip(results, positions, firsts):
+        if bad >= 0:
+            return first + bad, int(position[0])
+    return -1, -1
+
+
 def run_series(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any], period: int,
                hp_period: int, smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]],
                *, carry_nan: bool, nan_error: NanError, fill: bool = True,
-               mask_rows: int = FIRST_WRITTEN) -> None:
+               mask_rows: int = FIRST_WRITTEN, threads: int = 1) -> None:
     """Writes smoothed and swings (either may be None: not computed), of
     singles' layout. A NaN inside a span is a ValueError worded by
-    nan_error(series, position); without fill, nothing has been written then."""
+    nan_error(series, position); without fill, nothing has been written then
+    (fill is always on with more than one thread)."""
     assert offsets.shape == lengths.shape
-    position = np.zeros(1, dtype=np.int64)
-    bad = batch_series(filter_address, oscillator_address, period, hp_period,
-                       int(singles.ctypes.data), int(offsets.ctypes.data),
-                       int(lengths.ctypes.data), int(offsets.shape[0]),
-                       int(carry_nan), int(fill), mask_rows,
-                       _address(smoothed), _address(swings), int(position.ctypes.data))
+    assert fill or threads == 1
+    offsets = np.ascontiguousarray(offsets, dtype=np.int64)
+    lengths = np.ascontiguousarray(lengths, dtype=np.int64)
+    parts = series_parts(lengths, threads)
+    positions = [np.zeros(1, dtype=np.int64) for _ in parts]
+
+    def part(first: int, stop: int, position: NDArray[Any]) -> Callable[[], int]:
+        return lambda: int(batch_series(
+            filter_address, oscillator_address, period, hp_period, int(singles.ctypes.data),
+            int(offsets.ctypes.data) + 8 * first, int(lengths.ctypes.data) + 8 * first,
+            stop - first, int(carry_nan), int(fill), mask_rows, _address(smoothed),
+            _address(swings), int(position.ctypes.data)))
+
+    results = in_parallel([part(first, stop, position)
+                           for (first, stop), position in zip(parts, positions)])
+    bad, position = first_bad(results, positions, [first for first, _ in parts])
     if bad >= 0:
-        raise _nan_inside(nan_error(int(bad), int(position[0])))
+        raise _nan_inside(nan_error(bad, position))
 
 
 def run_one(singles: NDArray[Any], period: int, hp_period: int,
@@ -55,23 +111,35 @@ def run_one(singles: NDArray[Any], period: int, hp_period: int,
         raise _nan_inside(nan_error(int(position)))
 
 
-COLUMN_BLOCK = 16  # the columns TavrelBatchColumns gathers at once
+COLUMN_BLOCK = 64  # the columns TavrelBatchColumns gathers at once
 
 
 def run_columns(singles: NDArray[Any], period: int, hp_period: int,
                 smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]], *,
-                carry_nan: bool, nan_error: NanError) -> None:
+                carry_nan: bool, nan_error: NanError, threads: int = 1) -> None:
     """run_series for a C-contiguous (samples, series) panel: each column a
-    series, results in the same layout."""
+    series, results in the same layout; threads take whole blocks of columns."""
     length, count = singles.shape
-    scratch = np.empty(3 * COLUMN_BLOCK * length, dtype=np.float32)
-    position = np.zeros(1, dtype=np.int64)
-    bad = batch_columns(filter_address, oscillator_address, period, hp_period,
-                        singles.ctypes.data, length, count, carry_nan, FIRST_WRITTEN,
-                        _address(smoothed), _address(swings), scratch.ctypes.data,
-                        position.ctypes.data)
+    parts = series_parts(np.full(count, length, dtype=np.int64), threads)
+    positions = [np.zeros(1, dtype=np.int64) for _ in parts]
+
+    def part(first: int, stop: int, position: NDArray[Any]) -> Callable[[], int]:
+        def shifted(array: Optional[NDArray[Any]]) -> Optional[int]:
+            return None if array is None else int(array.ctypes.data) + 4 * first
+
+        def call() -> int:
+            scratch = np.empty(3 * COLUMN_BLOCK * length, dtype=np.float32)
+            return int(batch_columns(filter_address, oscillator_address, period, hp_period,
+                                     shifted(singles), length, stop - first, count, carry_nan,
+                                     FIRST_WRITTEN, shifted(smoothed), shifted(swings),
+                                     scratch.ctypes.data, position.ctypes.data))
+        return call
+
+    results = in_parallel([part(first, stop, position)
+                           for (first, stop), position in zip(parts, positions)])
+    bad, position = first_bad(results, positions, [first for first, _ in parts])
     if bad >= 0:
-        raise _nan_inside(nan_error(int(bad), int(position[0])))
+        raise _nan_inside(nan_error(bad, position))
 
 
 def _nan_inside(where: str) -> ValueError:
@@ -84,7 +152,7 @@ def _nan_inside(where: str) -> ValueError:
 def run_omitting(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any],
                  period: int, hp_period: int, smoothed: Optional[NDArray[Any]],
                  swings: Optional[NDArray[Any]], *, fill: bool = True,
-                 mask_rows: int = FIRST_WRITTEN) -> None:
+                 mask_rows: int = FIRST_WRITTEN, threads: int = 1) -> None:
     """run_series with each series' NaN rows left out: the others are
     computed as one series, the NaN rows stay NaN (with fill; else they are
     not written). singles and the results are C-contiguous, of any shape."""
@@ -99,7 +167,7 @@ def run_omitting(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[
     targets = [None if target is None else np.ascontiguousarray(target[keep])
                for target in (smoothed, swings)]
     run_series(kept, kept_offsets, kept_lengths, period, hp_period, targets[0], targets[1],
-               carry_nan=False, fill=fill, mask_rows=mask_rows,
+               carry_nan=False, fill=fill, mask_rows=mask_rows, threads=threads,
                nan_error=lambda series, position: "")  # no NaN is left
     for target, values in zip((smoothed, swings), targets):
         if target is not None:
@@ -111,15 +179,15 @@ def run_omitting(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[
 def run_policy(singles: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[Any], period: int,
                hp_period: int, smoothed: Optional[NDArray[Any]], swings: Optional[NDArray[Any]],
                *, nan_policy: str, nan_error: NanError, fill: bool = True,
-               mask_rows: int = FIRST_WRITTEN) -> None:
+               mask_rows: int = FIRST_WRITTEN, threads: int = 1) -> None:
     """run_series under a nan_policy ('raise', 'propagate' or 'omit')."""
     if nan_policy == "omit":
         run_omitting(singles, offsets, lengths, period, hp_period, smoothed, swings, fill=fill,
-                     mask_rows=mask_rows)
+                     mask_rows=mask_rows, threads=threads)
     else:
         run_series(singles, offsets, lengths, period, hp_period, smoothed, swings,
                    carry_nan=nan_policy == "propagate", nan_error=nan_error, fill=fill,
-                   mask_rows=mask_rows)
+                   mask_rows=mask_rows, threads=threads)
 
 
 def panel_layout(count: int, length: int) -> Tuple[NDArray[Any], NDArray[Any]]:

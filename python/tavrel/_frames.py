@@ -9,7 +9,7 @@ import numpy as np
 if TYPE_CHECKING:
     from numpy.typing import NDArray
 
-from ._batch import run_policy
+from ._batch import checked_threads, run_policy
 from ._columns import price_column
 from ._library import batch_group_order
 from ._order import (checked_order, dates_of, found_dates, instants, newest_first,
@@ -127,8 +127,8 @@ def _group_name(keys: List[Any], row: int) -> str:
 
 def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: int,
                      hp_period: int, nan_policy: str = "raise", mask_rows: int = FIRST_WRITTEN,
-                     column: Any = "prices", dates: Any = None, dropna: bool = True
-                     ) -> Tuple[NDArray[Any], NDArray[Any]]:
+                     column: Any = "prices", dates: Any = None, dropna: bool = True,
+                     threads: int = 1) -> Tuple[NDArray[Any], NDArray[Any]]:
     """filter and oscillator of every group of frame, in the frame's rows;
     with dates (found_dates' source), each group oldest first."""
     rows, lengths, keys = group_layout(frame, by, dropna)
@@ -150,7 +150,8 @@ def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: i
         return f"{where}, row {position} of group {_group_name(keys, row)},"
 
     run_policy(np.ascontiguousarray(grouped), offsets, lengths, period, hp_period, smoothed,
-               swings, nan_policy=nan_policy, mask_rows=mask_rows, nan_error=nan_error)
+               swings, nan_policy=nan_policy, mask_rows=mask_rows, nan_error=nan_error,
+               threads=threads)
     if not by and dates is None:
         return smoothed, swings
     in_rows = (np.full(singles.shape[0], np.nan, dtype=np.float32),
@@ -197,7 +198,8 @@ def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
 def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period: int = 48,
                by: Columns = None, nan_policy: NanPolicy = "raise", warmup: Warmup = "keep",
                dates: Any = None, order: Order = "time", dropna: bool = True, copy: bool = True,
-               partitioned: bool = False, keep_partitions: bool = False) -> Frame:
+               partitioned: bool = False, keep_partitions: bool = False,
+               threads: int = 1) -> Frame:
     """``frame`` with the columns ``filter`` and ``oscillator`` added.
 
     Both are computed over ``frame[column]``: without ``column``, the
@@ -224,6 +226,10 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     repeated date, a missing one) is a ``ValueError`` naming the group and
     the row. ``order="file"`` takes the rows as they stand, unchecked.
     Without dates the rows are taken in the frame's order.
+
+    ``threads`` shares the groups among that many threads (each group
+    whole in one of them), with the same bits at every count; a Dask
+    frame's partitions are already computed in parallel, so it takes 1.
 
     ``warmup="nan"`` masks the first :func:`tavrel.settling_span` rows of
     each series (each group's span) as NaN, where the start-up swing from
@@ -258,10 +264,14 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     policy = checked_nan_policy(nan_policy)
     mask_rows = checked_warmup(warmup, period, hp_period)
     rows_order = checked_order(order)
+    threads = checked_threads(threads)
     by_list = by_names(by)
     if column is None and (is_dask_frame(data) or is_pandas_frame(data)):
         column = price_column(list(data.columns))
     if is_dask_frame(data):
+        if threads != 1:
+            raise ValueError("tavrel: threads is for a pandas frame; Dask runs the partitions "
+                             "in parallel itself (leave threads at 1)")
         from ._dask import dask_indicators
 
         result: Frame = dask_indicators(data, column, period, hp_period, by_list, policy,
@@ -275,7 +285,7 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     check_columns(data.columns, index_names(data.index), column, by_list)
     source = frame_dates(data, dates, rows_order)
     result = frame_indicators(data, column, period, hp_period, by_list, policy, mask_rows,
-                              source, dropna, copy)
+                              source, dropna, copy, threads=threads)
     return result
 
 
@@ -288,9 +298,9 @@ def frame_dates(frame: Any, dates: Any, order: str) -> Any:
 
 def frame_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
                      nan_policy: str, mask_rows: int, dates: Any = None, dropna: bool = True,
-                     copy: bool = True, warn: bool = True) -> Any:
+                     copy: bool = True, warn: bool = True, threads: int = 1) -> Any:
     """indicators on a pandas frame, arguments already checked (for Dask's tasks)."""
-    singles, _ = as_singles(frame[column])
+    singles, _ = as_singles(frame[column], threads)
     smoothed, swings = grouped_routines(frame, singles, by, period, hp_period, nan_policy,
-                                        mask_rows, column, dates, dropna)
+                                        mask_rows, column, dates, dropna, threads)
     return with_results(frame, smoothed, swings, warn, copy)

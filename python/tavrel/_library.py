@@ -9,6 +9,9 @@ from typing import List
 _LIBRARY_NAMES = {"win32": "TavrelFilter.dll", "darwin": "libTavrelFilter.1.dylib"}
 _BATCH_NAMES = {"win32": "TavrelBatch.dll", "darwin": "libTavrelBatch.dylib"}
 _PACKAGE_DIR = Path(__file__).resolve().parent
+# The batch entry in a folder without __init__.py: beside the modules, a
+# libTavrelBatch.so would be listed as one (help(tavrel)) and fail to import.
+BATCH_FOLDER = "native"
 # An editable install runs from the source tree, where setup.py left its build.
 _SOURCE_BUILD_DIR = _PACKAGE_DIR.parents[1] / "build" / "python" / "lib"
 
@@ -17,11 +20,11 @@ def _file_name(names: "dict[str, str]", default: str) -> str:
     return names.get(sys.platform, default)
 
 
-def _bundled(name: str) -> Path:
-    for directory in (_PACKAGE_DIR, _SOURCE_BUILD_DIR):
+def _bundled(name: str, folder: str = ".") -> Path:
+    for directory in (_PACKAGE_DIR / folder, _SOURCE_BUILD_DIR):
         if (directory / name).is_file():
             return directory / name
-    return _PACKAGE_DIR / name
+    return _PACKAGE_DIR / folder / name
 
 
 def _chosen_path() -> Path:
@@ -52,7 +55,7 @@ def _load_library(path: Path) -> ctypes.CDLL:
 
 
 def _load_batch() -> ctypes.CDLL:
-    batch = _loaded(_bundled(_file_name(_BATCH_NAMES, "libTavrelBatch.so")), "the package")
+    batch = _loaded(_bundled(_file_name(_BATCH_NAMES, "libTavrelBatch.so"), BATCH_FOLDER), "the package")
     pointer, count = ctypes.c_void_p, ctypes.c_int64
     arguments: List[type] = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
                              pointer, pointer, pointer, count,
@@ -64,11 +67,13 @@ def _load_batch() -> ctypes.CDLL:
                                      count, ctypes.c_int32, ctypes.c_int32, pointer, pointer]
     batch.TavrelBatchOne.restype = ctypes.c_int64
     batch.TavrelBatchColumns.argtypes = [pointer, pointer, ctypes.c_int32, ctypes.c_int32,
-                                         pointer, count, count, ctypes.c_int32, count,
+                                         pointer, count, count, count, ctypes.c_int32, count,
                                          pointer, pointer, pointer, pointer]
     batch.TavrelBatchColumns.restype = ctypes.c_int64
     batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchGroupOrder.restype = None
+    batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
+    batch.TavrelBatchDoublesToSingles.restype = ctypes.c_int64
     return batch
 
 
@@ -76,10 +81,15 @@ library_path: str = str(_chosen_path())
 _library = _load_library(Path(library_path))
 tavrel_filter = _library.TavrelFilter
 tavrel_oscillator = _library.TavrelOscillator
-filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value
-oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value
+# The batch entry's own copy of the routines (many series per vector, the
+# same bits) unless another library was named: then its two functions.
+filter_address = ctypes.cast(tavrel_filter, ctypes.c_void_p).value \
+    if os.environ.get("TAVREL_LIBRARY") else None
+oscillator_address = ctypes.cast(tavrel_oscillator, ctypes.c_void_p).value \
+    if os.environ.get("TAVREL_LIBRARY") else None
 _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
 batch_one = _batch.TavrelBatchOne
 batch_columns = _batch.TavrelBatchColumns
 batch_group_order = _batch.TavrelBatchGroupOrder
+batch_doubles_to_singles = _batch.TavrelBatchDoublesToSingles

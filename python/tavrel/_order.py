@@ -5,7 +5,7 @@ place, and anything else (a repeated date, rows out of order, a missing
 date) is an error unless the rows are to be taken as they stand."""
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Callable, List, Optional
+from typing import TYPE_CHECKING, Any, Callable, List
 
 import numpy as np
 

@@ -12,7 +12,7 @@ if TYPE_CHECKING:
 
 from ._types import NanPolicy, Order
 
-from ._batch import panel_layout, run_columns, run_one, run_policy, run_series
+from ._batch import checked_threads, panel_layout, run_columns, run_one, run_policy, run_series
 from ._library import tavrel_filter, tavrel_oscillator
 from ._order import checked_order, instants, is_dates, newest_first, unordered_message
 from ._series import (FIRST_WRITTEN, _is_instance_of, as_panel, as_singles,
@@ -60,7 +60,8 @@ def _newest_first(index: Any, order: str, what: str) -> bool:
 
 
 def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan_policy: str,
-             out: Optional[NDArray[Any]], order: str = "time") -> Any:
+             out: Optional[NDArray[Any]], order: str = "time", threads: int = 1) -> Any:
+    threads = checked_threads(threads)
     period = checked_period(period, "period")
     hp_period = checked_period(hp_period, "hp_period")
     nan_policy = checked_nan_policy(nan_policy)
@@ -68,18 +69,18 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
     if _is_panel(prices):
         if out is not None:
             raise ValueError("tavrel: out takes one series; a panel's results come back new")
-        return _panel_routine(name, prices, period, hp_period, axis, nan_policy, order)
+        return _panel_routine(name, prices, period, hp_period, axis, nan_policy, order, threads)
     if _is_instance_of(prices, "pandas", "Series") and \
             _newest_first(prices.index, order, "the series' index"):
         # Oldest first, every row in its place: the reversed series' results, reversed.
         backwards = None if out is None else out[::-1].copy()
         result = _routine(name, prices.iloc[::-1], period, hp_period, axis, nan_policy,
-                          backwards, "file")
+                          backwards, "file", threads)
         if out is None:
             return result.iloc[::-1]
         out[:] = backwards[::-1]  # type: ignore[index]
         return out
-    singles, index = as_singles(prices)
+    singles, index = as_singles(prices, threads)
     length = singles.shape[0]
     result = result_series(out, length)
     if out is not None and np.may_share_memory(out, singles):
@@ -100,16 +101,16 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
 
 
 def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: int,
-                   nan_policy: str, order: str) -> Any:
+                   nan_policy: str, order: str, threads: int) -> Any:
     if is_pandas_frame(prices):
         dates = prices.index if axis % 2 == 0 else prices.columns
         if _newest_first(dates, order, "the frame's " + ("index" if axis % 2 == 0
                                                          else "columns")):
             backwards = prices.iloc[::-1] if axis % 2 == 0 else prices.iloc[:, ::-1]
             result = _panel_routine(name, backwards, period, hp_period, axis, nan_policy,
-                                    "file")
+                                    "file", threads)
             return result.iloc[::-1] if axis % 2 == 0 else result.iloc[:, ::-1]
-    singles, frame, in_columns = as_panel(prices, axis)
+    singles, frame, in_columns = as_panel(prices, axis, threads)
     axis %= 2
     result = np.empty(singles.shape, dtype=np.float32)  # a plain array, even from a memmap
     targets = (result, None) if name == "filter" else (None, result)
@@ -123,15 +124,15 @@ def _panel_routine(name: str, prices: Any, period: int, hp_period: int, axis: in
         computed = np.empty(series_major.shape, dtype=np.float32)
         run_policy(series_major, *panel_layout(*series_major.shape), period, hp_period,
                    *((computed, None) if name == "filter" else (None, computed)),
-                   nan_policy=nan_policy, nan_error=nan_error)
+                   nan_policy=nan_policy, nan_error=nan_error, threads=threads)
         values = computed.T if axis == 0 else computed
     elif in_columns:
         run_columns(singles, period, hp_period, *targets, carry_nan=nan_policy == "propagate",
-                    nan_error=nan_error)
+                    nan_error=nan_error, threads=threads)
         values = result if axis == 0 else result.T
     else:
         run_series(singles, *panel_layout(*singles.shape), period, hp_period, *targets,
-                   carry_nan=nan_policy == "propagate", nan_error=nan_error)
+                   carry_nan=nan_policy == "propagate", nan_error=nan_error, threads=threads)
         values = result.T if axis == 0 else result
     if frame is None:
         return values
@@ -156,11 +157,12 @@ def filter(prices: Union[NDArray[Any], Numbers],  # type: ignore[misc]
 
 @overload
 def filter(prices: Pandas, period: int = ..., *, axis: int = ..., nan_policy: NanPolicy = ...,
-           out: None = ..., order: Order = ...) -> Pandas: ...
+           out: None = ..., order: Order = ..., threads: int = ...) -> Pandas: ...
 
 
 def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: NanPolicy = "raise",
-           out: Optional[NDArray[np.float32]] = None, order: Order = "time") -> Any:
+           out: Optional[NDArray[np.float32]] = None, order: Order = "time",
+           threads: int = 1) -> Any:
     """The median of the last five prices, exponentially smoothed.
 
     ``prices`` is one series of real numbers (a numpy array, a list, a
@@ -190,6 +192,10 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: NanPolic
     oldest row, every value in its own row; dates out of order or repeated
     are a ValueError. ``order="file"`` takes the rows as they stand.
 
+    ``threads`` shares a panel's series among that many threads (each
+    series whole in one of them); one series uses them only to round
+    float64 to float32. The values are the same bits at every count.
+
     Returns float32 of the input's shape: a Series with the same index named
     ``filter`` for a Series, a DataFrame with the same index and columns for
     a DataFrame. With ``out`` (one series only: a writable C-contiguous
@@ -204,30 +210,30 @@ def filter(prices: Any, period: int = 10, *, axis: int = 0, nan_policy: NanPolic
     array([      nan,       nan,       nan,       nan,       nan,       nan,
            49.047455, 74.03838 ], dtype=float32)
     """
-    return _routine("filter", prices, period, 48, axis, nan_policy, out, order)
-
-
+    return _routine("filter", prices, period, 48, axis, nan_policy, out, order, threads)
 
 
 @overload
 def oscillator(prices: Union[NDArray[Any], Numbers],  # type: ignore[misc]
                period: int = ..., hp_period: int = ..., *,
                axis: int = ..., nan_policy: NanPolicy = ...,
-               out: Optional[NDArray[np.float32]] = ..., order: Order = ...
-               ) -> NDArray[np.float32]: ...
+               out: Optional[NDArray[np.float32]] = ..., order: Order = ...,
+               threads: int = ...) -> NDArray[np.float32]: ...
 
 
 @overload
 def oscillator(prices: Pandas, period: int = ..., hp_period: int = ..., *, axis: int = ...,
-               nan_policy: NanPolicy = ..., out: None = ..., order: Order = ...) -> Pandas: ...
+               nan_policy: NanPolicy = ..., out: None = ..., order: Order = ...,
+               threads: int = ...) -> Pandas: ...
 
 
 def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int = 0,
                nan_policy: NanPolicy = "raise", out: Optional[NDArray[np.float32]] = None,
-               order: Order = "time") -> Any:
+               order: Order = "time", threads: int = 1) -> Any:
     """A two-pole high-pass of the smoothed median line: it swings around zero.
 
-    ``prices``, ``period``, ``axis``, ``nan_policy`` and ``out`` are as for
+    ``prices``, ``period``, ``axis``, ``nan_policy``, ``out``, ``order`` and
+    ``threads`` are as for
     :func:`filter`, and so is what comes back (named ``oscillator``).
     ``hp_period``, 3 to 2**31 - 1, is the high-pass period in samples (its
     coefficient is just under 0.09 at 48, about 0.14 at 30); below 3 it
@@ -245,4 +251,5 @@ def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int 
     2024-01-07    60.410870
     Freq: D, Name: oscillator, dtype: float32
     """
-    return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out, order)
+    return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out, order,
+                    threads)

@@ -10,6 +10,7 @@ from typing import TYPE_CHECKING, Any, Optional, Tuple
 
 import numpy as np
 
+from ._warning import TavrelWarning
 
 if TYPE_CHECKING:
     from types import FrameType
@@ -119,14 +120,14 @@ def _pandas_values(series: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
 
 
 def warn_from_caller(message: str) -> None:
-    """A UserWarning attributed to the first caller outside the package."""
+    """A TavrelWarning attributed to the first caller outside the package."""
     package = os.path.dirname(os.path.abspath(__file__))
     level = 2
     frame: Optional[FrameType] = sys._getframe(1)
     while frame is not None and os.path.dirname(os.path.abspath(frame.f_code.co_filename)) \
             == package:
         level, frame = level + 1, frame.f_back
-    warnings.warn(message, UserWarning, stacklevel=level)
+    warnings.warn(message, TavrelWarning, stacklevel=level)
 
 
 def position_name(index: Any, position: int, name: str = "prices") -> str:
@@ -135,11 +136,42 @@ def position_name(index: Any, position: int, name: str = "prices") -> str:
     return f"{name}[{position}] (label {index[position]!r})"
 
 
-def _rounded_to_singles(numbers: NDArray[Any], where: Any) -> NDArray[Any]:
+def _doubles_to_singles(doubles: NDArray[Any], threads: int) -> Tuple[NDArray[Any], int]:
+    """float64, C-contiguous, rounded by the batch entry (without the GIL, in
+    threads' parts), and the first position that overflowed (else -1)."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    from ._library import batch_doubles_to_singles
+
+    singles = np.empty(doubles.shape, dtype=np.float32)
+    count = doubles.size
+    cuts = [count * part // threads for part in range(threads + 1)]
+
+    def part(number: int) -> int:
+        first, stop = cuts[number], cuts[number + 1]
+        bad = int(batch_doubles_to_singles(doubles.ctypes.data + 8 * first, stop - first,
+                                           singles.ctypes.data + 4 * first))
+        return -1 if bad < 0 else first + bad
+
+    if threads == 1 or count < threads:
+        overflowed = [part(number) for number in range(len(cuts) - 1)]
+    else:
+        with ThreadPoolExecutor(max_workers=threads) as pool:
+            overflowed = list(pool.map(part, range(threads)))
+    return singles, next((bad for bad in overflowed if bad >= 0), -1)
+
+
+def _rounded_to_singles(numbers: NDArray[Any], where: Any, threads: int = 1) -> NDArray[Any]:
     """C-contiguous singles; where(flat position) names an entry in errors."""
     if numbers.dtype == np.float32 and numbers.dtype.isnative and numbers.flags.c_contiguous \
             and numbers.flags.aligned:
         return numbers
+    if numbers.dtype == np.float64 and numbers.dtype.isnative and numbers.flags.c_contiguous \
+            and numbers.flags.aligned:
+        singles, position = _doubles_to_singles(numbers, threads)
+        if position >= 0:
+            raise _too_large(where(position), numbers.ravel()[position])
+        return singles
     with np.errstate(over="ignore"):
         singles = np.ascontiguousarray(numbers, dtype=np.float32)
     if numbers.dtype.kind == "f" and numbers.dtype.itemsize > 4:
@@ -148,10 +180,13 @@ def _rounded_to_singles(numbers: NDArray[Any], where: Any) -> NDArray[Any]:
             finite_source = np.flatnonzero(overflowed & np.isfinite(np.asarray(numbers)))
             if finite_source.size:
                 position = int(finite_source[0])
-                raise ValueError(f"tavrel: {where(position)} = "
-                                 f"{np.asarray(numbers).ravel()[position]!r} is too large for "
-                                 "a single (beyond 3.4028235e38)")
+                raise _too_large(where(position), np.asarray(numbers).ravel()[position])
     return singles
+
+
+def _too_large(where: str, value: Any) -> ValueError:
+    return ValueError(f"tavrel: {where} = {value!r} is too large for a single (beyond "
+                      "3.4028235e38)")
 
 
 def _numbers_and_missing(prices: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]], Any]:
@@ -181,7 +216,7 @@ def _with_missing(singles: NDArray[Any], numbers: NDArray[Any],
     return singles
 
 
-def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
+def as_singles(prices: Any, threads: int = 1) -> Tuple[NDArray[Any], Any]:
     """One series as C-contiguous float32 (no copy when it already is), and
     the pandas index when a Series came in (else None)."""
     _reject_lazy(prices)
@@ -197,7 +232,8 @@ def as_singles(prices: Any) -> Tuple[NDArray[Any], Any]:
     if numbers.shape[0] > LARGEST_INT32:
         raise ValueError(f"tavrel: at most {LARGEST_INT32} samples fit one series, "
                          f"not {numbers.shape[0]}")
-    singles = _rounded_to_singles(numbers, lambda position: position_name(index, position))
+    singles = _rounded_to_singles(numbers, lambda position: position_name(index, position),
+                                  threads)
     return _with_missing(singles, numbers, missing), index
 
 
@@ -228,7 +264,7 @@ def _frame_numbers(frame: Any) -> Tuple[NDArray[Any], Optional[NDArray[Any]]]:
     return singles, (missing_all if missing_all.any() else None)
 
 
-def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any, bool]:
+def as_panel(prices: Any, axis: int, threads: int = 1) -> Tuple[NDArray[Any], Any, bool]:
     """A panel as C-contiguous float32, the frame when a DataFrame came in
     (else None), and whether the series are its columns: (samples, series)
     where the samples run across memory, else (series, samples). axis is
@@ -262,11 +298,11 @@ def as_panel(prices: Any, axis: int) -> Tuple[NDArray[Any], Any, bool]:
 
     panel_missing = None if missing is None else (missing.T if axis == 0 else missing)
     if panel.flags.c_contiguous or not panel.T.flags.c_contiguous:
-        singles = _rounded_to_singles(panel, where)
+        singles = _rounded_to_singles(panel, where, threads)
         return _with_missing(singles, panel, panel_missing), frame, False
     # Samples run across memory (a table of dates by symbols): rounded where
     # they lie, and computed so by the batch entry.
-    singles = _rounded_to_singles(panel.T, where_transposed)
+    singles = _rounded_to_singles(panel.T, where_transposed, threads)
     return (_with_missing(singles, panel.T, None if panel_missing is None else panel_missing.T),
             frame, True)
 

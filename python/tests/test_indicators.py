@@ -93,9 +93,10 @@ def test_editing_the_result_leaves_the_frame_as_it_was(by):
 
 def test_replacing_filter_and_oscillator_columns_warns():
     frame = tavrel.indicators(bars(100))
-    with pytest.warns(UserWarning, match="columns 'filter', 'oscillator' are replaced") as said:
+    with pytest.warns(tavrel.TavrelWarning,
+                      match="columns 'filter', 'oscillator' are replaced") as said:
         again = tavrel.indicators(frame, period=20)
-    assert said[0].filename == __file__
+    assert said[0].filename == __file__ and issubclass(tavrel.TavrelWarning, UserWarning)
     assert list(again.columns) == list(frame.columns)
     assert not (again["filter"] == frame["filter"]).all()
 

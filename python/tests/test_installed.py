@@ -1,8 +1,11 @@
 """The installed package: where it runs from, which library it loads, its
 version, type hints and docstring examples."""
 import doctest
+import importlib
 import importlib.metadata
 import os
+import pkgutil
+import pydoc
 import re
 import shutil
 import subprocess
@@ -100,9 +103,17 @@ def test_metadata_licence_description_and_wheel_tag():
     assert len(tags) == 1 and tags[0].startswith("py3-none-") and "any" not in tags[0]
 
 
-def test_ships_its_batch_entry_beside_the_library():
-    names = {path.name for path in PACKAGE_DIR.iterdir()}
+def test_ships_its_batch_entry_in_a_folder_of_its_own():
+    names = {path.name for path in (PACKAGE_DIR / "native").iterdir()}
     assert {"libTavrelBatch.so", "TavrelBatch.dll", "libTavrelBatch.dylib"} & names
+
+
+def test_help_lists_only_modules_that_import():
+    listed = [module.name for module in pkgutil.iter_modules(tavrel.__path__)]
+    assert "_routines" in listed
+    for name in listed:
+        importlib.import_module(f"tavrel.{name}")
+    assert "libTavrelBatch" not in pydoc.render_doc(tavrel)
 
 
 def test_an_editable_install_finds_its_library(tmp_path):

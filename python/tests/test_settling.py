@@ -1,5 +1,6 @@
 """The numbers of the contract the package restates, against the shared data
-file of them, and the warm-up mask that uses the settling span."""
+file of them, the periods every entry takes, and the warm-up mask that uses
+the settling span."""
 import numpy as np
 import pandas as pd
 import pytest
@@ -35,9 +36,34 @@ def test_settling_span_is_the_files(period, hp_period, rows):
     assert tavrel.settling_span(period, hp_period) == rows
 
 
+def only(kind):
+    [[value]] = [values for name, values in RECORDS if name == kind]
+    return value
+
+
+SMALLEST, SMALLEST_HP, LARGEST = only("smallest-period"), only("smallest-hp-period"), only("largest-period")
+ENTRIES = {
+    "filter": lambda period, hp_period: tavrel.filter(np.ones(8), period),
+    "oscillator": lambda period, hp_period: tavrel.oscillator(np.ones(8), period, hp_period),
+    "settling_span": tavrel.settling_span,
+}
+
+
+@pytest.mark.parametrize("entry", ENTRIES)
+def test_every_entry_takes_the_files_periods_and_refuses_the_rest(entry):
+    call = ENTRIES[entry]
+    call(SMALLEST, SMALLEST_HP)
+    call(LARGEST, LARGEST)
+    refused = [(SMALLEST - 1, SMALLEST_HP, "period"), (LARGEST + 1, SMALLEST_HP, "period")]
+    if entry != "filter":
+        refused += [(SMALLEST, SMALLEST_HP - 1, "hp_period"), (SMALLEST, LARGEST + 1, "hp_period")]
+    for period, hp_period, name in refused:
+        with pytest.raises(ValueError, match=f"tavrel: {name} must be at"):
+            call(period, hp_period)
+
+
 def test_settling_span_defaults_and_types():
     assert tavrel.settling_span() == 4 + 3 * 48
-    assert tavrel.settling_span(0, -5) == 4 + 3
     with pytest.raises(TypeError, match="hp_period must be a whole number"):
         tavrel.settling_span(10, 4.5)
 

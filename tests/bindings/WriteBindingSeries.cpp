@@ -7,20 +7,16 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
+#include "Bits.h"
 #include "GoldenCases.h"
 #include "Numbers.h"
 #include "TavrelFilter.h"
 
 namespace {
 
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using golden::Bits;
 
 constexpr size_t kLength = 200000;
 

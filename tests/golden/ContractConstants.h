@@ -20,6 +20,7 @@ struct SettlingSpan {
 
 struct ContractConstants {
     long long firstWritten = -1;
+    long long smallestPeriod = -1, smallestHighPassPeriod = -1, largestPeriod = -1;
     std::vector<SettlingSpan> settlingSpans;
 };
 
@@ -35,6 +36,12 @@ inline ContractConstants ReadContractConstants(const std::string &path) {
         fields >> kind;
         if (kind == "first-written") {
             fields >> constants.firstWritten;
+        } else if (kind == "smallest-period") {
+            fields >> constants.smallestPeriod;
+        } else if (kind == "smallest-hp-period") {
+            fields >> constants.smallestHighPassPeriod;
+        } else if (kind == "largest-period") {
+            fields >> constants.largestPeriod;
         } else if (kind == "settling-span") {
             SettlingSpan span{};
             fields >> span.period >> span.highPassPeriod >> span.rows;
@@ -44,8 +51,9 @@ inline ContractConstants ReadContractConstants(const std::string &path) {
         }
         if (fields.fail()) throw std::runtime_error(path + ": unreadable record: " + line);
     }
-    if (constants.firstWritten < 0 || constants.settlingSpans.empty())
-        throw std::runtime_error(path + ": lacks a first-written or a settling-span record");
+    if (constants.firstWritten < 0 || constants.smallestPeriod < 0 || constants.smallestHighPassPeriod < 0 ||
+        constants.largestPeriod < 0 || constants.settlingSpans.empty())
+        throw std::runtime_error(path + ": lacks a record of each kind");
     return constants;
 }
 

@@ -3,9 +3,9 @@
 // The series come from GoldenCases.h; the digests are this build's results.
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <map>
 
+#include "Bits.h"
 #include "GoldenCases.h"
 #include "TavrelFilter.h"
 
@@ -25,11 +25,7 @@ const char kPreamble[] =
     "# digits, over the written entries result[4] .. result[n-1]:\n"
     "# the four little-endian bytes of each entry's bits, every NaN counted as 7fc00000.\n";
 
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using golden::Bits;
 
 }  // namespace
 

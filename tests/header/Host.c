@@ -5,6 +5,7 @@
 int main(void) {
     TavrelFilterFunction filter = TavrelFilter;
     TavrelOscillatorFunction oscillator = TavrelOscillator;
-    int64_t span = TavrelSettlingSpan(10, 48);
-    return (filter != 0 && oscillator != 0 && span == TAVREL_FIRST_WRITTEN + 144) ? 0 : 1;
+    int64_t span = TavrelSettlingSpan(TAVREL_SMALLEST_PERIOD, TAVREL_SMALLEST_HIGH_PASS_PERIOD);
+    int32_t largest = TAVREL_LARGEST_PERIOD;
+    return (filter != 0 && oscillator != 0 && span == TAVREL_FIRST_WRITTEN + 12 && largest > 0) ? 0 : 1;
 }

@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 
+#include "../golden/Bits.h"
 #include "Numbers.h"
 
 namespace {
 
 using pricefile::NumberProblem;
 
-uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using golden::Bits;
 
 struct Case {
     std::string cell;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Bits.h"
 #include "GoldenCases.h"
 #include "TavrelFilter.h"
 #include "TavrelStream.h"
@@ -26,11 +27,7 @@ struct Functions {
     TavrelStreamPushFunction push;
 };
 
-inline uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
+using golden::Bits;
 
 // The sign and payload of a NaN result are free, as in the batch's contract.
 inline bool Same(float a, float b) { return Bits(a) == Bits(b) || (a != a && b != b); }

@@ -11,6 +11,8 @@
 // tool. TAVREL_UPDATE_CASES=1 writes what the tool produced into the case
 // folders instead of comparing: for making a case, whose bytes are then
 // checked by hand before they are committed.
+//
+// Every case runs with --threads 1, 2 and 7: the bytes must not change.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ScratchDirectory.h"
@@ -60,11 +63,13 @@ std::vector<std::string> CaseNames() {
     return names;
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string> &info) {
-    std::string name = info.param;
+using CaseAndThreads = std::tuple<std::string, int>;
+
+std::string TestName(const ::testing::TestParamInfo<CaseAndThreads> &info) {
+    std::string name = std::get<0>(info.param);
     for (char &c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return name + "_threads" + std::to_string(std::get<1>(info.param));
 }
 
 // Writes `text` to `path`, or removes it when the text is what an absent file means.
@@ -77,10 +82,11 @@ void Store(const fs::path &path, const std::string &text, const std::string &abs
     WriteFile(path, text);
 }
 
-class ToolCase : public ScratchDirectoryTest, public ::testing::WithParamInterface<std::string> {};
+class ToolCase : public ScratchDirectoryTest, public ::testing::WithParamInterface<CaseAndThreads> {};
 
 TEST_P(ToolCase, ProducesItsExpectedBytes) {
-    const fs::path source = kCases / GetParam();
+    const fs::path source = kCases / std::get<0>(GetParam());
+    const std::string threads = std::to_string(std::get<1>(GetParam()));
     const fs::path work = dir_ / "work";
     fs::create_directories(work);
     for (const auto &entry : fs::recursive_directory_iterator(source)) {
@@ -93,7 +99,7 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
 
     std::string cmd = ReadFile(source / "cmd");
     while (!cmd.empty() && (cmd.back() == '\n' || cmd.back() == '\r')) cmd.pop_back();
-    WriteFile(dir_ / "script", "tavrel() { timeout 60 " + kLauncher + " '" + kTool + "' \"$@\"; }\n" + cmd + "\n");
+    WriteFile(dir_ / "script", "tavrel() { timeout 60 " + kLauncher + " '" + kTool + "' --threads " + threads + " \"$@\"; }\n" + cmd + "\n");
     WriteFile(dir_ / "stdin", "");
     const std::string command = "cd '" + work.string() + "' && env LC_ALL=C TZ=UTC sh ../script < ../stdin > ../stdout 2> ../stderr";
     const int raw = std::system(command.c_str());
@@ -107,6 +113,7 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
     }
 
     if (std::getenv("TAVREL_UPDATE_CASES")) {
+        if (threads != "1") GTEST_SKIP() << "updated with one thread";
         Store(source / "expout", out, "");
         Store(source / "experr", err, "");
         Store(source / "expstatus", std::to_string(status) + "\n", "0\n");
@@ -137,7 +144,8 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
         if (!fs::exists(work / name)) ADD_FAILURE() << name << ": removed by: " << cmd;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToolCase, ::testing::ValuesIn(CaseNames()), TestName);
+INSTANTIATE_TEST_SUITE_P(Cases, ToolCase, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Values(1, 2, 7)),
+                         TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ToolCase);
 
 }  // namespace

@@ -8,6 +8,7 @@ import { Panes } from "./chart/panes.js";
 import { darkScheme, palette } from "./chart/palette.js";
 import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
+import { SMALLEST_HP_PERIOD, SMALLEST_PERIOD } from "tavrel";
 import { PeriodInput } from "./controls/period-input.js";
 import { RemedyPanel } from "./controls/remedy-panel.js";
 import { bindSeparator } from "./controls/separator.js";
@@ -298,7 +299,8 @@ function updateDownload() {
   $("download").disabled = !inputs.every((input) => input.valid);
 }
 
-const inputs = [["period", 4, "period-slider", "period", "period-message"], ["hp", 3, "hp-slider", "hp", "hp-message"]]
+const inputs = [["period", SMALLEST_PERIOD, "period-slider", "period", "period-message"],
+  ["hp", SMALLEST_HP_PERIOD, "hp-slider", "hp", "hp-message"]]
   .map(([key, smallest, slider, box, message]) => new PeriodInput({
     name: key === "period" ? "period" : "high-pass period", slider: $(slider), box: $(box), message: $(message),
     smallest, value: state.periods[key],

@@ -453,20 +453,19 @@ test("the page", { skip }, async (t) => {
 
   await part(t, "the tool's defaults: the column, the decimal mark and the order are the tool's, charted and downloaded", async () => {
     const day = (i) => new Date(Date.UTC(2024, 0, 1 + i));
-    // With a volume written 1000 the tool reads "1.214" as a decimal point; without, as the German header suggests.
-    const german = ["Datum;Eröffnung;Hoch;Tief;Schluss;Volumen"], germanNoVolume = ["Datum;Eröffnung;Schluss"], yahoo = ["Date,Open,High,Low,Close*,Adj Close**,Volume"];
+    // Without a volume the German header decides that "1.214" has a decimal comma. (With a volume
+    // written 1000 the two signs disagree and the tool asks for --decimal.)
+    const germanNoVolume = ["Datum;Eröffnung;Schluss"], yahoo = ["Date,Open,High,Low,Close*,Adj Close**,Volume"];
     const newest = ["Date,Close"];
     for (let i = 0; i < 300; i++) {
       const d = day(i), dd = String(d.getUTCDate()).padStart(2, "0"), mm = String(d.getUTCMonth() + 1).padStart(2, "0");
       const p = 1.2 + 0.01 * Math.sin(i / 9);
-      german.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${(p + 0.004).toFixed(3)};${(p - 0.006).toFixed(3)};${p.toFixed(3)};${1000 + i}`);
       germanNoVolume.push(`${dd}.${mm}.${d.getUTCFullYear()};${(p - 0.002).toFixed(3)};${p.toFixed(3)}`);
       yahoo.push(`${d.toISOString().slice(0, 10)},${(p * 50).toFixed(2)},${(p * 51).toFixed(2)},${(p * 49).toFixed(2)},${(p * 50 + 1).toFixed(2)},${(p * 48).toFixed(2)},${1000 + i}`);
       newest.splice(1, 0, `${mm}/${dd}/${d.getUTCFullYear()},${(p * 80).toFixed(2)}`);
     }
     const table = [
       // file, lines, the column the tool computes, the decimal mark it decides on
-      ["schluss.csv", german, "Schluss", "."],
       ["schluss-ohne-volumen.csv", germanNoVolume, "Schluss", ","],
       ["yahoo.csv", yahoo, "Close*", "."],
       ["newest-first-us.csv", newest, "Close", "."],

@@ -20,8 +20,8 @@ const casesPath = join(repository, "tests", "golden", "cases.txt");
 const runtimes = [process.execPath, ...(process.env.TAVREL_JS_RUNTIMES || "").split(":").filter(Boolean)];
 
 const kFiles = [
-  "LICENSE", "README.md", "dist/checks.js", "dist/heap.js", "dist/index.cjs", "dist/index.d.cts", "dist/index.d.ts",
-  "dist/index.js", "dist/instance.js", "dist/module-bytes.js", "dist/plain-types/index.d.cts",
+  "LICENSE", "README.md", "dist/checks.js", "dist/contract.js", "dist/heap.js", "dist/index.cjs", "dist/index.d.cts",
+  "dist/index.d.ts", "dist/index.js", "dist/instance.js", "dist/module-bytes.js", "dist/plain-types/index.d.cts",
   "dist/plain-types/index.d.ts", "dist/stream.js", "package.json",
 ];
 

@@ -10,7 +10,6 @@
 #include "ExitStatus.h"
 #include "InputName.h"
 #include "InputText.h"
-#include "OptionNeeded.h"
 #include "Packing.h"
 #include "PriceDecimals.h"
 #include "RowLabels.h"
@@ -135,7 +134,7 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
-    } catch (const pricefile::OptionNeeded &error) {
+    } catch (const tool::OptionNeeded &error) {
         result = RunResult{};
         result.exitStatus = tool::ReportFailure(settings.input);
         result.undecided = error.Undecides();

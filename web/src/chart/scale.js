@@ -1,4 +1,8 @@
+import { FIRST_WRITTEN } from "tavrel";
 import { extremesIn } from "./extremes.js";
+
+// Rows after which the start-up swing from zero history is gone.
+export { settlingSpan } from "tavrel";
 
 // The value scales: the price pane from every visible price and the filter's
 // settled rows, the oscillator pane from its settled rows (from the first
@@ -37,10 +41,5 @@ export function priceRange(view, from, to) {
 export function oscillatorRange(view, from, to) {
   const pyramid = view.pyramids?.oscillator;
   return visibleRange([{ values: view.oscillator, start: view.settled, pyramid }], from, to) ??
-    visibleRange([{ values: view.oscillator, start: 4, pyramid }], from, to) ?? [-1, 1];
-}
-
-// Rows after which the start-up swing from zero history is gone.
-export function settlingSpan(period, hpPeriod) {
-  return 4 + 3 * Math.max(period, hpPeriod, 1);
+    visibleRange([{ values: view.oscillator, start: FIRST_WRITTEN, pyramid }], from, to) ?? [-1, 1];
 }

@@ -1,0 +1,196 @@
+// The first pass on several threads. The calling thread reads the input and
+// cuts it after a line end, without knowing whether that falls inside a
+// quoted field; each piece is read on its own by a worker, and taken in file
+// order (by the workers in turn) only where the rows taken so far end exactly
+// at its start and it was read to its end without an open quote. Any other
+// piece (a cut inside quotes, an error) is read again in order from where the
+// rows taken end, as with one thread: the same rows, the same messages.
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "DataError.h"
+#include "OrderedWork.h"
+#include "PriceRows.h"
+#include "PriceSeries.h"
+
+namespace pricefile {
+namespace {
+
+constexpr size_t kPieceBytes = 256 << 10;
+constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reader takes
+
+// Just past the last byte that surely ends a line: LF, or CR before another
+// byte than LF (a CR at the end may be the first half of CRLF).
+size_t LastLineEnd(std::string_view bytes) {
+    for (size_t i = bytes.size(); i-- > 0;) {
+        if (bytes[i] == '\n') return i + 1;
+        if (bytes[i] == '\r' && i + 1 < bytes.size()) return i + 1;  // bytes[i + 1] is not LF, seen first
+    }
+    return std::string::npos;
+}
+
+struct Cell {
+    uint32_t at = 0, size = 0;  // in the piece's `cells`
+};
+
+struct Row {
+    float price = 0;
+    uint64_t offset = 0;  // in the piece
+    long line = 0;        // line ends before it in the piece
+    Cell date, time, symbol;
+};
+
+struct Piece {
+    size_t index = 0;  // in the order made
+    uint64_t takenTo = 0;  // input offset the rows taken reach, after this piece
+    size_t rowsTaken = 0;
+    std::string in;     // its first `length` bytes: only grown, so that reading into it clears nothing
+    size_t length = 0;  // whole lines, unless it is the last
+    uint64_t start = 0; // input offset of in[0]
+    bool last = false;
+    bool whole = false;  // read to its end, the last record ending in a line end (or the input)
+    long lines = 0;
+    std::vector<Row> rows;
+    std::string cells;
+};
+
+Cell Keep(std::string &cells, std::string_view text) {
+    const Cell cell{static_cast<uint32_t>(cells.size()), static_cast<uint32_t>(text.size())};
+    cells.append(text);
+    return cell;
+}
+
+std::string_view View(const std::string &cells, Cell cell) { return std::string_view(cells).substr(cell.at, cell.size); }
+
+}  // namespace
+
+PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout, const ReportProgress &progress,
+                                    unsigned threads) {
+    SeriesBuilder series(layout, input.name);
+    RowReader taker(layout, input.name);
+    input.bytes.Restart(layout.rows.offset);
+    Exclusive bytesHeld;  // input.bytes: `make` reads on, a piece read again in order reads from where it starts
+    bool moved = false;   // read elsewhere since `make` read last
+    uint64_t readTo = layout.rows.offset;  // where `make` reads on
+    bool ended = false;
+    std::string carry;  // read, after the last cut
+    size_t made = 0;
+
+    auto make = [&](Piece &piece) {
+        if (ended && carry.empty()) return false;
+        const Exclusive::Held held(bytesHeld);
+        if (moved) input.bytes.Restart(readTo);
+        moved = false;
+        piece.index = made++;
+        size_t &length = piece.length;
+        length = carry.size();
+        if (piece.in.size() < length + kPieceBytes) piece.in.resize(length + kPieceBytes);
+        carry.copy(&piece.in[0], length);
+        piece.start = readTo - length;
+        size_t cut = std::string::npos;
+        while (!ended) {
+            if (piece.in.size() < length + kPieceBytes) piece.in.resize(length + kPieceBytes);
+            const size_t got = input.bytes.Read(&piece.in[length], kPieceBytes);
+            length += got;
+            readTo += got;
+            ended = got == 0;
+            if (ended || length < kPieceBytes) continue;
+            cut = LastLineEnd(std::string_view(piece.in.data(), length));
+            if (cut != std::string::npos || length > kLongestPiece) break;
+        }
+        if (ended || cut == std::string::npos) cut = length;  // a piece not whole: read again in order
+        carry.assign(piece.in, cut, length - cut);
+        length = cut;
+        piece.last = ended && carry.empty();
+        return length > 0;
+    };
+
+    // In file order, a piece at a time (on the workers, in turn).
+    Position at = layout.rows;  // where the rows taken so far end
+    bool stopped = false;       // by an error, which the piece that met it throws
+    auto takeInOrder = [&](Piece &piece) {
+        const uint64_t end = piece.start + piece.length;
+        if (at.offset == piece.start && piece.whole) {
+            RowCells cells;
+            for (const Row &row : piece.rows) {
+                cells.price = row.price;
+                cells.date = View(piece.cells, row.date);
+                cells.time = View(piece.cells, row.time);
+                cells.symbol = View(piece.cells, row.symbol);
+                series.Add(cells, {piece.start + row.offset, at.line + row.line});
+            }
+            at = {end, at.line + piece.lines};
+        } else if (at.offset < end) {
+            const Exclusive::Held held(bytesHeld);
+            moved = true;
+            input.bytes.Restart(at.offset);
+            RecordReader reader(input.bytes, input.name, at, layout.delimiter);
+            Record record;
+            RowCells cells;
+            while (at.offset < end && reader.Next(record)) {
+                if (taker.Read(record, cells)) series.Add(cells, {record.offset, record.line});
+                at = reader.Here();
+            }
+        }
+        piece.takenTo = at.offset;
+        piece.rowsTaken = series.Rows();
+    };
+
+    Turns turns;
+    auto work = [&](Piece &piece) {
+        piece.rows.clear();
+        piece.cells.clear();
+        piece.whole = false;
+        std::exception_ptr failure;
+        try {
+            MemorySource bytes(std::string_view(piece.in.data(), piece.length));
+            RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
+            RowReader rows(layout, input.name);
+            Record record;
+            RowCells cells;
+            bool lineEnded = true;
+            try {
+                while (reader.Next(record)) {
+                    lineEnded = !record.end.empty();
+                    if (!rows.Read(record, cells)) continue;
+                    Row row;
+                    row.price = cells.price;
+                    row.offset = record.offset;
+                    row.line = record.line - 1;
+                    row.date = Keep(piece.cells, cells.date);
+                    row.time = Keep(piece.cells, cells.time);
+                    row.symbol = Keep(piece.cells, cells.symbol);
+                    piece.rows.push_back(row);
+                }
+                piece.lines = reader.Here().line - 1;
+                piece.whole = lineEnded || piece.last;
+            } catch (const DataError &) {
+                // read again in order, which says where
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Every piece takes its turn, or the pieces after it would wait for ever.
+        turns.InTurn(piece.index, [&] {
+            if (stopped || failure) {
+                stopped = true;
+                return;
+            }
+            try {
+                takeInOrder(piece);
+            } catch (...) {
+                stopped = true;
+                throw;
+            }
+        });
+        if (failure) std::rethrow_exception(failure);
+    };
+
+    auto take = [&](Piece &piece) { progress(piece.takenTo - layout.rows.offset, piece.rowsTaken); };
+    RunInOrder<Piece>(threads, make, work, take);
+    return series.Finish();
+}
+
+}  // namespace pricefile
