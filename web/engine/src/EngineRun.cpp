@@ -134,7 +134,7 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;
-    } catch (const tool::OptionNeeded &error) {
+    } catch (const pricefile::OptionNeeded &error) {
         result = RunResult{};
         result.exitStatus = tool::ReportFailure(settings.input);
         result.undecided = error.Undecides();
