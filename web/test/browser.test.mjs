@@ -596,6 +596,8 @@ test("the page", { skip }, async (t) => {
           assert.ok(at > 0, `${what}: no choice ${taken} in ${offered}`);
           await page.focus("#remedy select");
           for (let i = 0; i < at; i++) await page.keyboard.press("ArrowDown");
+          await page.keyboard.press("Tab");
+          await page.keyboard.press("Enter");
         } else {
           await page.focus(`#remedy button[data-choice="${taken}"]`);
           await page.keyboard.press("Enter");

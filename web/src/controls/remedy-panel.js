@@ -1,7 +1,7 @@
 // A file the tool refuses until the user says something the file does not
 // (which decimal mark, that there is no header, file order...): the choices
 // the engine names (run.remedy), each a control that opens the file again
-// with that option. Few choices are buttons; many (columns) a list.
+// with that option. Few choices are buttons; many (columns) a list and Open.
 const kMostButtons = 4;
 
 const kAsks = {
@@ -66,8 +66,14 @@ export class RemedyPanel {
       option.dataset.choice = choice.choice;
       return option;
     }));
-    select.addEventListener("change", () => select.value !== "" && this.onChoose(offered[Number(select.value)].options));
+    // Opened by the button, not on change: arrows step through a list one change at a time.
+    const open = document.createElement("button");
+    open.type = "button";
+    open.textContent = "Open";
+    open.disabled = true;
+    select.addEventListener("change", () => (open.disabled = select.value === ""));
+    open.addEventListener("click", () => select.value !== "" && this.onChoose(offered[Number(select.value)].options));
     label.append(`${asks} `, select);
-    this.choices.replaceChildren(label);
+    this.choices.replaceChildren(label, open);
   }
 }
