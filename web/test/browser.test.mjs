@@ -575,6 +575,7 @@ test("the page", { skip }, async (t) => {
     const table = [
       { file: "decimal/tab-three-decimals-undecided/in.tsv", steps: [[[".", ","], ","]], args: ["--decimal", ","] },
       { file: "decimal/tab-three-decimals-undecided/in.tsv", steps: [[[".", ","], "."]], args: ["--decimal", "."] },
+      { file: "decimal/semicolon-german-ungrouped-volume/in.csv", steps: [[[".", ","], ","]], args: ["--decimal", ","] },
       { file: "dates/unreadable-date-column-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"] },
       { file: "symbols/one-symbol-unordered-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"] },
       { file: "headerless/kline-first-line-is-data/in.csv", steps: [[["none"], "none"], [["1", "2", "3", "4", "5", "6"], "5"]],
