@@ -577,13 +577,13 @@ test("the page", { skip }, async (t) => {
       { file: "decimal/tab-three-decimals-undecided/in.tsv", steps: [[[".", ","], "."]], args: ["--decimal", "."] },
       { file: "decimal/semicolon-german-ungrouped-volume/in.csv", steps: [[[".", ","], ","]], args: ["--decimal", ","] },
       { file: "dates/unreadable-date-column-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"] },
-      { file: "symbols/one-symbol-unordered-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"] },
+      { file: "symbols/one-symbol-unordered-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"], symbol: "BBB" },
       { file: "headerless/kline-first-line-is-data/in.csv", steps: [[["none"], "none"], [["1", "2", "3", "4", "5", "6"], "5"]],
         expected: "headerless/kline-no-header-column-5/expout" },
       { file: "header/ticker-first-line-is-data/tickers.csv", steps: [[["none"], "none"], [null, "3"]], args: ["--no-header", "--column", "3"] },
     ];
     const page = await openPage({ width: 390, height: 844 });
-    for (const { file, steps, args, expected } of table) {
+    for (const { file, steps, args, expected, symbol } of table) {
       const path = join(cases, file), name = file.split("/").at(-1), what = `${file} ${JSON.stringify(steps)}`;
       await page.setInputFiles("#file", path);
       for (const [choices, taken] of steps) {
@@ -613,6 +613,13 @@ test("the page", { skip }, async (t) => {
       await download.saveAs(saved);
       const bytes = expected ? readFileSync(join(cases, expected)) : toolCsv(path, args);
       assert.ok(readFileSync(saved).equals(bytes), `${what}: not the tool's bytes with ${args ?? expected}`);
+      if (symbol) {
+        // Another symbol is charted with the options chosen, not refused again.
+        await page.selectOption("#symbol", { label: symbol });
+        await page.waitForFunction((picked) => window.tavrelPage.state.drawn.symbol === picked && !window.tavrelPage.busy,
+                                   await page.$eval("#symbol", (select) => Number(select.value)));
+        assert.equal(await page.textContent("#error"), "", `${what}: symbol ${symbol}`);
+      }
     }
     await page.setInputFiles("#file", join(cases, "decimal/tab-three-decimals-undecided/in.tsv"));
     await page.waitForFunction(() => !document.querySelector("#remedy").hidden && !window.tavrelPage.busy);
