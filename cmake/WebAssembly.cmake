@@ -17,7 +17,7 @@ target_compile_options(tavrel_wasm PRIVATE ${library_only_options})
 target_link_libraries(tavrel_wasm PRIVATE tavrel_filters)
 target_link_options(tavrel_wasm PRIVATE
     --no-entry -sSTANDALONE_WASM -sALLOW_MEMORY_GROWTH
-    -sEXPORTED_FUNCTIONS=_TavrelFilter,_TavrelOscillator,_TavrelStreamInit,_TavrelStreamPush,_TavrelStreamManyLinked,_TavrelStreamPanelLinked,_malloc,_free)
+    -sEXPORTED_FUNCTIONS=_TavrelFilter,_TavrelOscillator,_TavrelStreamInit,_TavrelStreamPush,_TavrelStreamManyLinked,_TavrelStreamPanelLinked,_TavrelStreamLanesPushLinked,_TavrelStreamLanesSaveLinked,_TavrelStreamLanesLoadLinked,_malloc,_free)
 set_target_properties(tavrel_wasm PROPERTIES OUTPUT_NAME tavrel SUFFIX .wasm
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 

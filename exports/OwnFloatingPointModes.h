@@ -13,13 +13,14 @@
 // and a compare; it is written only when a mode differs, and then written
 // back on return. The arithmetic it guards is in filters/, out of the compiler's
 // sight here (no link-time optimisation), so none of it moves across the
-// register writes.
+// register writes. Code that computes inline instead asks InEffect() first
+// and takes the guard only around an out-of-line call (exports/TavrelStream.cpp).
 #ifndef TAVREL_OWN_FLOATING_POINT_MODES_H
 #define TAVREL_OWN_FLOATING_POINT_MODES_H
 
 #if (defined(__SSE__) || defined(__x86_64__)) && !defined(__EMSCRIPTEN__)
 #define TAVREL_MODES_IN_MXCSR 1
-#include <xmmintrin.h>
+#include <emmintrin.h>
 #endif
 #include <stdint.h>
 
@@ -35,6 +36,20 @@ public:
     }
     ~OwnFloatingPointModes() {
         if (caller_ & kOwnModes) _mm_setcsr(caller_ | (_mm_getcsr() & kStatusFlags));
+    }
+    // Whether the thread already computes in the library's modes, asked of
+    // the arithmetic rather than of MXCSR, whose read waits for the SSE
+    // instructions before it (some 13 ns a push where a push takes 4): 1 +
+    // 3/4 ulp rounds up and -1 - 3/4 ulp down only when rounding to nearest,
+    // and the sum of two smallest subnormals is kept only with neither FTZ
+    // nor DAZ. The sums are compared as integers, which no mode touches.
+    static bool InEffect() {
+        __m128 addends = _mm_setr_ps(1.0f, -1.0f, 0x1p-149f, 0.0f);
+        __m128 thirdQuarters = _mm_setr_ps(0x1.8p-24f, -0x1.8p-24f, 0x1p-149f, 0.0f);
+        __asm__("" : "+x"(addends), "+x"(thirdQuarters));  // computed at run time, in the thread's modes
+        const __m128i sums = _mm_castps_si128(_mm_add_ps(addends, thirdQuarters));
+        const __m128i nearest = _mm_setr_epi32(0x3F800001, static_cast<int>(0xBF800001u), 2, 0);
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(sums, nearest)) == 0xFFFF;
     }
 
 private:
@@ -52,6 +67,7 @@ private:
     ~OwnFloatingPointModes() {
         if (caller_ & kOwnModes) WriteControl(caller_);
     }
+    static bool InEffect() { return (ReadControl() & kOwnModes) == 0; }
 
 private:
     static uint64_t ReadControl() {
@@ -65,6 +81,7 @@ private:
     const uint64_t caller_;
 #else
     OwnFloatingPointModes() {}
+    static bool InEffect() { return true; }
 #endif
 
 public:

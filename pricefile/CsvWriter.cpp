@@ -81,19 +81,42 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 void AppendRow(std::string &out, const Record &record, const Layout &layout, const Indicators &values, size_t at,
                bool written) {
-    out.append(Kept(record.text, layout));
-    if (written) {
+    if (written) AppendRowCells(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
+    else AppendRowCells(out, record.text, layout, nullptr, nullptr);
+}
+
+}  // namespace
+
+void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out) {
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
+    // The sep= line, blank lines, lines above the header, the header.
+    RecordReader reader(input.bytes, input.name, input.start);
+    Record record;
+    while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
+        if (layout.hasHeader && reader.BytesRead() == layout.rows.offset) {
+            out.append(Kept(record.text, layout));
+            AppendCell(out, "filter", layout);
+            AppendCell(out, "oscillator", layout);
+        } else {
+            out.append(record.text);
+        }
+        out.append(record.end);
+    }
+}
+
+void AppendRowCells(std::string &out, std::string_view text, const Layout &layout, const float *filter,
+                    const float *oscillator) {
+    out.append(Kept(text, layout));
+    if (filter) {
         char cells[80];
-        char *end = PutValue(cells, values.filter[at], layout);
-        end = PutValue(end, values.oscillator[at], layout);
+        char *end = PutValue(cells, *filter, layout);
+        end = PutValue(end, *oscillator, layout);
         out.append(cells, static_cast<size_t>(end - cells));
     } else {
         AppendCell(out, "", layout);
         AppendCell(out, "", layout);
     }
 }
-
-}  // namespace
 
 size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
                   const Indicators &values, size_t row, std::string &out) {
@@ -119,22 +142,7 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
                 const ReportProgress &progress, const SymbolGroups *groups, const RowChunks &chunks) {
     Sink sink(output, input.encoding);
     std::string &out = sink.Buffer();
-    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
-    // The lines before the rows: the sep= line, blank lines, lines above the header, the header.
-    {
-        RecordReader reader(input.bytes, input.name, input.start);
-        Record record;
-        while (reader.BytesRead() < layout.rows.offset && reader.Next(record)) {
-            if (layout.hasHeader && reader.BytesRead() == layout.rows.offset) {
-                out.append(Kept(record.text, layout));
-                AppendCell(out, "filter", layout);
-                AppendCell(out, "oscillator", layout);
-            } else {
-                out.append(record.text);
-            }
-            out.append(record.end);
-        }
-    }
+    AppendLinesBeforeRows(input, layout, out);
     Position from = layout.rows;
     size_t row = 0;
     if (!groups && chunks.threads > 1) {

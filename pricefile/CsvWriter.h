@@ -4,6 +4,9 @@
 #ifndef TAVREL_PRICEFILE_CSV_WRITER_H
 #define TAVREL_PRICEFILE_CSV_WRITER_H
 
+#include <string>
+#include <string_view>
+
 #include "ByteStream.h"
 #include "Indicators.h"
 #include "Layout.h"
@@ -28,6 +31,12 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
 // Returns the rows, one more than the values left when they run out.
 size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
                   const Indicators &values, size_t row, std::string &out);
+
+// The same, a piece at a time: the lines before the rows (in UTF-8), and one
+// row's text without its line end, with its values (null: the empty cells).
+void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out);
+void AppendRowCells(std::string &out, std::string_view text, const Layout &layout, const float *filter,
+                    const float *oscillator);
 
 }  // namespace pricefile
 

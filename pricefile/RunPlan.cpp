@@ -13,6 +13,8 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
                 const std::function<void()> &afterFirstPass) {
     RunPlan run;
     run.threads = options.threads;
+    run.period = options.period;
+    run.highPassPeriod = options.highPassPeriod;
     run.layout = ReadLayout(input, options.delimiter, options.decimal, options.column, options.layout);
     for (const std::string *text : {&run.layout.headerNote, &run.layout.columnNote, &run.layout.decimalNote})
         if (!text->empty()) note(*text);

@@ -39,6 +39,7 @@ struct RunPlan {
     TimeOrderPlan plan;  // for the first symbol when there are several
     Indicators values;
     std::optional<SymbolGroups> groups;
+    int32_t period = 10, highPassPeriod = 48;  // as the values were computed
     unsigned threads = 1;
 
     const SymbolGroups *Groups() const { return groups ? &*groups : nullptr; }

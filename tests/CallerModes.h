@@ -30,6 +30,8 @@ inline std::vector<Mode> Modes() {
     return {{"rounding down", 0x2000},
             {"rounding up", 0x4000},
             {"rounding toward zero", 0x6000},
+            {"FTZ", 0x8000},
+            {"DAZ", 0x0040},
             {"FTZ|DAZ", kFlushAndDenormalsAsZero},
             {"toward zero, FTZ|DAZ", 0x6000 | kFlushAndDenormalsAsZero}};
 }

@@ -1,39 +1,27 @@
 #include "Chart.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <ostream>
 #include <utility>
 #include <vector>
 
-#include "Ticks.h"
-#include "TimeTicks.h"
 #include "XmlText.h"
 
 namespace tool {
 namespace {
 
-using pricefile::FixedPoint;
-using pricefile::MostlyWithoutBars;
-using pricefile::NumberTicks;
-using pricefile::NumberTicksThatFit;
-using pricefile::Padded;
-using pricefile::Range;
-using pricefile::SessionTicks;
-using pricefile::Tick;
-using pricefile::TimeTicks;
+using chart::FixedPoint;
+using chart::LinePoint;
+using chart::Range;
+using chart::Tick;
 
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
-constexpr size_t kBuckets = 2048;     // about two for each pixel column of the panels
 constexpr size_t kLongestName = 40;   // characters of a column name in a legend
 constexpr size_t kLongestTitle = 110;
 constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 constexpr double kDigitWidth = 7.5;      // a digit or a mark of a tick label, generously
-
-constexpr double kNone = std::numeric_limits<double>::infinity();
 
 std::string Fixed(double value) { return FixedPoint(value, 1); }
 
@@ -152,113 +140,55 @@ void NothingToDraw(std::ostream &svg, uint64_t rows) {
     svg << "<text class=\"nothing-to-draw\" x=\"" << Fixed(kWidth / 2) << "\" y=\"" << Fixed(kHeight / 2)
         << "\" text-anchor=\"middle\" font-size=\"16\">Nothing to draw: "
         << (rows == 0 ? std::string("the file has no data rows") : std::to_string(rows) + (rows == 1 ? " row" : " rows"))
-        << ", and a chart needs at least " << ChartBuilder::kFewestRows << ".</text>\n";
+        << ", and a chart needs at least " << chart::ChartModel::kFewestRows << ".</text>\n";
 }
 
 }  // namespace
 
-void ChartBuilder::Extent::Include(double value) {
-    if (!std::isfinite(value)) return;
-    low = std::min(low, value);
-    high = std::max(high, value);
-}
-
-void ChartBuilder::Extent::Include(const Extent &other) {
-    low = std::min(low, other.low);
-    high = std::max(high, other.high);
-}
-
-ChartBuilder::ChartBuilder(size_t rowCount, AxisKind kind, ChartLabels labels, int32_t period, int32_t highPassPeriod)
-    : kind_(kind),
-      labels_(std::move(labels)),
-      period_(period),
-      highPassPeriod_(highPassPeriod),
-      settled_(static_cast<uint64_t>(TavrelSettlingSpan(period, highPassPeriod))),
-      x_{kNone, -kNone},
-      price_(x_),
-      filterSettled_(x_),
-      oscillatorAll_(x_),
-      oscillatorSettled_(x_),
-      priceLine_(rowCount, kBuckets),
-      filterLine_(rowCount, kBuckets),
-      oscillatorLine_(rowCount, kBuckets) {}
-
-void ChartBuilder::Add(double x, float price, float filter, float oscillator) {
-    const uint64_t row = rows_++;
-    if (!std::isfinite(x)) return;
-    if (row == settled_) settledX_ = x;
-    x_.Include(x);
-    if (std::isfinite(price)) {
-        price_.Include(price);
-        priceLine_.Add({row, x, price});
-    }
-    if (std::isfinite(filter)) {
-        if (row >= settled_) filterSettled_.Include(filter);
-        filterLine_.Add({row, x, filter});
-    }
-    if (std::isfinite(oscillator)) {
-        oscillatorAll_.Include(oscillator);
-        if (row >= settled_) oscillatorSettled_.Include(oscillator);
-        oscillatorLine_.Add({row, x, oscillator});
-    }
-}
-
-void ChartBuilder::Write(std::ostream &svg) const {
-    Opening(svg, labels_.title);
-    Heading(svg, labels_.title);
-    if (!HasSomethingToDraw(rows_) || !(x_.low <= x_.high) || !(price_.low <= price_.high)) {
-        NothingToDraw(svg, rows_);
+void WriteChartSvg(std::ostream &svg, const chart::ChartModel &model, const ChartLabels &labels) {
+    Opening(svg, labels.title);
+    Heading(svg, labels.title);
+    const uint64_t rows = model.RowCount();
+    if (!model.Drawable()) {
+        NothingToDraw(svg, rows);
         svg << "</svg>\n";
         return;
     }
 
-    // The scales leave out the warm-up, where the lines rise from zero. In a
-    // series no longer than that, the oscillator has nothing else to show and
-    // is scaled from all its values; the price panel always has the price.
-    const bool shortSeries = rows_ <= settled_;
-    Extent price = price_, oscillator{0, 0};
-    price.Include(filterSettled_);
-    oscillator.Include(shortSeries ? oscillatorAll_ : oscillatorSettled_);
-
-    // Intraday bars, whose nights and weekends would take most of a time
-    // axis, are drawn evenly instead, as trading charts draw them.
-    const std::vector<LinePoint> bars = priceLine_.Points();
-    const bool byRow = kind_ == AxisKind::Time && MostlyWithoutBars(bars);
-    const Extent along = byRow ? Extent{0, static_cast<double>(rows_ - 1)} : x_;
-    const Range x = along.high > along.low ? Range{along.low, along.high} : Padded(along.low, along.high);
-    const Frame upper{x, Padded(price.low, price.high), kPriceTop, kPriceBottom, byRow};
-    const Frame lower{x, Padded(oscillator.low, oscillator.high), kOscTop, kOscBottom, byRow};
-    const std::vector<Tick> ticks = byRow                      ? SessionTicks(bars, 12)
-                                    : kind_ == AxisKind::Time ? TimeTicks(x, 12)
-                                                              : NumberTicksThatFit(x, 10, (kRight - kLeft) / kDigitWidth,
-                                                                                   kind_ == AxisKind::Rows);
-    const double settledAt = byRow ? static_cast<double>(settled_) : settledX_;
+    const bool byRow = model.ByRow();
+    const Range x = model.FullRange(), warmUp = model.WarmUp();
+    const Frame upper{x, model.PriceRange(), kPriceTop, kPriceBottom, byRow};
+    const Frame lower{x, model.OscillatorRange(), kOscTop, kOscBottom, byRow};
+    const bool numbers = model.XAxis() == chart::Axis::Numbers || model.XAxis() == chart::Axis::Rows;
+    const std::vector<Tick> ticks = model.AxisTicks(numbers ? 10 : 12, (kRight - kLeft) / kDigitWidth);
 
     svg << "<defs>\n";
     Panel(svg, "price-panel", kPriceTop, kPriceBottom);
     Panel(svg, "oscillator-panel", kOscTop, kOscBottom);
     svg << "</defs>\n";
-    WarmUp(svg, upper, along.low, shortSeries ? along.high : settledAt,
-           shortSeries ? "warm-up: all of it (the lines settle after " + std::to_string(settled_) + " rows)" : "warm-up");
+    WarmUp(svg, upper, warmUp.low, warmUp.high,
+           model.ShortSeries()
+               ? "warm-up: all of it (the lines settle after " + std::to_string(model.SettlingSpan()) + " rows)"
+               : "warm-up");
     svg << "<g class=\"grid\">\n";
     YAxis(svg, upper, 8);
     YAxis(svg, lower, 4);
     XAxis(svg, upper, ticks,
-          byRow                                           ? labels_.xName + " (hours without bars left out)"
-          : labels_.xName.empty() && kind_ == AxisKind::Rows ? "row"
-                                                            : labels_.xName);
+          byRow                                                     ? labels.xName + " (hours without bars left out)"
+          : labels.xName.empty() && model.Kind() == AxisKind::Rows ? "row"
+                                                                    : labels.xName);
     svg << "</g>\n";
     const std::string zero = Fixed(lower.Y(0));
     svg << "<line class=\"zero\" x1=\"" << Fixed(kLeft) << "\" x2=\"" << Fixed(kRight) << "\" y1=\"" << zero
         << "\" y2=\"" << zero << "\" stroke=\"#555555\" stroke-dasharray=\"6 4\"/>\n";
-    Polyline(svg, upper, bars, "#8c9fb7", "1.0", "price-panel");
-    Polyline(svg, upper, filterLine_.Points(), "#d9480f", "1.6", "price-panel");
-    Polyline(svg, lower, oscillatorLine_.Points(), "#2b8a3e", "1.3", "oscillator-panel");
+    Polyline(svg, upper, model.PriceLine(), "#8c9fb7", "1.0", "price-panel");
+    Polyline(svg, upper, model.FilterLine(), "#d9480f", "1.6", "price-panel");
+    Polyline(svg, lower, model.OscillatorLine(), "#2b8a3e", "1.3", "oscillator-panel");
     Border(svg, kPriceTop, kPriceBottom);
     Border(svg, kOscTop, kOscBottom);
 
-    const std::string period = std::to_string(period_), highPass = std::to_string(highPassPeriod_);
-    Legend(svg, kPriceTop, {{"#8c9fb7", labels_.priceName}, {"#d9480f", "filter (period " + period + ")"}});
+    const std::string period = std::to_string(model.Period()), highPass = std::to_string(model.HighPassPeriod());
+    Legend(svg, kPriceTop, {{"#8c9fb7", labels.priceName}, {"#d9480f", "filter (period " + period + ")"}});
     Legend(svg, kOscTop, {{"#2b8a3e", "oscillator (periods " + period + " and " + highPass + ")"}});
     svg << "</svg>\n";
 }

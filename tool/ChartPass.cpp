@@ -6,30 +6,25 @@
 
 namespace tool {
 
-std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, int32_t period,
-                      int32_t highPassPeriod, const pricefile::Note &note,
-                      const std::function<void(size_t blocksDone, size_t blocks)> &progress,
-                      const pricefile::ChartRow &alsoEach) {
-    const size_t n = run.ChartRowCount();
+std::string ChartSvg(const std::string &inputName, const pricefile::RunPlan &run, const chart::ChartModel &model,
+                     const pricefile::Note &note) {
     const pricefile::Layout &layout = run.layout;
     const std::string &name = layout.names[layout.column];
-    ChartLabels labels{name + ": median filter (period " + std::to_string(period) + ") and oscillator (high-pass period " +
-                           std::to_string(highPassPeriod) + ")",
-                       name, run.plan.axis == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
-    ChartBuilder chart(n, run.plan.axis, labels, period, highPassPeriod);
-    pricefile::ForEachChartRow(
-        input, run,
-        [&](double x, size_t row, float price, float filter, float oscillator) {
-            chart.Add(x, price, filter, oscillator);
-            if (alsoEach) alsoEach(x, row, price, filter, oscillator);
-        },
-        progress);
-    if (!ChartBuilder::HasSomethingToDraw(n) && note)
-        note(input.name + ": nothing to draw: " + std::to_string(n) + " data rows, and a chart needs at least " +
-             std::to_string(ChartBuilder::kFewestRows));
+    const ChartLabels labels{name + ": median filter (period " + std::to_string(run.period) +
+                                 ") and oscillator (high-pass period " + std::to_string(run.highPassPeriod) + ")",
+                             name, run.plan.axis == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
+    const size_t n = run.ChartRowCount();
+    if (!chart::ChartModel::HasSomethingToDraw(n) && note)
+        note(inputName + ": nothing to draw: " + std::to_string(n) + " data rows, and a chart needs at least " +
+             std::to_string(chart::ChartModel::kFewestRows));
     std::ostringstream svg;
-    chart.Write(svg);
+    WriteChartSvg(svg, model, labels);
     return svg.str();
+}
+
+std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const pricefile::Note &note,
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress) {
+    return ChartSvg(input.name, run, chart::BuildChart(input, run, false, progress), note);
 }
 
 }  // namespace tool

@@ -2,22 +2,23 @@
 #ifndef TAVREL_TOOL_CHART_PASS_H
 #define TAVREL_TOOL_CHART_PASS_H
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "ChartRows.h"
+#include "ChartModel.h"
 #include "RunPlan.h"
 #include "TextInput.h"
 
 namespace tool {
 
-// The SVG (of the first symbol, when there are several); `note` says when
-// there is too little to draw, and `alsoEach` gets every row drawn.
-std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, int32_t period,
-                      int32_t highPassPeriod, const pricefile::Note &note,
-                      const std::function<void(size_t blocksDone, size_t blocks)> &progress,
-                      const pricefile::ChartRow &alsoEach = {});
+// The SVG of `model`, a chart of `run`, titled with the run's column and
+// periods; `note` says when there is too little to draw.
+std::string ChartSvg(const std::string &inputName, const pricefile::RunPlan &run, const chart::ChartModel &model,
+                     const pricefile::Note &note);
+
+// The SVG of the run (of the first symbol, when there are several).
+std::string DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const pricefile::Note &note,
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress);
 
 }  // namespace tool
 

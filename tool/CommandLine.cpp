@@ -32,6 +32,7 @@ struct Options {
     std::string by;
     long headerLine = 0;
     std::string threads;
+    bool stream = false, follow = false;
 };
 
 int32_t PeriodOption(const std::string &name, const std::string &text, int32_t smallest, const char *why) {
@@ -108,6 +109,12 @@ void Describe(CLI::App &app, Options &options) {
                    "the line of column names, counting from 1 (default: the first line the rows after it fit)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    app.add_flag("--stream", options.stream,
+                 "write each row with its values as soon as its line arrives, reading the input once (a pipe is "
+                 "not spooled); the first 16 lines decide the layout");
+    app.add_flag("--follow", options.follow,
+                 "print FILE's rows, then each row appended to it as its line is completed, as tail -f does, "
+                 "until interrupted");
     app.footer("Examples:\n"
                "  tavrel prices.csv > indicators.csv\n"
                "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
@@ -142,6 +149,19 @@ void CheckChartName(const std::string &chart, const std::string &output) {
                          "; give a name ending in .svg (for example --chart " + chart.substr(0, dot) + ".svg)");
 }
 
+// A run a row at a time writes standard output as it goes: no staged target.
+void CheckRowAtATime(const Options &options) {
+    if (!options.stream && !options.follow) return;
+    const std::string name = options.follow ? "--follow" : "--stream";
+    if (options.stream && options.follow)
+        throw UsageError("--stream and --follow: give one (--follow FILE follows a file, --stream reads a pipe)");
+    if (options.follow && (options.input.empty() || options.input == "-"))
+        throw UsageError("--follow needs a FILE to follow; for standard input use --stream");
+    if (!options.output.empty() || !options.chart.empty())
+        throw UsageError(name + " writes standard output as rows arrive, with no -o or --chart; redirect it "
+                                "(" + name + " ... > out.csv)");
+}
+
 Settings Checked(const CLI::App &app, const Options &options) {
     if (app.count("--column") > 0 && options.column.find_first_not_of(" \t") == std::string::npos)
         throw UsageError("--column needs a name or a number (for example --column Close or --column 5)");
@@ -163,6 +183,9 @@ Settings Checked(const CLI::App &app, const Options &options) {
     settings.layout.by = options.by;
     settings.layout.headerLine = options.headerLine;
     settings.threads = ThreadsOption(options.threads);
+    CheckRowAtATime(options);
+    settings.stream = options.stream;
+    settings.follow = options.follow;
     return settings;
 }
 

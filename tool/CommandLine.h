@@ -21,6 +21,7 @@ struct Settings {
     pricefile::ComputeOrder order = pricefile::ComputeOrder::Time;
     pricefile::LayoutChoices layout;
     unsigned threads = 1;
+    bool stream = false, follow = false;  // a row at a time: the input once, or the file as it grows
 };
 
 // The settings, or the exit status when the run ends here (--help,

@@ -5,6 +5,7 @@
 #include "ChartPass.h"
 #include "DescriptorStream.h"
 #include "Errors.h"
+#include "Follow.h"
 #include "InputFile.h"
 #include "Progress.h"
 #include "RunPlan.h"
@@ -13,6 +14,7 @@
 namespace tool {
 
 int Run(const Settings &settings) {
+    if (settings.stream || settings.follow) return RunStream(settings);
     if (settings.input.empty() && IsTerminal(0))
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const InputFile file(settings.input.empty() ? "-" : settings.input);
@@ -33,7 +35,7 @@ int Run(const Settings &settings) {
     std::string svg;
     if (targets.HasChart()) {
         progress.StartPass("charting");
-        svg = DrawChart(input, run, settings.period, settings.highPassPeriod, note, [&](size_t done, size_t blocks) {
+        svg = DrawChart(input, run, note, [&](size_t done, size_t blocks) {
             progress.Update(file.Size() * done / blocks, done * pricefile::PriceSeries::kCheckpointRows);
         });
         file.CheckUnchanged();

@@ -90,10 +90,14 @@ for (const [name, js, c, jsCall, cCall] of rows)
 
 // The streams against both batch calls over the same prices, per sample.
 const both = time(() => { filter(long); oscillator(long); }) / long.length;
-const prices = long.subarray(0, 100_000), bar = long.slice(0, 5000), panel = new StreamPanel(bar.length);
+// A panel gets bars of 5000 walks, one after another, as a live feed brings them (the same bar
+// again and again would drive every oscillator into the subnormals within a thousand updates).
+const prices = long.subarray(0, 100_000), panel = new StreamPanel(5000);
+const bars = Array.from({ length: 200 }, (_, b) => long.slice(b * 5000, (b + 1) * 5000));
+let nextBar = 0;
 const perUpdate = time(() => { const stream = new Stream(); for (let i = 0; i < prices.length; i++) stream.update(prices[i]); }) / prices.length;
 const perPrice = time(() => new Stream().updateMany(prices)) / prices.length;
-const perSeries = time(() => panel.update(bar)) / bar.length;
+const perSeries = time(() => panel.update(bars[nextBar++ % bars.length])) / 5000;
 console.log(`\nstreams, ns (x: against filter and oscillator together at 1e6, ${both.toFixed(2)} ns/sample)`);
 for (const [name, ns] of [["Stream.update, per call", perUpdate], ["Stream.updateMany, per price", perPrice],
                           ["StreamPanel(5000).update, per series", perSeries]])

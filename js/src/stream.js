@@ -136,14 +136,37 @@ export class Stream {
   }
 }
 
+// A panel's series live in lanes, many a step (filters/StreamLanes.h): in one
+// block of the module's memory, a stream with no prices for the shared
+// coefficients, then per series four doubles, the last four prices and a
+// count, then this bar's prices, filters and oscillators. save() holds one
+// 128-byte stream per series, as a Stream's does.
+const kNanCodes = { propagate: 0, skip: 1, throw: 2 };  // TavrelStreamLanesPush's
+
+function panelLayout(address, count) {
+  const doubles = address + kStateBytes, windows = doubles + 32 * count, earlier = windows + 16 * count;
+  const prices = earlier + 4 * count;
+  return { start: address, doubles, windows, earlier, prices, filters: prices + 4 * count,
+           oscillators: prices + 8 * count, end: prices + 12 * count };
+}
+
+function laneArguments(layout) {
+  return [layout.start, layout.windows, layout.doubles, layout.earlier];
+}
+
 export class StreamPanel {
   constructor(count, options = undefined) {
     if (typeof count !== "number" || !Number.isInteger(count) || count < 0 || count > kLargestCount)
       throw new RangeError(`the number of series must be a whole number from 0 to ${kLargestCount}, not ${describe(count)}`);
     this._count = count;
     this._options = readOptions(options);
-    this._address = allocate(this, count);
-    initialise(this._address, count, this._options.period, this._options.hpPeriod);
+    const module = wasm();
+    this._address = module.malloc(kStateBytes + 64 * count);
+    if (!this._address) throw new RangeError(`not enough WebAssembly memory for ${count} streams`);
+    if (released) released.register(this, this._address);
+    this._layout = panelLayout(this._address, count);
+    new Uint8Array(module.memory.buffer, this._address, kStateBytes + 64 * count).fill(0);
+    module.TavrelStreamInit(this._address, this._options.period, this._options.hpPeriod);
   }
 
   get length() { return this._count; }
@@ -154,17 +177,13 @@ export class StreamPanel {
       throw new TypeError(`prices must be a Float32Array, not ${describe(prices)}`);
     if (prices.length !== this._count)
       throw new RangeError(`the panel has ${this._count} series, not ${prices.length} prices`);
-    const skip = this._options.nan === "skip";
-    if (this._options.nan === "throw") {
-      const at = prices.findIndex(Number.isNaN);
-      if (at >= 0) throw nanError(`the price of series ${at}`);
-    }
-    // States, then this bar's prices, filters and oscillators, one single a series each.
-    const module = wasm(), count = this._count, first = (this._address + count * kStateBytes) >> 2;
+    const module = wasm(), count = this._count, layout = this._layout, first = layout.prices >> 2;
     let singles = heapSingles(module);
     singles.set(prices, first);
-    module.TavrelStreamPanelLinked(this._address, 4 * first, count, skip ? 1 : 0, 4 * (first + count),
-                                   4 * (first + 2 * count));
+    const missing = module.TavrelStreamLanesPushLinked(...laneArguments(layout), layout.prices, count,
+                                                       kNanCodes[this._options.nan], layout.filters,
+                                                       layout.oscillators);
+    if (missing >= 0) throw nanError(`the price of series ${missing}`);  // nothing was pushed
     singles = heapSingles(module);
     const filters = singles.slice(first + count, first + 2 * count);
     const oscillators = singles.slice(first + 2 * count, first + 3 * count);
@@ -172,15 +191,30 @@ export class StreamPanel {
   }
 
   save() {
-    const module = wasm();
-    return { format: 1, count: this._count, ...this._options,
-             state: new Uint8Array(module.memory.buffer, this._address, this._count * kStateBytes).slice() };
+    const module = wasm(), bytes = this._count * kStateBytes;
+    const streams = module.malloc(bytes || 8);
+    if (!streams) throw new RangeError(`not enough WebAssembly memory to save ${this._count} streams`);
+    try {
+      module.TavrelStreamLanesSaveLinked(...laneArguments(this._layout), this._count, streams);
+      return { format: 1, count: this._count, ...this._options,
+               state: new Uint8Array(module.memory.buffer, streams, bytes).slice() };
+    } finally {
+      module.free(streams);
+    }
   }
 
   static restore(saved) {
     const state = savedState(saved, saved && saved.count);
     const panel = new StreamPanel(saved.count, { period: saved.period, hpPeriod: saved.hpPeriod, nan: saved.nan });
-    new Uint8Array(wasm().memory.buffer, panel._address, state.length).set(state);
+    const module = wasm();
+    const streams = module.malloc(state.length || 8);
+    if (!streams) throw new RangeError(`not enough WebAssembly memory to restore ${saved.count} streams`);
+    try {
+      new Uint8Array(module.memory.buffer, streams, state.length).set(state);
+      module.TavrelStreamLanesLoadLinked(...laneArguments(panel._layout), panel._count, streams);
+    } finally {
+      module.free(streams);
+    }
     return panel;
   }
 }

@@ -107,6 +107,32 @@ test("a panel is one stream per series, halted symbols skipped", () => {
   }
 });
 
+test("a panel of every kind of series, with either NaN policy, is one stream per series", () => {
+  // Walks, constants, ties with both zeros, spikes, subnormals and the golden
+  // inputs side by side, 4 to a vector and a few more; one series NaN at some bars.
+  const bars = 70;
+  const columns = cases().filter((c) => c.prices.length > 0).slice(0, 39)
+    .map((c) => Float32Array.from({ length: bars }, (_, i) => c.prices[i % c.prices.length]));
+  const count = columns.length, halted = [5, 6, 30, 31, 32, 33, 34, 50];
+  for (const nan of ["skip", "propagate"])
+    for (const [period, hpPeriod] of [[10, 48], [4, 3], [2 ** 31 - 1, 4], [37, 2 ** 31 - 1]]) {
+      const next = xorshift(period % 977 + hpPeriod % 89);
+      let panel = new StreamPanel(count, { period, hpPeriod, nan });
+      const streams = columns.map(() => new Stream({ period, hpPeriod, nan }));
+      const prices = new Float32Array(count);
+      for (let bar = 0; bar < bars; bar++) {
+        for (let k = 0; k < count; k++) prices[k] = k === 7 && halted.includes(bar) ? NaN : columns[k][bar];
+        if (next() % 9 === 0) panel = StreamPanel.restore(structuredClone(panel.save()));
+        const { filters, oscillators } = panel.update(prices);
+        for (let k = 0; k < count; k++) {
+          const { filter, oscillator } = streams[k].update(prices[k]);
+          assert.ok(same(filters[k], filter) && same(oscillators[k], oscillator),
+                    `${nan} p${period}/${hpPeriod}: bar ${bar}, series ${k}`);
+        }
+      }
+    }
+});
+
 test("a NaN price throws naming the option, and changes nothing", () => {
   const stream = new Stream(), panel = new StreamPanel(3);
   for (const price of [1, 2, 3, 4]) {

@@ -10,6 +10,7 @@ same filter built from SciPy and from pandas; 8 threads against one; the
 streams, a price or a bar of 5,000 series at a time, against the batch.
 """
 import ctypes
+import itertools
 import threading
 import time
 import timeit
@@ -173,9 +174,12 @@ def streams(walk):
     report("Stream.update_many, per price",
            best_seconds(lambda: tavrel.Stream(PERIOD, HP_PERIOD).update_many(prices), 5, 5) / prices.size,
            both, **per)
-    panel, bar = tavrel.StreamPanel(5000, PERIOD, HP_PERIOD), walk[:5000].copy()
-    report("StreamPanel(5000).update, per series", best_seconds(lambda: panel.update(bar), 200) / bar.size,
-           both, **per)
+    # Bars of 5000 walks, one after another, as a live feed brings them (the same bar again and again
+    # would drive every oscillator into the subnormals within a thousand updates).
+    panel, bars = tavrel.StreamPanel(5000, PERIOD, HP_PERIOD), walk[:200 * 5000].reshape(200, 5000)
+    rows = itertools.cycle(list(bars))
+    report("StreamPanel(5000).update, per series",
+           best_seconds(lambda: panel.update(next(rows)), 200) / bars.shape[1], both, **per)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ if TYPE_CHECKING:
 _STREAM_NAMES = {"win32": "TavrelStream.dll", "darwin": "libTavrelStream.1.dylib"}
 _STATE_BYTES = 128  # sizeof(TavrelStream), the same layout on every platform
 _NAN_POLICIES = ("raise", "propagate", "omit")
+_PANEL_NAN_POLICIES = {"propagate": 0, "omit": 1, "raise": 2}  # TavrelStreamLanesPush's
 _LARGEST_SINGLE = 3.4028234663852886e38
 # Pickles carry the struct's bytes; a later layout gets a new number.
 _STATE_FORMAT = 1
@@ -42,11 +43,17 @@ def _load() -> Tuple[Any, Any, Any, Any]:
     for loop in (batch.TavrelStreamMany, batch.TavrelStreamPanel):
         loop.argtypes = (pointer, pointer, pointer, ctypes.c_int64, ctypes.c_int32, pointer, pointer)
         loop.restype = None
+    for lanes in (batch.TavrelStreamLanesSave, batch.TavrelStreamLanesLoad):
+        lanes.argtypes = (pointer, pointer, pointer, pointer, ctypes.c_int64, pointer)
+        lanes.restype = None
+    batch.TavrelStreamLanesPush.argtypes = (pointer, pointer, pointer, pointer, pointer, ctypes.c_int64,
+                                            ctypes.c_int32, pointer, pointer)
+    batch.TavrelStreamLanesPush.restype = ctypes.c_int64
     push_address = ctypes.cast(stream.TavrelStreamPush, ctypes.c_void_p).value
-    return stream, push_address, batch.TavrelStreamMany, batch.TavrelStreamPanel
+    return stream, push_address, batch.TavrelStreamMany, batch
 
 
-_stream_library, _push_address, _many, _panel = _load()
+_stream_library, _push_address, _many, _lanes = _load()
 _init = _stream_library.TavrelStreamInit
 _push = _stream_library.TavrelStreamPush
 
@@ -159,7 +166,8 @@ class StreamPanel:
     is skipped and gives NaN, as a halted symbol - or 'propagate'.
     """
 
-    __slots__ = ("n_series", "period", "hp_period", "nan_policy", "_states")
+    __slots__ = ("n_series", "period", "hp_period", "nan_policy", "_start", "_windows", "_doubles", "_earlier",
+                 "_addresses")
 
     def __init__(self, n_series: int, period: int = 10, hp_period: int = 48, *,
                  nan_policy: str = "raise") -> None:
@@ -170,11 +178,18 @@ class StreamPanel:
         self.period = checked_period(period, "period")
         self.hp_period = checked_period(hp_period, "hp_period")
         self.nan_policy = _checked_policy(nan_policy)
-        self._states = np.zeros((self.n_series, _STATE_BYTES // 8), dtype=np.uint64)
-        if self.n_series:
-            first = self._states[0].ctypes.data
-            _init(first, self.period, self.hp_period)
-            self._states[1:] = self._states[0]
+        # The series in lanes: a structure of arrays (the last four prices,
+        # the recursions' doubles, the prices counted so far), all zero
+        # before the first price; _start, a stream with no prices, holds the
+        # coefficients they share.
+        self._start = np.zeros(_STATE_BYTES // 8, dtype=np.uint64)
+        _init(self._start.ctypes.data, self.period, self.hp_period)
+        self._windows = np.zeros((4, self.n_series), dtype=np.float32)
+        self._doubles = np.zeros((4, self.n_series), dtype=np.float64)
+        self._earlier = np.zeros(self.n_series, dtype=np.int32)
+        # Asked once: the arrays stay where they are.
+        self._addresses = (self._start.ctypes.data, self._windows.ctypes.data, self._doubles.ctypes.data,
+                           self._earlier.ctypes.data)
 
     def update(self, prices: Any) -> Tuple[NDArray[np.float32], NDArray[np.float32]]:
         """One price of every series (a 1-D array of n_series); float32
@@ -182,26 +197,32 @@ class StreamPanel:
         singles, _ = as_singles(prices)
         if singles.shape[0] != self.n_series:
             raise ValueError(f"tavrel: the panel has {self.n_series} series, not {singles.shape[0]} prices")
-        if self.nan_policy == "raise":
-            missing = np.flatnonzero(np.isnan(singles))
-            if missing.size:
-                raise _nan_error(f"the price of series {int(missing[0])}")
-        filters = np.empty(self.n_series, dtype=np.float32)
-        oscillators = np.empty(self.n_series, dtype=np.float32)
-        _panel(_push_address, self._states.ctypes.data, singles.ctypes.data, self.n_series,
-               int(self.nan_policy == "omit"), filters.ctypes.data, oscillators.ctypes.data)
-        return filters, oscillators
+        # One array for both (an address costs half a microsecond to ask for).
+        values = np.empty((2, self.n_series), dtype=np.float32)
+        address = values.ctypes.data
+        missing = _lanes.TavrelStreamLanesPush(*self._addresses, singles.ctypes.data, self.n_series,
+                                               _PANEL_NAN_POLICIES[self.nan_policy], address,
+                                               address + 4 * self.n_series)
+        if missing >= 0:  # nothing was pushed
+            raise _nan_error(f"the price of series {missing}")
+        return values[0], values[1]
 
     def __getstate__(self) -> Dict[str, Any]:
         return {"format": _STATE_FORMAT, "n_series": self.n_series, "period": self.period,
                 "hp_period": self.hp_period, "nan_policy": self.nan_policy,
-                "state": self._states.astype("<u8").tobytes()}
+                "state": self._streams().astype("<u8").tobytes()}
+
+    def _streams(self) -> NDArray[np.uint64]:
+        streams = np.zeros((self.n_series, _STATE_BYTES // 8), dtype=np.uint64)
+        _lanes.TavrelStreamLanesSave(*self._addresses, self.n_series, streams.ctypes.data)
+        return streams
 
     def __setstate__(self, state: Dict[str, Any]) -> None:
         self.__init__(state["n_series"], state["period"], state["hp_period"],  # type: ignore[misc]
                       nan_policy=state["nan_policy"])
         data = _restored_state(state, self.n_series)
-        self._states[...] = np.frombuffer(data, dtype="<u8").reshape(self._states.shape)
+        streams = np.ascontiguousarray(np.frombuffer(data, dtype="<u8").astype(np.uint64))
+        _lanes.TavrelStreamLanesLoad(*self._addresses, self.n_series, streams.ctypes.data)
 
     def __repr__(self) -> str:
         return (f"tavrel.StreamPanel({self.n_series}, period={self.period}, "

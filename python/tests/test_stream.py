@@ -109,6 +109,30 @@ def test_a_panel_is_one_stream_per_series_with_halted_symbols_skipped():
         assert np.isnan(filters[np.isnan(prices[bar])]).all()
 
 
+@pytest.mark.parametrize("nan_policy", ["omit", "propagate"])
+@pytest.mark.parametrize("period, hp_period", [(10, 48), (4, 3), (2**31 - 1, 4), (37, 2**31 - 1)])
+def test_a_panel_of_every_kind_of_series_is_one_stream_per_series(nan_policy, period, hp_period):
+    # Walks, constants, ties with both zeros, spikes, subnormals and the golden
+    # inputs side by side, 4 to a vector and a few more; one series NaN at
+    # some bars.
+    bars = 70
+    columns = [np.resize(c[1], bars) for c in CASES if len(c[1])][:39]
+    prices = np.ascontiguousarray(np.stack(columns, axis=1), dtype=np.float32)
+    prices[[5, 6, 30, 31, 32, 33, 34, 50], 7] = np.nan
+    n_series = prices.shape[1]
+    rng = np.random.default_rng(period % 977 + hp_period % 89)
+    panel = tavrel.StreamPanel(n_series, period, hp_period, nan_policy=nan_policy)
+    streams = [tavrel.Stream(period, hp_period, nan_policy=nan_policy) for _ in range(n_series)]
+    for bar in range(bars):
+        if rng.integers(0, 9) == 0:
+            panel = pickle.loads(pickle.dumps(panel))
+        filters, oscillators = panel.update(prices[bar])
+        expected = np.array([stream.update(float(prices[bar, k])) for k, stream in enumerate(streams)],
+                            dtype=np.float32)
+        assert same(filters, expected[:, 0]), (bar, np.flatnonzero(bits(filters) != bits(expected[:, 0])))
+        assert same(oscillators, expected[:, 1]), (bar, np.flatnonzero(bits(oscillators) != bits(expected[:, 1])))
+
+
 def test_a_nan_price_is_an_error_naming_the_policy_and_changes_nothing():
     stream = tavrel.Stream()
     panel = tavrel.StreamPanel(3)

@@ -20,6 +20,7 @@
 
 #include "Chart.h"
 #include "ContractConstants.h"
+#include "ChartModel.h"
 #include "DecimatedLine.h"
 #include "ScratchDirectory.h"
 #include "TavrelFilter.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using tool::AxisKind;
-using tool::ChartBuilder;
+using chart::ChartModel;
 
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
 
@@ -51,13 +52,14 @@ std::string Draw(const Series &series) {
     std::vector<float> filter(series.prices.size()), oscillator(series.prices.size());
     TavrelFilter(series.prices.data(), series.period, n, filter.data());
     TavrelOscillator(series.prices.data(), series.period, series.highPassPeriod, n, oscillator.data());
-    ChartBuilder chart(series.prices.size(), series.kind, series.labels, series.period, series.highPassPeriod);
+    ChartModel model(series.prices.size(), series.kind, series.period, series.highPassPeriod, false);
     for (size_t i = 0; i < series.prices.size(); ++i) {
         const bool written = i >= TAVREL_FIRST_WRITTEN;
-        chart.Add(series.x(i), series.prices[i], written ? filter[i] : NAN, written ? oscillator[i] : NAN);
+        model.Add(series.x(i), i, series.prices[i], written ? filter[i] : NAN, written ? oscillator[i] : NAN);
     }
+    model.Finish();
     std::ostringstream svg;
-    chart.Write(svg);
+    tool::WriteChartSvg(svg, model, series.labels);
     return svg.str();
 }
 
@@ -255,8 +257,8 @@ TEST_F(Chart, TheWarmUpIsShadedAndNamed) {
 TEST_F(Chart, DrawsFromTheFirstWrittenRowAndShadesTheSharedSettlingSpan) {
     const golden::ContractConstants constants = golden::ReadContractConstants(TAVREL_GOLDEN_CONSTANTS);
     const auto first = static_cast<size_t>(constants.firstWritten);
-    EXPECT_FALSE(ChartBuilder::HasSomethingToDraw(first));
-    EXPECT_TRUE(ChartBuilder::HasSomethingToDraw(first + 1));
+    EXPECT_FALSE(ChartModel::HasSomethingToDraw(first));
+    EXPECT_TRUE(ChartModel::HasSomethingToDraw(first + 1));
     for (const golden::SettlingSpan &span : constants.settlingSpans) {
         Series series{Ramp(100, 200, first + 1)};
         series.period = span.period;
@@ -322,16 +324,17 @@ TEST(ChartText, EscapedAndReplaced) {
 }
 
 TEST_F(Chart, FewerThanFiveRowsSayThereIsNothingToDraw) {
-    for (size_t rows = 0; rows <= 5; ++rows) EXPECT_EQ(ChartBuilder::HasSomethingToDraw(rows), rows == 5) << rows;
+    for (size_t rows = 0; rows <= 5; ++rows) EXPECT_EQ(ChartModel::HasSomethingToDraw(rows), rows == 5) << rows;
     for (size_t rows = 2; rows <= 5; ++rows) {
         const std::string svg = Draw({Ramp(1, 2, rows)});
         EXPECT_EQ(svg.find("Nothing to draw") != std::string::npos, rows < 5) << rows;
         EXPECT_EQ(svg.find("<polyline") == std::string::npos, rows < 5) << rows;
         EXPECT_EQ(Rejections(svg), "");
     }
-    ChartBuilder empty(0, AxisKind::Rows, {"Close: nothing", "Close"}, 10, 48);
+    ChartModel empty(0, AxisKind::Rows, 10, 48, false);
+    empty.Finish();
     std::ostringstream svg;
-    empty.Write(svg);
+    tool::WriteChartSvg(svg, empty, {"Close: nothing", "Close"});
     EXPECT_NE(svg.str().find("Nothing to draw: the file has no data rows, and a chart needs at least 5."),
               std::string::npos);
     EXPECT_EQ(Rejections(svg.str()), "");
@@ -343,10 +346,12 @@ TEST_F(Chart, FewerThanFiveRowsSayThereIsNothingToDraw) {
 TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
     constexpr size_t kRows = 100000;
     for (const size_t announced : {kRows, kRows / 100}) {
-        ChartBuilder chart(announced, AxisKind::Rows, {"swings", "Close"}, 10, 48);
-        for (size_t i = 0; i < kRows; ++i) chart.Add(RowNumber(i), i % 7 == 3 ? 110.0f : i % 7 == 5 ? 90.0f : 100.0f, NAN, NAN);
+        ChartModel model(announced, AxisKind::Rows, 10, 48, false);
+        for (size_t i = 0; i < kRows; ++i)
+            model.Add(RowNumber(i), i, i % 7 == 3 ? 110.0f : i % 7 == 5 ? 90.0f : 100.0f, NAN, NAN);
+        model.Finish();
         std::ostringstream out;
-        chart.Write(out);
+        tool::WriteChartSvg(out, model, {"swings", "Close"});
         const auto points = PolylinePoints(out.str(), 0);
         EXPECT_GT(points.size(), 2000u) << announced;
         EXPECT_LE(points.size(), 4u * 2048) << announced;
@@ -369,7 +374,7 @@ TEST_F(Chart, ManyRowsAreDrawnAsTheirEnvelopeInBoundedSize) {
 // Two buckets of two rows merged into one of four, when more rows come than
 // announced: the merged bucket ends at the later bucket's last row.
 TEST(DecimatedLine, AMergedBucketKeepsTheLaterLastPoint) {
-    tool::DecimatedLine line(4, 2);
+    chart::DecimatedLine line(4, 2);
     const double y[] = {5, 0, 10, 6, 5, 0, 10, 6};
     for (uint64_t row = 0; row < 8; ++row) line.Add({row, static_cast<double>(row), y[row]});
     std::vector<uint64_t> rows;

@@ -1,13 +1,14 @@
 // TavrelStream.dll as a charting program binds it, beside TavrelFilter.dll:
 // LoadLibrary, GetProcAddress by name and by ordinal, then the stream's
-// property against the batch DLL on random and golden series.
+// property against the batch DLL on random and golden series, also in each
+// rounding and flushing mode a host may set in MXCSR.
 //   WindowsStreamHost CASES_FILE
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-#include "StreamProperty.h"
+#include "StreamCallerModes.h"
 
 namespace {
 
@@ -66,5 +67,10 @@ int main(int argc, char **argv) {
         ++compared;
     }
     std::printf("%d series pushed one price at a time, every value the batch DLL's\n", compared);
+    const std::string modeFailures = stream_caller_modes::Failures(f, stream_property::Cases(goldenFile, 150, 2028u));
+    Check(modeFailures.empty(), modeFailures);
+    if (modeFailures.empty())
+        std::printf("%zu host modes: every value the batch DLL's, the host's modes and flags kept\n",
+                    stream_caller_modes::Modes().size());
     return failures > 0 ? 1 : 0;
 }

@@ -36,24 +36,18 @@ private:
     std::string &bytes_;
 };
 
-// The tool's chart pass (tool/ChartPass.cpp), keeping the rows it draws.
+// The chart's model with its rows kept, and the SVG the tool draws of it.
 void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const tool::Settings &settings,
                const pricefile::Note &note, RunResult &result, double size, Progress progress) {
-    ChartSeries &chart =
-        result.chart.emplace(run.ChartRowCount(), run.plan.axis, settings.period, settings.highPassPeriod);
-    result.svg = tool::DrawChart(
-        input, run, settings.period, settings.highPassPeriod, settings.chart.empty() ? pricefile::Note{} : note,
-        [&](size_t done, size_t blocks) {
+    const chart::ChartModel &model =
+        result.chart.emplace(chart::BuildChart(input, run, true, [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
-        },
-        [&](double x, size_t row, float price, float filter, float oscillator) {
-            chart.Add(x, row, price, filter, oscillator);
-        });
-    chart.Finish();
+        }));
+    result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
     result.priceDecimals = PriceDecimals(input, run.layout, run.Groups());
     if (run.plan.axis != pricefile::AxisKind::Rows) {
         const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
-        for (size_t row : chart.Rows()) {
+        for (size_t row : model.Rows()) {
             const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
             result.labels.append(labels.text, from, to - from);
             result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));

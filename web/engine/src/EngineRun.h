@@ -10,16 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "ChartSeries.h"
+#include "ChartModel.h"
 #include "OptionNeeded.h"
 
 namespace engine {
+
+using ChartModel = chart::ChartModel;
 
 struct RunResult {
     int exitStatus = 0;  // the tool's: 0, 1 for bad data, 2 for bad usage
     std::string csv;     // what tavrel writes, empty unless the run succeeded
     std::string svg;     // what --chart writes, when the chart was asked for
-    std::optional<ChartSeries> chart;
+    std::optional<ChartModel> chart;  // with its rows
     std::vector<std::string> columns;  // the header's names
     size_t priceColumn = 0;
     std::vector<std::string> symbols;  // in the order they first appear, when the file has several

@@ -25,7 +25,7 @@ std::string text;  // the last list of ticks
 
 void Report(int pass, double done, double total) { tavrel_engine_progress(pass, done, total); }
 
-const engine::ChartSeries *Chart() { return last.chart ? &*last.chart : nullptr; }
+const chart::ChartModel *Chart() { return last.chart ? &*last.chart : nullptr; }
 
 }  // namespace
 
@@ -75,9 +75,9 @@ size_t tavrel_engine_csv_size() { return last.csv.size(); }
 const char *tavrel_engine_svg() { return last.svg.data(); }
 size_t tavrel_engine_svg_size() { return last.svg.size(); }
 
-// The chart: -1 when none was made, else an engine::ChartAxis.
+// The chart: -1 when none was made, else a chart::Axis.
 int tavrel_engine_chart_axis() {
-    return Chart() ? static_cast<int>(Chart()->Axis()) : -1;
+    return Chart() ? static_cast<int>(Chart()->XAxis()) : -1;
 }
 size_t tavrel_engine_chart_size() {
     return Chart() ? Chart()->Size() : 0;
@@ -116,7 +116,7 @@ const char *tavrel_engine_ticks(double low, double high, int most) {
     text.clear();
     if (!Chart()) return text.data();
     char value[32];
-    for (const pricefile::Tick &tick : Chart()->Ticks(low, high, most)) {
+    for (const chart::Tick &tick : Chart()->Ticks(low, high, most)) {
         std::snprintf(value, sizeof value, "%.17g", tick.value);
         text += value;
         text += '\t' + tick.label + '\t' + tick.context + '\n';
@@ -131,7 +131,7 @@ const char *tavrel_engine_number_ticks(double low,
     text.clear();
     if (!(low < high)) return text.data();
     char value[32];
-    for (const pricefile::Tick &tick : pricefile::NumberTicks({low, high}, count)) {
+    for (const chart::Tick &tick : chart::NumberTicks({low, high}, count)) {
         std::snprintf(value, sizeof value, "%.17g", tick.value);
         text += value;
         text += '\t' + tick.label + '\t' + tick.context + '\n';

@@ -1,12 +1,12 @@
 // Where an axis gets its marks and what they say: round numbers. Every list
 // is counted and short, whatever the range.
-#ifndef TAVREL_PRICEFILE_TICKS_H
-#define TAVREL_PRICEFILE_TICKS_H
+#ifndef TAVREL_CHART_TICKS_H
+#define TAVREL_CHART_TICKS_H
 
 #include <string>
 #include <vector>
 
-namespace pricefile {
+namespace chart {
 
 struct Tick {
     double value;
@@ -37,6 +37,6 @@ std::string FixedPoint(double value, int decimals);
 // 1.25e15 where that would be long.
 std::string NumberLabel(double value, double step);
 
-}  // namespace pricefile
+}  // namespace chart
 
 #endif

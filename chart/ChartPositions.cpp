@@ -6,12 +6,18 @@
 #include "BlankRow.h"
 #include "Numbers.h"
 
-namespace pricefile {
+namespace chart {
 
-void ForEachChartPosition(const TextInput &input, const Layout &layout, const PriceSeries &series,
-                          const TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
+using pricefile::AxisKind;
+using pricefile::PriceSeries;
+using pricefile::Record;
+using pricefile::RecordReader;
+
+void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout,
+                          const PriceSeries &series, const pricefile::TimeOrderPlan &plan,
+                          const std::function<void(double x, size_t row)> &at,
                           const std::function<void(size_t blocksDone, size_t blocks)> &progress,
-                          const SymbolGroups *groups) {
+                          const pricefile::SymbolGroups *groups) {
     const size_t rows = series.prices.size(), n = groups ? groups->symbols[0].count : rows;
     constexpr size_t kBlock = PriceSeries::kCheckpointRows;
     // A cell that no longer reads as a number: the file has changed since
@@ -34,16 +40,16 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
         blockRows.clear();
         size_t counted = groups ? series.firstSymbolRowsBefore[b] : b * kBlock;
         for (size_t read = 0; read < kBlock && b * kBlock + read < rows && reader.Next(record);) {
-            if (IsBlankRecord(record, layout.delimiter)) continue;
+            if (pricefile::IsBlankRecord(record, layout.delimiter)) continue;
             ++read;
-            const bool fits = SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size()) ==
+            const bool fits = pricefile::SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size()) ==
                               layout.names.size();
             if (groups && (!fits || fields[groups->column] != groups->symbols[0].name || counted == n)) continue;
             blockRows.push_back(counted++);
             block.push_back(!fits ? kChanged
                             : plan.axis == AxisKind::Time
                                 ? series.times.ClockSeconds(fields[layout.dateColumn], fields[layout.timeColumn])
-                                : ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
+                                : pricefile::ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;
@@ -53,4 +59,4 @@ void ForEachChartPosition(const TextInput &input, const Layout &layout, const Pr
     }
 }
 
-}  // namespace pricefile
+}  // namespace chart

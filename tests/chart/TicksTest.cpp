@@ -22,7 +22,7 @@ TEST(ChartLabels, CompactForHugeAndTinyNumbers) {
         {-2e20, 1e20, "-2e20"},    {1e-30, 1e-31, "1.0e-30"},    {1.5e9, 5e8, "1.5e9"},
         {0, 1e20, "0"},            {999999999, 1, "999999999"},  {3e-9, 1e-9, "3e-9"},
     };
-    for (const Case &c : cases) EXPECT_EQ(pricefile::NumberLabel(c.value, c.step), c.label) << c.value << " by " << c.step;
+    for (const Case &c : cases) EXPECT_EQ(chart::NumberLabel(c.value, c.step), c.label) << c.value << " by " << c.step;
 }
 
 TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
@@ -56,7 +56,7 @@ TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
     };
     for (const Case &c : cases) {
         std::vector<std::string> labels, contexts;
-        for (const pricefile::Tick &tick : pricefile::TimeTicks({c.from, c.to}, 10)) {
+        for (const chart::Tick &tick : chart::TimeTicks({c.from, c.to}, 10)) {
             EXPECT_GE(tick.value, c.from) << c.name;
             EXPECT_LE(tick.value, c.to) << c.name;
             labels.push_back(tick.label);
@@ -69,8 +69,8 @@ TEST(ChartTicks, TimesGetCalendarStepsThatSuitTheSpan) {
 
 // Bars every `minutes` from `open` to `close` (minutes after midnight) on
 // `days` days from 2024-03-11, a Monday, skipping weekends unless `everyDay`.
-std::vector<pricefile::LinePoint> Bars(int days, int open, int close, int minutes, bool everyDay = false) {
-    std::vector<pricefile::LinePoint> bars;
+std::vector<chart::LinePoint> Bars(int days, int open, int close, int minutes, bool everyDay = false) {
+    std::vector<chart::LinePoint> bars;
     for (int day = 0; day < days; ++day) {
         if (!everyDay && (day % 7 == 5 || day % 7 == 6)) continue;
         for (int minute = open; minute < close; minute += minutes)
@@ -80,15 +80,15 @@ std::vector<pricefile::LinePoint> Bars(int days, int open, int close, int minute
 }
 
 TEST(ChartTicks, IntradaySessionsAreDrawnEvenlyWithTheirOpensMarked) {
-    EXPECT_TRUE(pricefile::MostlyWithoutBars(Bars(5, 570, 960, 1)));           // 09:30 to 16:00
-    EXPECT_TRUE(pricefile::MostlyWithoutBars(Bars(60, 480, 1320, 15)));        // 08:00 to 22:00, weekends off
-    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(5, 0, 1440, 1, true)));     // around the clock
-    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(400, 0, 1, 1)));            // daily, weekends off
-    EXPECT_FALSE(pricefile::MostlyWithoutBars(Bars(1, 570, 960, 5)));          // one session
+    EXPECT_TRUE(chart::MostlyWithoutBars(Bars(5, 570, 960, 1)));           // 09:30 to 16:00
+    EXPECT_TRUE(chart::MostlyWithoutBars(Bars(60, 480, 1320, 15)));        // 08:00 to 22:00, weekends off
+    EXPECT_FALSE(chart::MostlyWithoutBars(Bars(5, 0, 1440, 1, true)));     // around the clock
+    EXPECT_FALSE(chart::MostlyWithoutBars(Bars(400, 0, 1, 1)));            // daily, weekends off
+    EXPECT_FALSE(chart::MostlyWithoutBars(Bars(1, 570, 960, 5)));          // one session
 
     std::vector<std::string> labels, contexts;
     std::vector<double> rows;
-    for (const pricefile::Tick &tick : pricefile::SessionTicks(Bars(3, 570, 960, 5), 12)) {
+    for (const chart::Tick &tick : chart::SessionTicks(Bars(3, 570, 960, 5), 12)) {
         labels.push_back(tick.label);
         contexts.push_back(tick.context);
         rows.push_back(tick.value);
@@ -113,7 +113,7 @@ TEST(ChartTicks, LongLabelsAreThinnedUntilTheyFit) {
         {"sixteen digits on a narrow axis", 1234567890123456, 1234567890123729, 60, 3},
     };
     for (const Case &c : cases) {
-        const std::vector<pricefile::Tick> ticks = pricefile::NumberTicksThatFit({c.low, c.high}, 10, c.room);
+        const std::vector<chart::Tick> ticks = chart::NumberTicksThatFit({c.low, c.high}, 10, c.room);
         EXPECT_EQ(ticks.size(), c.ticks) << c.name;
         for (size_t i = 1; i < ticks.size(); ++i) {
             const double apart = (ticks[i].value - ticks[i - 1].value) / (c.high - c.low) * c.room;

@@ -2,8 +2,8 @@
 // share a bucket, which keeps its first, lowest, highest and last point. Drawn
 // in row order, those points trace the same picture as every point would, at
 // the chart's resolution.
-#ifndef TAVREL_TOOL_DECIMATED_LINE_H
-#define TAVREL_TOOL_DECIMATED_LINE_H
+#ifndef TAVREL_CHART_DECIMATED_LINE_H
+#define TAVREL_CHART_DECIMATED_LINE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +11,8 @@
 
 #include "LinePoint.h"
 
-namespace tool {
+namespace chart {
 
-using pricefile::LinePoint;
 
 class DecimatedLine {
 public:
@@ -36,6 +35,6 @@ private:
     uint64_t rowsPerBucket_;
 };
 
-}  // namespace tool
+}  // namespace chart
 
 #endif

@@ -1,8 +1,8 @@
 // Each row's place on a chart's x axis, in time order: read again from the
 // file a checkpoint's block at a time, backwards through the file when it
 // lists the newest row first.
-#ifndef TAVREL_PRICEFILE_CHART_POSITIONS_H
-#define TAVREL_PRICEFILE_CHART_POSITIONS_H
+#ifndef TAVREL_CHART_CHART_POSITIONS_H
+#define TAVREL_CHART_CHART_POSITIONS_H
 
 #include <cstddef>
 #include <functional>
@@ -12,17 +12,18 @@
 #include "TextInput.h"
 #include "TimeOrderPlan.h"
 
-namespace pricefile {
+namespace chart {
 
 // Calls `at(x, row)` for every row (counted in file order), in time order.
 // Times are on the file's own clock: seconds since 1970 plus the zone offset
 // the cells are written in. With `groups`, only for the rows of the first
 // symbol, `row` counting its rows.
-void ForEachChartPosition(const TextInput &input, const Layout &layout, const PriceSeries &series,
-                          const TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
+void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout,
+                          const pricefile::PriceSeries &series, const pricefile::TimeOrderPlan &plan,
+                          const std::function<void(double x, size_t row)> &at,
                           const std::function<void(size_t blocksDone, size_t blocks)> &progress,
-                          const SymbolGroups *groups = nullptr);
+                          const pricefile::SymbolGroups *groups = nullptr);
 
-}  // namespace pricefile
+}  // namespace chart
 
 #endif

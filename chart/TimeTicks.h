@@ -1,14 +1,14 @@
 // Ticks for times: calendar steps from a second to centuries, on a time
 // axis, or on an axis of bars that leaves out the hours without any.
-#ifndef TAVREL_PRICEFILE_TIME_TICKS_H
-#define TAVREL_PRICEFILE_TIME_TICKS_H
+#ifndef TAVREL_CHART_TIME_TICKS_H
+#define TAVREL_CHART_TIME_TICKS_H
 
 #include <vector>
 
 #include "LinePoint.h"
 #include "Ticks.h"
 
-namespace pricefile {
+namespace chart {
 
 // At most `most` ticks on round times within the range of seconds since 1970.
 std::vector<Tick> TimeTicks(Range range, int most);
@@ -23,6 +23,6 @@ std::vector<Tick> SessionTicks(const std::vector<LinePoint> &bars, int most);
 // shows them better than a time axis does.
 bool MostlyWithoutBars(const std::vector<LinePoint> &bars);
 
-}  // namespace pricefile
+}  // namespace chart
 
 #endif

@@ -7,7 +7,13 @@
 
 #include "CivilTime.h"
 
-namespace pricefile {
+namespace chart {
+
+using pricefile::CivilDate;
+using pricefile::CivilFromDays;
+using pricefile::DaysFromCivil;
+using pricefile::kSecondsPerDay;
+
 namespace {
 
 // Seconds since 1970 as a calendar date and a time of day.
@@ -204,4 +210,4 @@ bool MostlyWithoutBars(const std::vector<LinePoint> &bars) {
     return usual > 0 && empty > 0.4 * (bars.back().x - bars.front().x);
 }
 
-}  // namespace pricefile
+}  // namespace chart

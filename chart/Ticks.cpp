@@ -7,7 +7,7 @@
 
 #include "FloatText.h"
 
-namespace pricefile {
+namespace chart {
 namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
@@ -39,7 +39,7 @@ StepSpan StepsWithin(Range range, double step, double most) {
 
 std::string FixedPoint(double value, int decimals) {
     char buffer[400];  // the largest double has 309 digits
-    return std::string(buffer, PutFixedPoint(value, decimals, buffer, sizeof buffer));
+    return std::string(buffer, pricefile::PutFixedPoint(value, decimals, buffer, sizeof buffer));
 }
 
 Range Padded(double low, double high) {
@@ -86,4 +86,4 @@ std::vector<Tick> NumberTicksThatFit(Range range, int most, double room, double 
     }
 }
 
-}  // namespace pricefile
+}  // namespace chart

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tool {
+namespace chart {
 
 void DecimatedLine::Bucket::Add(const LinePoint &point) {
     if (empty) {
@@ -57,4 +57,4 @@ std::vector<LinePoint> DecimatedLine::Points() const {
     return points;
 }
 
-}  // namespace tool
+}  // namespace chart
