@@ -10,6 +10,7 @@ import { fixedLabel, valueLabel } from "./chart/labels.js";
 import { settlingSpan } from "./chart/scale.js";
 import { SMALLEST_HP_PERIOD, SMALLEST_PERIOD } from "tavrel";
 import { PeriodInput } from "./controls/period-input.js";
+import { RemedyPanel } from "./controls/remedy-panel.js";
 import { bindSeparator } from "./controls/separator.js";
 import { shortestDecimal } from "./chart/shortest-decimal.js";
 import { ValuesTable } from "./readout/values-table.js";
@@ -40,6 +41,14 @@ window.addEventListener("error", (event) => failed(`a script error (${event.mess
 window.addEventListener("unhandledrejection", (event) => failed(`a script error (${event.reason?.message ?? event.reason})`));
 
 const valuesTable = new ValuesTable({ details: $("values"), body: $("values-body"), caption: $("values-caption"), head: $("values-head") });
+const remedyPanel = new RemedyPanel({
+  panel: $("remedy"), legend: $("remedy-legend"), choices: $("remedy-choices"),
+  onChoose: (options) => {
+    const { source, options: tried } = state.remedy;
+    state.loadStartedAt = performance.now();
+    openSource(source, { options: { ...tried, ...options } });
+  },
+});
 const panes = new Panes({ top: $("top-pane"), bottom: $("bottom-pane") }, $("chart"), showLegend, showValues);
 darkScheme?.addEventListener("change", () => showLegend(state.hoveredRow ?? null));
 bindSeparator($("separator"), $("chart"), () => panes.resize());
@@ -82,7 +91,7 @@ const handlers = {
     state.data = data;
     state.engineMemory = message.memory;
     state.drawnPeriods = message.periods;
-    state.drawn = { source: state.opening, column: message.column, symbol: message.symbol };
+    state.drawn = { source: state.opening, column: message.column, symbol: message.symbol, options: message.options };
     if (message.header !== state.header) {
       state.header = message.header;
       $("column").replaceChildren(...message.header.map((name, i) => new Option(name || `column ${i + 1}`, String(i))));
@@ -90,7 +99,10 @@ const handlers = {
     state.column = message.column;
     $("column").value = String(message.column);
     showSymbols(message.symbols, message.symbol);
-    if (state.running?.kind !== "restore") showRetry(null);
+    if (state.running?.kind !== "restore") {
+      showRetry(null);
+      remedyPanel.show(null);
+    }
     panes.show(data, false);
     showLegend(null);
     state.about = `${message.source}: ${message.notes.join(", ")}`;
@@ -127,9 +139,12 @@ const handlers = {
     state.busy = false;
     sendPending();
   },
-  refused({ message, during, columns, name }) {
+  refused({ message, during, columns, name, remedy, options }) {
     showError(message);
     showRetry(columns?.length ? { columns, name } : null);
+    // A choice settles it: the file is opened again with the options tried so far and the one chosen.
+    state.remedy = remedy ? { source: state.opening, options } : null;
+    remedyPanel.show(remedy);
     if (during === "column") $("column").value = String(state.column);
     if (during === "symbol") $("symbol").value = String(state.symbol);
     if (state.data) showStatus(`${state.data.source} is still drawn: the file just opened could not be read`);
@@ -308,7 +323,7 @@ $("retry-column").addEventListener("change", () => {
 // Opens a file, or the sample: in a fresh worker, or (`restore`) in this one
 // again, to draw what was drawn. `column` and `symbol` as last drawn, when
 // reopened. A file is read again from its File, its bytes moved, not copied.
-async function openSource(source, { column, symbol, restore = false } = {}) {
+async function openSource(source, { column, symbol, restore = false, options = {} } = {}) {
   const pick = (state.picks = (state.picks ?? 0) + 1);
   if (!restore) startWorker();
   state.quiet = restore || state.cancelling;
@@ -320,8 +335,8 @@ async function openSource(source, { column, symbol, restore = false } = {}) {
     if (pick !== state.picks) return;
     state.opening = source;
     const message = source.sample
-      ? { type: "open", name: "eu-stock-markets.csv", sample: true, periods, column, symbol, restore }
-      : { type: "open", name: source.file.name, bytes, periods, column, symbol, restore };
+      ? { type: "open", name: "eu-stock-markets.csv", sample: true, periods, column, symbol, restore, options }
+      : { type: "open", name: source.file.name, bytes, periods, column, symbol, restore, options };
     request(message, bytes ? [bytes] : [], restore ? "restore" : "load", state.loadStartedAt);
   } finally {
     state.reading -= 1;

@@ -568,6 +568,82 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
+  await part(t, "a refusal that a choice settles: the engine's choices as controls, the download tavrel's with the one chosen", async () => {
+    const cases = fileURLToPath(new URL("../../tests/tool/cases/", import.meta.url));
+    // Each: the case's file, then each panel in turn - its choices as the engine names them and the one taken
+    // (a button, or a list's option by keyboard) - and the tool's bytes with those options (or the case that pins them).
+    const table = [
+      { file: "decimal/tab-three-decimals-undecided/in.tsv", steps: [[[".", ","], ","]], args: ["--decimal", ","] },
+      { file: "decimal/tab-three-decimals-undecided/in.tsv", steps: [[[".", ","], "."]], args: ["--decimal", "."] },
+      { file: "decimal/semicolon-german-ungrouped-volume/in.csv", steps: [[[".", ","], ","]], args: ["--decimal", ","] },
+      { file: "dates/unreadable-date-column-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"] },
+      { file: "symbols/one-symbol-unordered-asks-order/in.csv", steps: [[["file"], "file"]], args: ["--order", "file"], symbol: "BBB" },
+      { file: "headerless/kline-first-line-is-data/in.csv", steps: [[["none"], "none"], [["1", "2", "3", "4", "5", "6"], "5"]],
+        expected: "headerless/kline-no-header-column-5/expout" },
+      { file: "header/ticker-first-line-is-data/tickers.csv", steps: [[["none"], "none"], [null, "3"]], args: ["--no-header", "--column", "3"] },
+    ];
+    const page = await openPage({ width: 390, height: 844 });
+    for (const { file, steps, args, expected, symbol } of table) {
+      const path = join(cases, file), name = file.split("/").at(-1), what = `${file} ${JSON.stringify(steps)}`;
+      await page.setInputFiles("#file", path);
+      for (const [choices, taken] of steps) {
+        await page.waitForFunction(() => !document.querySelector("#remedy").hidden && !window.tavrelPage.busy);
+        assert.notEqual(await page.textContent("#error"), "", what);
+        const offered = await page.$$eval("#remedy [data-choice]", (controls) => controls.map((c) => c.dataset.choice));
+        if (choices) assert.deepEqual(offered, choices, `${what}: the choices offered`);
+        const listed = await page.$$eval("#remedy option", (options) => options.map((o) => o.dataset.choice));
+        if (listed.length) {
+          const at = listed.indexOf(taken);
+          assert.ok(at > 0, `${what}: no choice ${taken} in ${offered}`);
+          await page.focus("#remedy select");
+          for (let i = 0; i < at; i++) await page.keyboard.press("ArrowDown");
+          await page.keyboard.press("Tab");
+          await page.keyboard.press("Enter");
+        } else {
+          await page.focus(`#remedy button[data-choice="${taken}"]`);
+          await page.keyboard.press("Enter");
+        }
+        await page.waitForFunction(() => window.tavrelPage.busy);
+      }
+      await page.waitForFunction((file) => document.querySelector("#status").textContent.startsWith(file) && !window.tavrelPage.busy, name);
+      assert.equal(await page.textContent("#error"), "", what);
+      assert.equal(await page.isVisible("#remedy"), false, `${what}: the panel is put away`);
+      const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      const saved = join(work, "remedy-out.csv");
+      await download.saveAs(saved);
+      const bytes = expected ? readFileSync(join(cases, expected)) : toolCsv(path, args);
+      assert.ok(readFileSync(saved).equals(bytes), `${what}: not the tool's bytes with ${args ?? expected}`);
+      if (symbol) {
+        // Another symbol is charted with the options chosen, not refused again.
+        await page.selectOption("#symbol", { label: symbol });
+        await page.waitForFunction((picked) => window.tavrelPage.state.drawn.symbol === picked && !window.tavrelPage.busy,
+                                   await page.$eval("#symbol", (select) => Number(select.value)));
+        assert.equal(await page.textContent("#error"), "", `${what}: symbol ${symbol}`);
+      }
+    }
+    await page.setInputFiles("#file", join(cases, "decimal/tab-three-decimals-undecided/in.tsv"));
+    await page.waitForFunction(() => !document.querySelector("#remedy").hidden && !window.tavrelPage.busy);
+    const seen = await page.evaluate(() => {
+      const band = document.querySelector("#messages").getBoundingClientRect(), error = document.querySelector("#error").getBoundingClientRect();
+      const last = [...document.querySelectorAll("#remedy button")].at(-1).getBoundingClientRect();
+      return { errorTop: error.top - band.top, panelInView: last.bottom <= band.bottom && last.bottom <= innerHeight,
+               errorFirst: error.bottom <= document.querySelector("#remedy").getBoundingClientRect().top };
+    });
+    assert.ok(seen.errorTop < 8 && seen.errorFirst && seen.panelInView, `at 390x844: ${JSON.stringify(seen)}`);
+    await page.screenshot({ path: join(shots, "remedy-390x844.png") });
+    assert.deepEqual(await runAxe(page), [], "with a choice offered");
+    await page.done();
+    const dark = await openPage({ colorScheme: "dark" });
+    await dark.setInputFiles("#file", join(cases, "headerless/kline-first-line-is-data/in.csv"));
+    await dark.waitForFunction(() => !document.querySelector("#remedy").hidden && !window.tavrelPage.busy);
+    assert.deepEqual(await runAxe(dark), [], "dark, with a button offered");
+    await dark.click('#remedy button[data-choice="none"]');
+    await dark.waitForFunction(() => document.querySelector("#remedy select") && !window.tavrelPage.busy);
+    assert.deepEqual(await runAxe(dark), [], "dark, with a list offered");
+    await dark.screenshot({ path: join(shots, "remedy-dark.png") });
+    await dark.done();
+  });
+
   await part(t, "a column by its place: a header with a numeric name charts and downloads the column picked", async () => {
     const path = join(work, "numeric-name.csv");
     writeFileSync(path, "Date,Close,2\n" + Array.from({ length: 40 }, (_, i) =>
