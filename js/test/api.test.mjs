@@ -136,7 +136,7 @@ test("errors", async (t) => {
     ["a numeric string among prices", () => filter([1, 2, "3", 4, 5]), TypeError, /prices\[2\] is "3"/],
     ["null among prices", () => oscillator([1, 2, 3, null, 5]), TypeError, /prices\[3\] is null/],
     ["a BigInt among prices", () => filter([1n, 2, 3, 4, 5]), TypeError, /prices\[0\] is bigint/],
-    ["a hole among prices", () => filter([1, 2, , 4, 5]), TypeError, /prices\[2\] is undefined/],
+    ["a hole among prices", () => filter([1, 2, , 4, 5]), TypeError, /prices\[2\] is undefined/],  // eslint-disable-line no-sparse-arrays
     ["a finite price beyond a single", () => filter([1, 2, 3, 4, 3.5e38]), RangeError, /prices\[4\] = 3.5e\+38/],
     ["the midpoint above the largest single, which rounds to infinity", () => filter([3.4028235677973366e38, 1, 2, 3, 4]), RangeError, /prices\[0\]/],
     ["a Float64Array price beyond a single", () => oscillator(new Float64Array([1, -1e39, 3, 4, 5])), RangeError, /prices\[1\]/],
