@@ -147,11 +147,13 @@ class Stream:
                 "nan_policy": self.nan_policy, "state": bytes(self._state)}
 
     def __setstate__(self, state: Dict[str, Any]) -> None:
-        self.__init__(state["period"], state["hp_period"], nan_policy=state["nan_policy"])  # type: ignore[misc]
+        self.__init__(state["period"], state["hp_period"],  # type: ignore[misc]
+                      nan_policy=state["nan_policy"])
         ctypes.memmove(ctypes.byref(self._state), _restored_state(state, 1), _STATE_BYTES)
 
     def __repr__(self) -> str:
-        return f"tavrel.Stream(period={self.period}, hp_period={self.hp_period}, nan_policy={self.nan_policy!r})"
+        return (f"tavrel.Stream(period={self.period}, hp_period={self.hp_period}, "
+                f"nan_policy={self.nan_policy!r})")
 
 
 class StreamPanel:
@@ -166,7 +168,8 @@ class StreamPanel:
     is skipped and gives NaN, as a halted symbol - or 'propagate'.
     """
 
-    __slots__ = ("n_series", "period", "hp_period", "nan_policy", "_start", "_windows", "_doubles", "_earlier",
+    __slots__ = ("n_series", "period", "hp_period", "nan_policy", "_start", "_windows", "_doubles",
+                 "_earlier",
                  "_addresses")
 
     def __init__(self, n_series: int, period: int = 10, hp_period: int = 48, *,

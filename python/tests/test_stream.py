@@ -130,7 +130,8 @@ def test_a_panel_of_every_kind_of_series_is_one_stream_per_series(nan_policy, pe
         expected = np.array([stream.update(float(prices[bar, k])) for k, stream in enumerate(streams)],
                             dtype=np.float32)
         assert same(filters, expected[:, 0]), (bar, np.flatnonzero(bits(filters) != bits(expected[:, 0])))
-        assert same(oscillators, expected[:, 1]), (bar, np.flatnonzero(bits(oscillators) != bits(expected[:, 1])))
+        assert same(oscillators, expected[:, 1]), (
+            bar, np.flatnonzero(bits(oscillators) != bits(expected[:, 1])))
 
 
 def test_a_nan_price_is_an_error_naming_the_policy_and_changes_nothing():

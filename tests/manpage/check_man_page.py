@@ -76,7 +76,8 @@ def man_entry(options, tag):
 
 def man_symbol_names(options):
     # The bold names of the --by entry, less options and none.
-    names = {unroff(bold).strip().lower() for bold in re.findall(r'\\fB(.*?)\\fR', man_entry(options, '.BI \\-\\-by'))}
+    entry = man_entry(options, '.BI \\-\\-by')
+    names = {unroff(bold).strip().lower() for bold in re.findall(r'\\fB(.*?)\\fR', entry)}
     return {name for name in names if not name.startswith('-') and name != 'none'}
 
 
@@ -98,7 +99,8 @@ def code_symbol_names(source):
 # Both say that a column whose values repeat while the dates repeat across
 # them is a symbol column whatever its name.
 def by_content(text):
-    return {'by content'} if re.search(r'repeat while the dates repeat across them', ' '.join(text.split())) else set()
+    found = re.search(r'repeat while the dates repeat across them', ' '.join(text.split()))
+    return {'by content'} if found else set()
 
 
 def help_statuses(text):
@@ -126,7 +128,8 @@ def main():
         ('default column name', code_close_names(columns), man_close_names(options)),
         ('symbol column name', code_symbol_names(symbols), man_symbol_names(options)),
         ('symbol column name in --help', code_symbol_names(symbols), help_symbol_names(help_text)),
-        ('--by by content', by_content(help_by(help_text)), by_content(unroff(man_entry(options, '.BI \\-\\-by')))),
+        ('--by by content', by_content(help_by(help_text)),
+         by_content(unroff(man_entry(options, '.BI \\-\\-by')))),
         ('exit status', help_statuses(help_text), man_statuses(section(man, 'EXIT STATUS'))),
     ]
     failed = False

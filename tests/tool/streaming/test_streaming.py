@@ -67,7 +67,8 @@ class Reader:
         while self.got[start:].count(b"\n") < count:
             left = deadline - time.monotonic()
             if left <= 0:
-                raise AssertionError(f"no row within {WAIT} s; so far after the last wait: {self.got[start:]!r}")
+                raise AssertionError(
+                    f"no row within {WAIT} s; so far after the last wait: {self.got[start:]!r}")
             ready, _, _ = select.select([self.process.stdout], [], [], left)
             if ready:
                 chunk = os.read(self.process.stdout.fileno(), 65536)
@@ -97,6 +98,7 @@ class Streaming(unittest.TestCase):
 
     def start(self, args, stdin=subprocess.PIPE):
         process = subprocess.Popen([TOOL, *args], stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
         def end():
             if process.poll() is None:
                 process.kill()
@@ -137,7 +139,8 @@ class Streaming(unittest.TestCase):
         one = [BAR_HEADER] + bars(30)
         one.insert(25, bars(1, start=3)[0])  # line 26: a day already past
         # Each symbol against its own rows: B's first day is before A's last.
-        two = ["Date,Symbol,Close\n"] + [f"2024-01-{d:02},{s},{10 + d}.5\n" for d in range(1, 20) for s in "AB"]
+        two = ["Date,Symbol,Close\n"] + [f"2024-01-{d:02},{s},{10 + d}.5\n"
+                                         for d in range(1, 20) for s in "AB"]
         two.insert(31, "2024-01-14,B,99\n")  # line 32: older than B's 2024-01-15 on line 31
         for name, lines, line, words in (("one series", one, 26, b""), ("per symbol", two, 32, b' of "B"')):
             with self.subTest(name):
@@ -145,7 +148,8 @@ class Streaming(unittest.TestCase):
                 with open(path, "rb") as f:
                     run = subprocess.run([TOOL, "--stream"], stdin=f, capture_output=True, timeout=60)
                 self.assertEqual(run.returncode, 1)
-                self.assertIn(b"<stdin>:%d: the row is older than the previous row%s (" % (line, words), run.stderr)
+                self.assertIn(b"<stdin>:%d: the row is older than the previous row%s (" % (line, words),
+                              run.stderr)
                 before = batch(self.write("before.csv", "".join(lines[:line - 1])))
                 self.assertEqual(run.stdout, before)  # every row before it, none after
 
