@@ -28,8 +28,8 @@ from dask.dataframe.io.io import from_delayed
 from dask.delayed import delayed
 
 from ._batch import run_policy
-from ._frames import (check_columns, frame_dates, frame_indicators, grouped_routines,
-                      index_names, with_results)
+from ._frame_routines import (check_columns, frame_dates, frame_indicators, grouped_routines,
+                              index_names, with_results)
 from ._order import dates_of, instants, newest_first, source_name, unordered_message
 from ._series import as_singles
 
