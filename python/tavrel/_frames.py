@@ -75,19 +75,20 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     zero history is not yet gone; ``"keep"`` (the default) masks only the
     first four, which have no value.
 
-    A Dask DataFrame gives a lazy Dask DataFrame with the same values. With
-    ``by`` its groups are shuffled once, so that each lies in one partition,
-    and the result keeps that layout (rows of a group in the frame's order).
-    ``partitioned=True`` says each group already lies in one partition: no
-    shuffle, and the graph checks it (every partition's keys), so computing
-    raises a ``ValueError`` naming a group found in two partitions. When
-    ``by`` names the index and its divisions are known (``set_index``) no
-    shuffle is needed either, but ``set_index`` keeps no row order: each
-    group is then taken in the order of its dates, and without dates it is
-    an error unless ``order="file"``. ``keep_partitions=True`` brings each
-    value back to its row's own partition, at the price of a second
-    shuffle. Without ``by`` the column is one series across all partitions,
-    in order, and the result keeps the frame's divisions.
+    A Dask DataFrame gives a lazy Dask DataFrame with the same values, in
+    the frame's partitions and divisions, each row in its place. With
+    ``by`` only the keys, prices and dates are shuffled, once, so that each
+    group lies in one partition; the values come back to their rows' own
+    partitions without a second shuffle. ``partitioned=True`` says each
+    group already lies in one partition: no shuffle, and the graph checks
+    it (every partition's keys), so computing raises a ``ValueError``
+    naming a group found in two partitions. When ``by`` names the index and
+    its divisions are known (``set_index``) no shuffle is needed either,
+    but ``set_index`` keeps no row order: each group is then taken in the
+    order of its dates, and without dates it is an error unless
+    ``order="file"``. ``keep_partitions`` is what every route does now and
+    changes nothing. Without ``by`` the column is one series across all
+    partitions, in order.
 
     >>> import pandas as pd, tavrel
     >>> bars = pd.DataFrame({"Symbol": ["A", "B"] * 6, "Close": [10.0, 20.0] * 6})
@@ -114,7 +115,7 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
         from ._dask import dask_indicators
 
         result: Frame = dask_indicators(data, column, period, hp_period, by_list, policy,
-                                        mask_rows, partitioned, keep_partitions, dates,
+                                        mask_rows, partitioned, dates,
                                         rows_order, dropna, copy)
         return result
     if not is_pandas_frame(data):
