@@ -2,6 +2,7 @@
 in group order (each group's rows in the frame's order)."""
 from __future__ import annotations
 
+import ctypes
 from typing import TYPE_CHECKING, Any, List, Tuple
 
 import numpy as np
@@ -29,8 +30,27 @@ def _key_codes(key: Any, dropna: bool) -> Tuple[NDArray[Any], int]:
         if not dropna and (codes < 0).any():
             codes, count = np.where(codes < 0, count, codes), count + 1
         return codes, count
+    if getattr(getattr(key, "dtype", None), "numpy_dtype", None) == object and len(key):
+        return _object_codes(np.asarray(key), dropna)
     codes, uniques = pd.factorize(key, use_na_sentinel=dropna)
     return codes.astype(np.int64, copy=False), len(uniques)
+
+
+def _object_codes(values: NDArray[Any], dropna: bool) -> Tuple[NDArray[Any], int]:
+    """pd.factorize's codes of an object array, each distinct object hashed
+    once: equal keys are mostly one object (read_csv shares them), so the
+    rows are factorized by the objects' addresses, and only one row of each
+    address by value. Codes in the order of first appearance, as before."""
+    import pandas as pd
+
+    values = np.ascontiguousarray(values)
+    addresses = np.ctypeslib.as_array(
+        (ctypes.c_ssize_t * values.shape[0]).from_address(values.ctypes.data))
+    by_address, distinct = pd.factorize(addresses)
+    one_row = np.empty(len(distinct), dtype=np.int64)
+    one_row[by_address] = np.arange(values.shape[0], dtype=np.int64)
+    codes, uniques = pd.factorize(values[one_row], use_na_sentinel=dropna)
+    return codes.astype(np.int64, copy=False)[by_address], len(uniques)
 
 
 def group_codes(keys: List[Any], dropna: bool = True) -> Tuple[NDArray[Any], int]:
