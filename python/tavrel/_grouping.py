@@ -2,12 +2,11 @@
 in group order (each group's rows in the frame's order)."""
 from __future__ import annotations
 
-import ctypes
 from typing import TYPE_CHECKING, Any, List, Tuple
 
 import numpy as np
 
-from ._library import batch_group_order
+from ._library import batch_address_codes, batch_group_order
 
 if TYPE_CHECKING:
     from numpy.typing import NDArray
@@ -39,17 +38,17 @@ def _key_codes(key: Any, dropna: bool) -> Tuple[NDArray[Any], int]:
 def _object_codes(values: NDArray[Any], dropna: bool) -> Tuple[NDArray[Any], int]:
     """pd.factorize's codes of an object array, each distinct object hashed
     once: equal keys are mostly one object (read_csv shares them), so the
-    rows are factorized by the objects' addresses, and only one row of each
-    address by value. Codes in the order of first appearance, as before."""
+    rows are numbered by the objects' addresses in the batch entry, and only
+    the first row of each address is factorized by value. Codes in the order
+    of first appearance, as pd.factorize gives them."""
     import pandas as pd
 
     values = np.ascontiguousarray(values)
-    addresses = np.ctypeslib.as_array(
-        (ctypes.c_ssize_t * values.shape[0]).from_address(values.ctypes.data))
-    by_address, distinct = pd.factorize(addresses)
-    one_row = np.empty(len(distinct), dtype=np.int64)
-    one_row[by_address] = np.arange(values.shape[0], dtype=np.int64)
-    codes, uniques = pd.factorize(values[one_row], use_na_sentinel=dropna)
+    by_address = np.empty(values.shape[0], dtype=np.int64)
+    firsts = np.empty(values.shape[0], dtype=np.int64)
+    distinct = batch_address_codes(values.ctypes.data, values.shape[0], by_address.ctypes.data,
+                                   firsts.ctypes.data)
+    codes, uniques = pd.factorize(values[firsts[:distinct]], use_na_sentinel=dropna)
     return codes.astype(np.int64, copy=False)[by_address], len(uniques)
 
 

@@ -53,6 +53,22 @@ def test_pandas_indicators_equal_a_per_group_loop(by):
     assert "filter" not in frame.columns  # a copy, the frame as it was
 
 
+def test_many_object_keys_two_string_objects_of_each():
+    """Keys grouped by value, not by object, past any table size: each
+    symbol's name as two string objects, each of them in several rows."""
+    rows, symbols = 24_000, 3_000
+    names = ["S%04d" % (number % symbols) for number in range(2 * symbols)]
+    keys = np.array([names[row * 7 % len(names)] for row in range(rows)], dtype=object)
+    frame = pd.DataFrame({"Symbol": keys,
+                          "Close": 100.0 + np.cumsum(np.random.default_rng(4).normal(size=rows))})
+    result = tavrel.indicators(frame, by="Symbol")
+    smoothed = np.full(rows, np.nan, dtype=np.float32)
+    for group in frame.groupby("Symbol").indices.values():
+        smoothed[group] = tavrel.filter(np.ascontiguousarray(frame["Close"].to_numpy()[group],
+                                                             dtype=np.float32))
+    assert (bits(result["filter"].to_numpy()) == bits(smoothed)).all()
+
+
 def test_pandas_indicators_by_several_columns_and_another_column():
     frame = bars().assign(Venue=lambda f: np.where(f["Volume"] % 2 == 0, "X", "Y"))
     result = tavrel.indicators(frame, "Volume", by=["Symbol", "Venue"])
