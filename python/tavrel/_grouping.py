@@ -39,15 +39,20 @@ def _object_codes(values: NDArray[Any], dropna: bool) -> Tuple[NDArray[Any], int
     """pd.factorize's codes of an object array, each distinct object hashed
     once: equal keys are mostly one object (read_csv shares them), so the
     rows are numbered by the objects' addresses in the batch entry, and only
-    the first row of each address is factorized by value. Codes in the order
-    of first appearance, as pd.factorize gives them."""
+    the first row of each address is factorized by value; when the objects
+    are not shared (more than one address in 16 rows), the values are. Codes
+    in the order of first appearance, as pd.factorize gives them."""
     import pandas as pd
 
     values = np.ascontiguousarray(values)
     by_address = np.empty(values.shape[0], dtype=np.int64)
     firsts = np.empty(values.shape[0], dtype=np.int64)
-    distinct = batch_address_codes(values.ctypes.data, values.shape[0], by_address.ctypes.data,
+    distinct = batch_address_codes(values.ctypes.data, values.shape[0],
+                                   max(4096, values.shape[0] // 16), by_address.ctypes.data,
                                    firsts.ctypes.data)
+    if distinct < 0:
+        codes, uniques = pd.factorize(values, use_na_sentinel=dropna)
+        return codes.astype(np.int64, copy=False), len(uniques)
     codes, uniques = pd.factorize(values[firsts[:distinct]], use_na_sentinel=dropna)
     return codes.astype(np.int64, copy=False)[by_address], len(uniques)
 

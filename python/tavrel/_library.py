@@ -73,7 +73,7 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchGroupOrder.restype = None
     batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
-    batch.TavrelBatchAddressCodes.argtypes = [pointer, count, pointer, pointer]
+    batch.TavrelBatchAddressCodes.argtypes = [pointer, count, count, pointer, pointer]
     batch.TavrelBatchAddressCodes.restype = ctypes.c_int64
     batch.TavrelBatchDoublesToSingles.restype = ctypes.c_int64
     return batch

@@ -53,12 +53,13 @@ def test_pandas_indicators_equal_a_per_group_loop(by):
     assert "filter" not in frame.columns  # a copy, the frame as it was
 
 
-def test_many_object_keys_two_string_objects_of_each():
-    """Keys grouped by value, not by object, past any table size: each
-    symbol's name as two string objects, each of them in several rows."""
-    rows, symbols = 24_000, 3_000
-    names = ["S%04d" % (number % symbols) for number in range(2 * symbols)]
-    keys = np.array([names[row * 7 % len(names)] for row in range(rows)], dtype=object)
+@pytest.mark.parametrize("objects", [6_000, 120_000], ids=["two of each name", "one a row"])
+def test_many_object_keys_grouped_by_value_not_by_object(objects):
+    """3,000 names as string objects: two of each, each in many rows (the
+    rows numbered by object, past any table size), or one in every row."""
+    rows, symbols = 120_000, 3_000
+    names = ["S%04d" % (number % symbols) for number in range(objects)]
+    keys = np.array([names[row * 7 % objects] for row in range(rows)], dtype=object)
     frame = pd.DataFrame({"Symbol": keys,
                           "Close": 100.0 + np.cumsum(np.random.default_rng(4).normal(size=rows))})
     result = tavrel.indicators(frame, by="Symbol")
