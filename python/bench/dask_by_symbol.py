@@ -96,8 +96,7 @@ def main():
                 return took
 
             for label, folder, options in [
-                    ("Dask, dates per file: one shuffle of keys and prices (default)",
-                     by_date, {}),
+                    ("Dask, dates per file: one narrow shuffle (default)", by_date, {}),
                     ("Dask, symbols per file: partitioned=True (none)", by_symbol,
                      {"partitioned": True})]:
                 dask_route(folder, **options)  # the workers' imports and first tasks
