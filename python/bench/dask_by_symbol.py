@@ -96,9 +96,7 @@ def main():
                 return took
 
             for label, folder, options in [
-                    ("Dask, dates per file: one shuffle (default)", by_date, {}),
-                    ("Dask, dates per file: keep_partitions=True (two)", by_date,
-                     {"keep_partitions": True}),
+                    ("Dask, dates per file: one narrow shuffle (default)", by_date, {}),
                     ("Dask, symbols per file: partitioned=True (none)", by_symbol,
                      {"partitioned": True})]:
                 dask_route(folder, **options)  # the workers' imports and first tasks

@@ -46,6 +46,11 @@ def compiled_floor(directory):
     return floor
 
 
+def seconds_on(routine, prices, repeat=5):
+    """best_seconds of routine(prices); the copy made for it is freed on return."""
+    return best_seconds(lambda: routine(prices), repeat)
+
+
 def in_threads(count, call, pieces):
     threads = [threading.Thread(target=call, args=(piece,)) for piece in pieces]
     begin = time.perf_counter()
@@ -86,14 +91,11 @@ def main():
                    floor_seconds)
             report("tavrel, float32 rows (axis=1), one call",
                    best_seconds(lambda: routine(rows, axis=1)), floor_seconds)
-            columns = np.ascontiguousarray(rows.T)
             report("tavrel, float32 columns (axis=0, C order), one call",
-                   best_seconds(lambda: routine(columns)), floor_seconds)
-            del columns
-            frame = pd.DataFrame(rows.T.astype(np.float64))
+                   seconds_on(routine, np.ascontiguousarray(rows.T)), floor_seconds)
             report("tavrel, DataFrame of float64 columns, one call",
-                   best_seconds(lambda: routine(frame), 3), floor_seconds)
-            del frame
+                   seconds_on(routine, pd.DataFrame(rows.T.astype(np.float64)), 3),
+                   floor_seconds)
             report("Python loop, one tavrel call per series",
                    best_seconds(lambda: [routine(series) for series in rows], 3), floor_seconds)
 

@@ -11,7 +11,7 @@ array([      nan,       nan,       nan,       nan, 1.4714236, 2.711626 ],
 from ._frames import indicators
 from ._library import library_path
 from ._routines import filter, oscillator
-from ._series import FIRST_WRITTEN
+from ._arguments import FIRST_WRITTEN
 from ._settling import settling_span
 from ._stream import Stream, StreamPanel
 from ._warning import TavrelWarning

@@ -17,7 +17,7 @@ if TYPE_CHECKING:
 
 from ._library import (batch_columns, batch_one, batch_series, filter_address,
                        oscillator_address)
-from ._series import FIRST_WRITTEN
+from ._arguments import FIRST_WRITTEN
 
 NanError = Callable[[int, int], str]
 

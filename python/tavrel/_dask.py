@@ -9,15 +9,16 @@ computed by one call over all of it.
 - With by, and each group already in one partition (by is the index and its
   divisions are known, or the caller says so), every partition computes its
   groups where it is: no shuffle.
-- Otherwise the rows are shuffled once so that each group lies in one
-  partition; they carry their partition and row number, so each group is
-  taken in the frame's order. The result stays in that layout.
-- Asked to keep the rows' partitions, only the keys and prices are shuffled,
-  and a second shuffle by partition number brings the values home.
+- Otherwise only the keys, prices and dates are shuffled, once, so that
+  each group lies in one partition; each row carries its partition and row
+  number, so each group is taken in the frame's order, and each value goes
+  back to its row: every computed partition is cut by the rows' home
+  partitions, and each home partition takes its piece of every one. The
+  wide rows never move, and the result keeps the frame's partitions.
 """
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Dict, List, Optional, Tuple
+from typing import TYPE_CHECKING, Any, List, Optional, Tuple
 
 import numpy as np
 
@@ -28,8 +29,8 @@ from dask.dataframe.io.io import from_delayed
 from dask.delayed import delayed
 
 from ._batch import run_policy
-from ._frames import (check_columns, frame_dates, frame_indicators, grouped_routines,
-                      index_names, with_results)
+from ._frame_routines import (check_columns, frame_dates, frame_indicators, grouped_routines,
+                              index_names, with_results)
 from ._order import dates_of, instants, newest_first, source_name, unordered_message
 from ._series import as_singles
 
@@ -157,48 +158,6 @@ def _groups_within_partitions(frame: Any, by: List[Any]) -> bool:
         and bool(frame.known_divisions)
 
 
-def _shuffle_keys(frame: Any, by: List[Any]) -> List[Any]:
-    return [name if name in frame.columns else _KEY.format(place)
-            for place, name in enumerate(by)]
-
-
-def _numbered(part: pd.DataFrame, by: List[Any],
-              partition_info: Optional[Dict[str, Any]] = None) -> pd.DataFrame:
-    """The partition's rows with their partition and row number, and the
-    index as a column where by names it (a shuffle takes only columns)."""
-    number = 0 if partition_info is None else int(partition_info["number"])
-    extra: Dict[str, Any] = {_PART: np.int64(number),
-                             _ROW: np.arange(len(part), dtype=np.int64)}
-    for place, name in enumerate(by):
-        if name not in part.columns:
-            extra[_KEY.format(place)] = part.index.get_level_values(name)
-    return part.assign(**extra)
-
-
-def _in_frame_order(part: pd.DataFrame, helpers: List[str]) -> pd.DataFrame:
-    order = np.lexsort((part[_ROW].to_numpy(), part[_PART].to_numpy()))
-    return part.iloc[order].drop(columns=helpers)
-
-
-def _shuffled_once(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
-                   nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
-                   copy: bool) -> Any:
-    numbered = frame.map_partitions(_numbered, by, meta=_numbered(frame._meta, by))
-    keys = _shuffle_keys(frame, by)
-    helpers = [_PART, _ROW] + [key for key in keys if key not in frame.columns]
-    shuffled = numbered.shuffle(keys, npartitions=frame.npartitions)
-    return shuffled.map_partitions(_computed_in_order, helpers, column, period, hp_period, by,
-                                   nan_policy, mask_rows, dates, dropna, copy,
-                                   meta=_result_meta(frame._meta))
-
-
-def _computed_in_order(part: pd.DataFrame, helpers: List[str], column: Any, period: int,
-                       hp_period: int, by: List[Any], nan_policy: str, mask_rows: int,
-                       dates: Any, dropna: bool, copy: bool) -> pd.DataFrame:
-    return frame_indicators(_in_frame_order(part, helpers), column, period, hp_period, by,
-                            nan_policy, mask_rows, dates, dropna, copy, warn=False)
-
-
 def _key_rows(part: pd.DataFrame, number: int, column: Any, by: List[Any],
               dates: Any) -> pd.DataFrame:
     """The keys and prices of a partition's rows, with where each row lives."""
@@ -225,18 +184,35 @@ def _groups_of_partition(rows: pd.DataFrame, keys: List[str], column: Any, perio
                          "filter": smoothed, "oscillator": swings})
 
 
-def _placed_home(part: pd.DataFrame, computed: pd.DataFrame, copy: bool) -> pd.DataFrame:
+def _cut_by_home(computed: pd.DataFrame,
+                 count: int) -> List[Tuple[NDArray[Any], NDArray[Any], NDArray[Any]]]:
+    """A shuffled partition's values cut by the partition their rows came
+    from (its rows are in that order): each piece's row numbers and values."""
+    bounds = np.searchsorted(computed[_PART].to_numpy(), np.arange(count + 1))
+    rows = computed[_ROW].to_numpy()
+    smoothed, swings = computed["filter"].to_numpy(), computed["oscillator"].to_numpy()
+    return [(rows[first:stop], smoothed[first:stop], swings[first:stop])
+            for first, stop in zip(bounds, bounds[1:])]
+
+
+def _placed_from_pieces(part: pd.DataFrame,
+                        pieces: List[Tuple[NDArray[Any], NDArray[Any], NDArray[Any]]],
+                        copy: bool) -> pd.DataFrame:
     smoothed = np.full(len(part), np.nan, dtype=np.float32)
     swings = np.full(len(part), np.nan, dtype=np.float32)
-    rows = computed[_ROW].to_numpy()
-    smoothed[rows] = computed["filter"].to_numpy()
-    swings[rows] = computed["oscillator"].to_numpy()
+    for rows, piece_smoothed, piece_swings in pieces:
+        smoothed[rows] = piece_smoothed
+        swings[rows] = piece_swings
     return with_results(part, smoothed, swings, warn=False, copy=copy)
 
 
-def _shuffled_there_and_back(frame: Any, column: Any, period: int, hp_period: int,
-                             by: List[Any], nan_policy: str, mask_rows: int, dates: Any,
-                             dropna: bool, copy: bool) -> Any:
+def _shuffled_narrow(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
+                     nan_policy: str, mask_rows: int, dates: Any, dropna: bool,
+                     copy: bool) -> Any:
+    """Only the keys, prices and dates shuffled (with each row's partition
+    and row number); the values then come home partition by partition, each
+    partition taking its piece of every computed one, and the wide rows
+    never leave their partition."""
     parts = frame.to_delayed()
     count = len(parts)
     rows_meta = _key_rows(frame._meta, 0, column, by, dates)
@@ -248,17 +224,18 @@ def _shuffled_there_and_back(frame: Any, column: Any, period: int, hp_period: in
     shuffled = rows.shuffle(on=keys, npartitions=count)  # type: ignore[no-untyped-call]
     computed = shuffled.map_partitions(
         _groups_of_partition, *arguments, meta=_groups_of_partition(rows_meta, *arguments))
-    # Partition n of the result holds exactly the rows of partition n.
-    home = computed.set_index(_PART, divisions=list(range(count)) + [count - 1])
-    placed = [delayed(_placed_home, pure=True)(part, values, copy)
-              for part, values in zip(parts, home.to_delayed())]
+    cut = [delayed(_cut_by_home, pure=True, nout=count)(piece, count)
+           for piece in computed.to_delayed()]
+    placed = [delayed(_placed_from_pieces, pure=True)(part, [pieces[number] for pieces in cut],
+                                                      copy)
+              for number, part in enumerate(parts)]
     divisions = frame.divisions if frame.known_divisions else None
     return from_delayed(placed, meta=_result_meta(frame._meta), divisions=divisions,
                         verify_meta=False)
 
 
 def dask_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
-                    nan_policy: str, mask_rows: int, partitioned: bool, keep_partitions: bool,
+                    nan_policy: str, mask_rows: int, partitioned: bool,
                     dates: Any, order: str, dropna: bool, copy: bool) -> Any:
     check_columns(frame.columns, index_names(frame._meta.index), column, by)
     as_singles(frame._meta[column])  # the dtype's errors now, not at compute time
@@ -285,6 +262,4 @@ def dask_indicators(frame: Any, column: Any, period: int, hp_period: int, by: Li
                                         meta=_result_meta(frame._meta))
         return frame.map_partitions(_sorted_by_date, *arguments,
                                     meta=_result_meta(frame._meta))
-    if keep_partitions:
-        return _shuffled_there_and_back(frame, *arguments)
-    return _shuffled_once(frame, *arguments)
+    return _shuffled_narrow(frame, *arguments)

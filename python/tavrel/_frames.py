@@ -1,52 +1,28 @@
-"""indicators: both routines over one column of a frame, per group with by,
-all groups in one call of the batch entry."""
+"""indicators: both routines over one column of a pandas or Dask frame, per
+group with by; the arguments checked here, the computing in
+_frame_routines (pandas) and _dask."""
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Iterable, List, Sequence, Tuple, TypeVar, Union
+from typing import Any, List, Sequence, TypeVar, Union
 
-import numpy as np
-
-if TYPE_CHECKING:
-    from numpy.typing import NDArray
-
-from ._batch import checked_threads, run_policy
+from ._arguments import FIRST_WRITTEN, checked_nan_policy, checked_period
+from ._batch import checked_threads
 from ._columns import price_column
-from ._library import batch_group_order
-from ._order import (checked_order, dates_of, found_dates, instants, newest_first,
-                     reversed_within, source_name, unordered_message)
-from ._series import (FIRST_WRITTEN, as_singles, checked_nan_policy, checked_period,
-                      is_dask_frame, is_pandas_frame, position_name, warn_from_caller)
+from ._frame_routines import check_columns, frame_dates, frame_indicators, index_names
+from ._kinds import is_dask_frame, is_pandas_frame
+from ._order import checked_order
 from ._settling import settling_span
 from ._types import NanPolicy, Order, Warmup
 
 Columns = Union[str, Sequence[Any], None]
 # A pandas or Dask DataFrame in, the same kind out.
 Frame = TypeVar("Frame")
-RESULT_COLUMNS = ("filter", "oscillator")
 
 
 def by_names(by: Columns) -> List[Any]:
     if by is None:
         return []
     return list(by) if isinstance(by, (list, tuple)) else [by]
-
-
-def index_names(index: Any) -> List[Any]:
-    return [name for name in getattr(index, "names", []) if name is not None]
-
-
-def check_columns(columns: Iterable[Any], levels: Iterable[Any], column: Any,
-                  by: List[Any]) -> None:
-    present, level_names = list(columns), list(levels)
-    if column not in present:
-        raise KeyError(f"tavrel: the frame has no column {column!r} "
-                       f"(its columns: {', '.join(map(str, present))})")
-    for name in by:
-        if name not in present and name not in level_names:
-            levels_said = f"; its index levels: {', '.join(map(str, level_names))}" \
-                if level_names else ""
-            raise KeyError(f"tavrel: the frame has no column or index level {name!r} "
-                           f"(its columns: {', '.join(map(str, present))}{levels_said})")
 
 
 def checked_warmup(warmup: Any, period: int, hp_period: int) -> int:
@@ -56,143 +32,6 @@ def checked_warmup(warmup: Any, period: int, hp_period: int) -> int:
     if warmup == "nan":
         return int(settling_span(period, hp_period))
     raise ValueError(f"tavrel: warmup must be 'keep' or 'nan', not {warmup!r}")
-
-
-def _keys(frame: Any, by: List[Any]) -> List[Any]:
-    """Each key as an array, indexed by row position."""
-    return [frame[name].array if name in frame.columns
-            else frame.index.get_level_values(name).array for name in by]
-
-
-def _key_codes(key: Any, dropna: bool) -> Tuple[NDArray[Any], int]:
-    """A key's code for each row (-1: missing, with dropna) and how many
-    codes there are; a categorical's own codes, without hashing."""
-    import pandas as pd  # type: ignore[import]
-
-    if isinstance(getattr(key, "dtype", None), pd.CategoricalDtype):
-        codes = np.asarray(key.codes, dtype=np.int64)
-        count = len(key.dtype.categories)
-        if not dropna and (codes < 0).any():
-            codes, count = np.where(codes < 0, count, codes), count + 1
-        return codes, count
-    codes, uniques = pd.factorize(key, use_na_sentinel=dropna)
-    return codes.astype(np.int64, copy=False), len(uniques)
-
-
-def group_codes(keys: List[Any], dropna: bool = True) -> Tuple[NDArray[Any], int]:
-    """Each row's group number and the number of groups (some may have no
-    rows). A row with a missing key is -1 (no group), or with dropna=False
-    in a group of its own."""
-    import pandas as pd
-
-    codes, groups = _key_codes(keys[0], dropna)
-    missing = codes < 0
-    for key in keys[1:]:
-        key_codes, count = _key_codes(key, dropna)
-        missing |= key_codes < 0
-        codes, combined = pd.factorize(codes * count + key_codes, use_na_sentinel=False)
-        groups = len(combined)
-    if len(keys) > 1 and missing.any():
-        codes = np.where(missing, -1, codes)
-    return codes.astype(np.int64, copy=False), groups
-
-
-def group_layout(frame: Any, by: List[Any], dropna: bool = True
-                 ) -> Tuple[NDArray[Any], NDArray[Any], List[Any]]:
-    """The rows in group order (each group's rows in the frame's order;
-    rows without a group left out), each group's length, and the keys
-    (columns or index levels) of the rows."""
-    if not by:
-        return np.arange(len(frame)), np.array([len(frame)], dtype=np.int64), []
-    keys = _keys(frame, by)
-    if len(frame) == 0:
-        return np.zeros(0, dtype=np.int64), np.zeros(0, dtype=np.int64), keys
-    codes, groups = group_codes(keys, dropna)
-    grouped = np.flatnonzero(codes >= 0) if (codes < 0).any() else None
-    if grouped is not None:
-        codes = np.ascontiguousarray(codes[grouped])
-    rows = np.empty(codes.shape[0], dtype=np.int64)
-    lengths = np.empty(groups, dtype=np.int64)
-    starts = np.empty(groups, dtype=np.int64)
-    if codes.shape[0]:
-        batch_group_order(codes.ctypes.data, codes.shape[0], groups, rows.ctypes.data,
-                          lengths.ctypes.data, starts.ctypes.data)
-    return (rows if grouped is None else grouped[rows]), lengths, keys
-
-
-def _group_name(keys: List[Any], row: int) -> str:
-    key = tuple(values[row] for values in keys)
-    return repr(key[0]) if len(key) == 1 else repr(key)
-
-
-def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: int,
-                     hp_period: int, nan_policy: str = "raise", mask_rows: int = FIRST_WRITTEN,
-                     column: Any = "prices", dates: Any = None, dropna: bool = True,
-                     threads: int = 1) -> Tuple[NDArray[Any], NDArray[Any]]:
-    """filter and oscillator of every group of frame, in the frame's rows;
-    with dates (found_dates' source), each group oldest first."""
-    rows, lengths, keys = group_layout(frame, by, dropna)
-    offsets = (np.cumsum(lengths) - lengths).astype(np.int64)
-    if dates is not None:
-        rows = _in_time_order(frame, rows, offsets, lengths, keys, dates)
-    grouped = singles if rows.shape[0] == singles.shape[0] and not by else singles[rows]
-    smoothed = np.empty(grouped.shape[0], dtype=np.float32)
-    swings = np.empty(grouped.shape[0], dtype=np.float32)
-    date_values = None if dates is None or dates[0] == "index" else dates_of(frame, dates)
-
-    def nan_error(group: int, position: int) -> str:
-        row = int(rows[offsets[group] + position])
-        where = position_name(frame.index, row, str(column))
-        if date_values is not None:
-            where += f" on {date_values[row]}"
-        if not by:
-            return where
-        return f"{where}, row {position} of group {_group_name(keys, row)},"
-
-    run_policy(np.ascontiguousarray(grouped), offsets, lengths, period, hp_period, smoothed,
-               swings, nan_policy=nan_policy, mask_rows=mask_rows, nan_error=nan_error,
-               threads=threads)
-    if not by and dates is None:
-        return smoothed, swings
-    in_rows = (np.full(singles.shape[0], np.nan, dtype=np.float32),
-               np.full(singles.shape[0], np.nan, dtype=np.float32))
-    in_rows[0][rows], in_rows[1][rows] = smoothed, swings
-    return in_rows
-
-
-def _in_time_order(frame: Any, rows: NDArray[Any], offsets: NDArray[Any],
-                   lengths: NDArray[Any], keys: List[Any], dates: Any) -> NDArray[Any]:
-    """rows with each group that runs newest first reversed."""
-    values = dates_of(frame, dates)
-    when = instants(values, source_name(dates))[rows]
-
-    def unordered(group: int, position: int, repeated: bool) -> str:
-        row, previous = int(rows[offsets[group] + position]), \
-            int(rows[offsets[group] + position - 1])
-        what = f"{source_name(dates)}" + (f" of group {_group_name(keys, row)}" if keys
-                                          else "")
-        return unordered_message(what, frame.index[row], values[row], values[previous],
-                                 repeated)
-
-    reverse = newest_first(when, offsets, lengths, unordered)
-    if not reverse.any():
-        return rows
-    reordered: NDArray[Any] = rows[reversed_within(offsets, lengths, reverse)]
-    return reordered
-
-
-def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
-                 warn: bool = True, copy: bool = True) -> Any:
-    """frame with the two columns: a deep copy (as DataFrame.assign gives),
-    or with copy=False a shallow one sharing the frame's columns."""
-    replaced = [name for name in RESULT_COLUMNS if name in frame.columns]
-    if replaced and warn:
-        warn_from_caller(f"tavrel: the frame's columns {', '.join(map(repr, replaced))} are "
-                         "replaced in the result (the frame itself is left as it is)")
-    result = frame.copy(deep=copy)
-    result["filter"] = smoothed
-    result["oscillator"] = swings
-    return result
 
 
 def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period: int = 48,
@@ -236,19 +75,20 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     zero history is not yet gone; ``"keep"`` (the default) masks only the
     first four, which have no value.
 
-    A Dask DataFrame gives a lazy Dask DataFrame with the same values. With
-    ``by`` its groups are shuffled once, so that each lies in one partition,
-    and the result keeps that layout (rows of a group in the frame's order).
-    ``partitioned=True`` says each group already lies in one partition: no
-    shuffle, and the graph checks it (every partition's keys), so computing
-    raises a ``ValueError`` naming a group found in two partitions. When
-    ``by`` names the index and its divisions are known (``set_index``) no
-    shuffle is needed either, but ``set_index`` keeps no row order: each
-    group is then taken in the order of its dates, and without dates it is
-    an error unless ``order="file"``. ``keep_partitions=True`` brings each
-    value back to its row's own partition, at the price of a second
-    shuffle. Without ``by`` the column is one series across all partitions,
-    in order, and the result keeps the frame's divisions.
+    A Dask DataFrame gives a lazy Dask DataFrame with the same values, in
+    the frame's partitions and divisions, each row in its place. With
+    ``by`` only the keys, prices and dates are shuffled, once, so that each
+    group lies in one partition; the values come back to their rows' own
+    partitions without a second shuffle. ``partitioned=True`` says each
+    group already lies in one partition: no shuffle, and the graph checks
+    it (every partition's keys), so computing raises a ``ValueError``
+    naming a group found in two partitions. When ``by`` names the index and
+    its divisions are known (``set_index``) no shuffle is needed either,
+    but ``set_index`` keeps no row order: each group is then taken in the
+    order of its dates, and without dates it is an error unless
+    ``order="file"``. ``keep_partitions`` is what every route does now and
+    changes nothing. Without ``by`` the column is one series across all
+    partitions, in order.
 
     >>> import pandas as pd, tavrel
     >>> bars = pd.DataFrame({"Symbol": ["A", "B"] * 6, "Close": [10.0, 20.0] * 6})
@@ -275,7 +115,7 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
         from ._dask import dask_indicators
 
         result: Frame = dask_indicators(data, column, period, hp_period, by_list, policy,
-                                        mask_rows, partitioned, keep_partitions, dates,
+                                        mask_rows, partitioned, dates,
                                         rows_order, dropna, copy)
         return result
     if not is_pandas_frame(data):
@@ -287,20 +127,3 @@ def indicators(frame: Frame, column: Any = None, *, period: int = 10, hp_period:
     result = frame_indicators(data, column, period, hp_period, by_list, policy, mask_rows,
                               source, dropna, copy, threads=threads)
     return result
-
-
-def frame_dates(frame: Any, dates: Any, order: str) -> Any:
-    """What gives the rows' dates (found_dates), None when order='file'."""
-    if order == "file":
-        return None
-    return found_dates(list(frame.columns), index_names(frame.index), frame.index, dates)
-
-
-def frame_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
-                     nan_policy: str, mask_rows: int, dates: Any = None, dropna: bool = True,
-                     copy: bool = True, warn: bool = True, threads: int = 1) -> Any:
-    """indicators on a pandas frame, arguments already checked (for Dask's tasks)."""
-    singles, _ = as_singles(frame[column], threads)
-    smoothed, swings = grouped_routines(frame, singles, by, period, hp_period, nan_policy,
-                                        mask_rows, column, dates, dropna, threads)
-    return with_results(frame, smoothed, swings, warn, copy)

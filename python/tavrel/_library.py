@@ -73,6 +73,8 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchGroupOrder.restype = None
     batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
+    batch.TavrelBatchAddressCodes.argtypes = [pointer, count, count, pointer, pointer]
+    batch.TavrelBatchAddressCodes.restype = ctypes.c_int64
     batch.TavrelBatchDoublesToSingles.restype = ctypes.c_int64
     return batch
 
@@ -93,3 +95,4 @@ batch_one = _batch.TavrelBatchOne
 batch_columns = _batch.TavrelBatchColumns
 batch_group_order = _batch.TavrelBatchGroupOrder
 batch_doubles_to_singles = _batch.TavrelBatchDoublesToSingles
+batch_address_codes = _batch.TavrelBatchAddressCodes

@@ -62,6 +62,14 @@ def newest_first(dates: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[An
     if total < 2:
         return np.zeros(count, dtype=bool)
     later, earlier = dates[1:], dates[:-1]
+    # Rising everywhere (the usual case): one pass, the pairs across two
+    # series left out.
+    ends = offsets + lengths - 1
+    across = ends[(lengths > 0) & (ends < total - 1)]
+    out_of_order = later <= earlier
+    out_of_order[across] = False
+    if not out_of_order.any():
+        return np.zeros(count, dtype=bool)
     # Series s compares the pairs offsets[s] .. offsets[s] + lengths[s] - 2:
     # prefix sums count its bad pairs, and never reach across into the next.
     first = offsets

@@ -10,14 +10,15 @@ if TYPE_CHECKING:
     import pandas as pd  # type: ignore[import]
     from numpy.typing import NDArray
 
-from ._types import NanPolicy, Order
-
+from ._arguments import FIRST_WRITTEN, checked_nan_policy, checked_period
 from ._batch import checked_threads, panel_layout, run_columns, run_one, run_policy, run_series
+from ._kinds import is_instance_of, is_pandas_frame
 from ._library import tavrel_filter, tavrel_oscillator
 from ._order import checked_order, instants, is_dates, newest_first, unordered_message
-from ._series import (FIRST_WRITTEN, _is_instance_of, as_panel, as_singles,
-                      checked_nan_policy, checked_period, is_pandas_frame, panel_position_name,
-                      position_name, result_series)
+from ._panel import as_panel
+from ._positions import panel_position_name, position_name
+from ._series import as_singles
+from ._types import NanPolicy, Order
 
 
 def filter_singles(singles: NDArray[Any], period: int, result: NDArray[Any]) -> None:
@@ -70,7 +71,7 @@ def _routine(name: str, prices: Any, period: int, hp_period: int, axis: int, nan
         if out is not None:
             raise ValueError("tavrel: out takes one series; a panel's results come back new")
         return _panel_routine(name, prices, period, hp_period, axis, nan_policy, order, threads)
-    if _is_instance_of(prices, "pandas", "Series") and \
+    if is_instance_of(prices, "pandas", "Series") and \
             _newest_first(prices.index, order, "the series' index"):
         # Oldest first, every row in its place: the reversed series' results, reversed.
         backwards = None if out is None else out[::-1].copy()
@@ -253,3 +254,22 @@ def oscillator(prices: Any, period: int = 10, hp_period: int = 48, *, axis: int 
     """
     return _routine("oscillator", prices, period, hp_period, axis, nan_policy, out, order,
                     threads)
+
+
+def result_series(out: Optional[NDArray[Any]], length: int) -> NDArray[Any]:
+    """out, checked against the C contract, or a new array (the batch entry
+    fills what the library does not write)."""
+    if out is None:
+        return np.empty(length, dtype=np.float32)
+    if not isinstance(out, np.ndarray):
+        raise TypeError(f"tavrel: out must be a numpy array of float32, not {type(out).__name__}")
+    if out.dtype != np.float32 or not out.dtype.isnative:
+        raise ValueError(f"tavrel: out must hold float32 in native byte order, not {out.dtype}")
+    if out.shape != (length,):
+        raise ValueError(f"tavrel: out must be one-dimensional with the input's length {length}, "
+                         f"not of shape {out.shape}")
+    if not out.flags.c_contiguous:
+        raise ValueError("tavrel: out must be C-contiguous (not a strided view)")
+    if not out.flags.writeable:
+        raise ValueError("tavrel: out is read-only")
+    return out

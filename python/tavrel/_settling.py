@@ -1,5 +1,5 @@
 """The start-up swing: how many rows it takes to be gone."""
-from ._series import FIRST_WRITTEN, checked_period
+from ._arguments import FIRST_WRITTEN, checked_period
 
 
 def settling_span(period: int = 10, hp_period: int = 48) -> int:

@@ -53,6 +53,23 @@ def test_pandas_indicators_equal_a_per_group_loop(by):
     assert "filter" not in frame.columns  # a copy, the frame as it was
 
 
+@pytest.mark.parametrize("objects", [6_000, 120_000], ids=["two of each name", "one a row"])
+def test_many_object_keys_grouped_by_value_not_by_object(objects):
+    """3,000 names as string objects: two of each, each in many rows (the
+    rows numbered by object, past any table size), or one in every row."""
+    rows, symbols = 120_000, 3_000
+    names = ["S%04d" % (number % symbols) for number in range(objects)]
+    keys = np.array([names[row * 7 % objects] for row in range(rows)], dtype=object)
+    frame = pd.DataFrame({"Symbol": keys,
+                          "Close": 100.0 + np.cumsum(np.random.default_rng(4).normal(size=rows))})
+    result = tavrel.indicators(frame, by="Symbol")
+    smoothed = np.full(rows, np.nan, dtype=np.float32)
+    for group in frame.groupby("Symbol").indices.values():
+        smoothed[group] = tavrel.filter(np.ascontiguousarray(frame["Close"].to_numpy()[group],
+                                                             dtype=np.float32))
+    assert (bits(result["filter"].to_numpy()) == bits(smoothed)).all()
+
+
 def test_pandas_indicators_by_several_columns_and_another_column():
     frame = bars().assign(Venue=lambda f: np.where(f["Volume"] % 2 == 0, "X", "Y"))
     result = tavrel.indicators(frame, "Volume", by=["Symbol", "Venue"])
@@ -149,8 +166,8 @@ def in_row_order(result):
 
 @pytest.mark.parametrize("layout", ["4 partitions", "1 partition", "with empty partitions"])
 @pytest.mark.parametrize("by, options, moves", [
-    (None, {}, 0), ("Symbol", {}, 1), ("Symbol", {"keep_partitions": True}, 2)],
-    ids=["no by", "by, one shuffle", "by, there and back"])
+    (None, {}, 0), ("Symbol", {}, 1), ("Symbol", {"keep_partitions": True}, 1)],
+    ids=["no by", "by, one shuffle", "by, keep_partitions"])
 def test_dask_indicators_on_worker_processes_equal_pandas(dask_client, dd, by, options, moves,
                                                           layout):
     import dask
@@ -164,12 +181,8 @@ def test_dask_indicators_on_worker_processes_equal_pandas(dask_client, dd, by, o
     assert shuffles(lazy) == moves
     with get_task_stream(dask_client) as tasks:
         result = lazy.compute()
-    if moves == 1:
-        result = in_row_order(result)
-        assert not result.equals(lazy.compute())  # the groups' layout, not the frame's
-    else:
-        result = result.drop(columns="Row")
-    assert_indicators(result, frame, by)
+    # every route: each row in its own partition and place, as in the frame
+    assert_indicators(result.drop(columns="Row"), frame, by)
     ran_on = {task["worker"] for task in tasks.data}
     workers = set(dask_client.scheduler_info()["workers"])
     assert ran_on and ran_on <= workers
@@ -195,10 +208,11 @@ def test_dask_groups_already_in_their_partitions_are_not_shuffled(dask_client, d
                           "Symbol")
 
 
-def test_dask_frame_with_known_divisions_keeps_them_when_asked(dask_client, dd):
+@pytest.mark.parametrize("options", [{}, {"keep_partitions": True}])
+def test_dask_frame_with_known_divisions_keeps_them(dask_client, dd, options):
     frame = bars(3000).reset_index(drop=True)
     source = dd.from_pandas(frame, npartitions=3)
-    lazy = tavrel.indicators(source, by="Symbol", keep_partitions=True)
+    lazy = tavrel.indicators(source, by="Symbol", **options)
     assert lazy.divisions == source.divisions
     assert_indicators(lazy.compute(), frame, "Symbol")
 

@@ -1,5 +1,6 @@
 """The installed package: where it runs from, which library it loads, its
 version, type hints and docstring examples."""
+import ast
 import doctest
 import importlib
 import importlib.metadata
@@ -106,6 +107,27 @@ def test_metadata_licence_description_and_wheel_tag():
 def test_ships_its_batch_entry_in_a_folder_of_its_own():
     names = {path.name for path in (PACKAGE_DIR / "native").iterdir()}
     assert {"libTavrelBatch.so", "TavrelBatch.dll", "libTavrelBatch.dylib"} & names
+
+
+def test_the_modules_import_one_another_without_a_circle():
+    imports = {}
+    for path in PACKAGE_DIR.glob("*.py"):
+        tree = ast.parse(path.read_text(encoding="utf-8"))
+        imports[path.stem] = {node.module for node in ast.walk(tree)
+                              if isinstance(node, ast.ImportFrom) and node.level == 1
+                              and node.module}
+
+    def circle_from(module, path):
+        for imported in sorted(imports.get(module, ())):
+            if imported in path:
+                return path[path.index(imported):] + [imported]
+            found = circle_from(imported, path + [imported])
+            if found:
+                return found
+        return None
+
+    for module in sorted(imports):
+        assert circle_from(module, [module]) is None, " -> ".join(circle_from(module, [module]))
 
 
 def test_help_lists_only_modules_that_import():

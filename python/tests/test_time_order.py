@@ -90,7 +90,18 @@ def swapped(frame, first, second):
     return frame.iloc[order].reset_index(drop=True)
 
 
+def one_after_another(frame):
+    """A symbol delisted, then one listed after it: no pair of rows across
+    the two is out of order, only pairs inside a group can be."""
+    return pd.DataFrame({"Date": DAYS, "Symbol": ["AAA"] * 20 + ["BBB"] * 20,
+                         "Close": np.linspace(100.0, 140.0, 40)})
+
+
 UNORDERED = [
+    ("a group's last two swapped", lambda f: swapped(one_after_another(f), 18, 19),
+     r"group 'AAA' has 2024-01-25.* after"),
+    ("a group's first two swapped", lambda f: swapped(one_after_another(f), 20, 21),
+     r"group 'BBB' has 2024-01-31.* after 2024-01-29"),
     ("two rows swapped", lambda f: swapped(f, 31, 34), r"group 'BBB' has 2024-01-1\d.* after"),
     ("a date twice", lambda f: f.drop(index=[34]).assign(
         Date=lambda g: g["Date"].where(g.index != 37, g["Date"][31])),

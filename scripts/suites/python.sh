@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Python package, offline, against Debian's numpy, pandas and Dask:
+# The Python package, offline, against Debian's numpy, pandas and Dask: flake8
+# (.flake8) over python/;
 # python -m build makes the sdist and, from it, the wheel (tagged for any
 # Python 3 of the platform); pip installs the sdist into a fresh venv; mypy
 # checks the installed package's hints, and a client of them; pytest runs the tests from outside
@@ -11,6 +12,8 @@ source scripts/lib/packages.sh
 tavrel_require build python
 
 root=$(pwd)
+# Lint first: a finding fails the suite before anything is built.
+flake8 python
 venv="${root}/build/python-venv"
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT

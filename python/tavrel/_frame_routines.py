@@ -1,0 +1,127 @@
+"""Both routines over one column of a pandas frame, per group, all groups in
+one call of the batch entry, the results as two new columns: what a pandas
+frame and each of a Dask frame's partitions compute."""
+from __future__ import annotations
+
+from typing import TYPE_CHECKING, Any, Iterable, List, Tuple
+
+import numpy as np
+
+from ._arguments import FIRST_WRITTEN
+from ._batch import run_policy
+from ._grouping import group_layout, group_name
+from ._order import (dates_of, found_dates, instants, newest_first, reversed_within, source_name,
+                     unordered_message)
+from ._positions import position_name
+from ._series import as_singles
+from ._warning import warn_from_caller
+
+if TYPE_CHECKING:
+    from numpy.typing import NDArray
+
+RESULT_COLUMNS = ("filter", "oscillator")
+
+
+def index_names(index: Any) -> List[Any]:
+    return [name for name in getattr(index, "names", []) if name is not None]
+
+
+def check_columns(columns: Iterable[Any], levels: Iterable[Any], column: Any,
+                  by: List[Any]) -> None:
+    present, level_names = list(columns), list(levels)
+    if column not in present:
+        raise KeyError(f"tavrel: the frame has no column {column!r} "
+                       f"(its columns: {', '.join(map(str, present))})")
+    for name in by:
+        if name not in present and name not in level_names:
+            levels_said = f"; its index levels: {', '.join(map(str, level_names))}" \
+                if level_names else ""
+            raise KeyError(f"tavrel: the frame has no column or index level {name!r} "
+                           f"(its columns: {', '.join(map(str, present))}{levels_said})")
+
+
+def frame_dates(frame: Any, dates: Any, order: str) -> Any:
+    """What gives the rows' dates (found_dates), None when order='file'."""
+    if order == "file":
+        return None
+    return found_dates(list(frame.columns), index_names(frame.index), frame.index, dates)
+
+
+def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: int,
+                     hp_period: int, nan_policy: str = "raise", mask_rows: int = FIRST_WRITTEN,
+                     column: Any = "prices", dates: Any = None, dropna: bool = True,
+                     threads: int = 1) -> Tuple[NDArray[Any], NDArray[Any]]:
+    """filter and oscillator of every group of frame, in the frame's rows;
+    with dates (found_dates' source), each group oldest first."""
+    rows, lengths, keys = group_layout(frame, by, dropna)
+    offsets = (np.cumsum(lengths) - lengths).astype(np.int64)
+    if dates is not None:
+        rows = _in_time_order(frame, rows, offsets, lengths, keys, dates)
+    grouped = singles if rows.shape[0] == singles.shape[0] and not by else singles[rows]
+    smoothed = np.empty(grouped.shape[0], dtype=np.float32)
+    swings = np.empty(grouped.shape[0], dtype=np.float32)
+    date_values = None if dates is None or dates[0] == "index" else dates_of(frame, dates)
+
+    def nan_error(group: int, position: int) -> str:
+        row = int(rows[offsets[group] + position])
+        where = position_name(frame.index, row, str(column))
+        if date_values is not None:
+            where += f" on {date_values[row]}"
+        if not by:
+            return where
+        return f"{where}, row {position} of group {group_name(keys, row)},"
+
+    run_policy(np.ascontiguousarray(grouped), offsets, lengths, period, hp_period, smoothed,
+               swings, nan_policy=nan_policy, mask_rows=mask_rows, nan_error=nan_error,
+               threads=threads)
+    if not by and dates is None:
+        return smoothed, swings
+    in_rows = (np.full(singles.shape[0], np.nan, dtype=np.float32),
+               np.full(singles.shape[0], np.nan, dtype=np.float32))
+    in_rows[0][rows], in_rows[1][rows] = smoothed, swings
+    return in_rows
+
+
+def _in_time_order(frame: Any, rows: NDArray[Any], offsets: NDArray[Any],
+                   lengths: NDArray[Any], keys: List[Any], dates: Any) -> NDArray[Any]:
+    """rows with each group that runs newest first reversed."""
+    values = dates_of(frame, dates)
+    when = instants(values, source_name(dates))[rows]
+
+    def unordered(group: int, position: int, repeated: bool) -> str:
+        row, previous = int(rows[offsets[group] + position]), \
+            int(rows[offsets[group] + position - 1])
+        what = f"{source_name(dates)}" + (f" of group {group_name(keys, row)}" if keys
+                                          else "")
+        return unordered_message(what, frame.index[row], values[row], values[previous],
+                                 repeated)
+
+    reverse = newest_first(when, offsets, lengths, unordered)
+    if not reverse.any():
+        return rows
+    reordered: NDArray[Any] = rows[reversed_within(offsets, lengths, reverse)]
+    return reordered
+
+
+def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
+                 warn: bool = True, copy: bool = True) -> Any:
+    """frame with the two columns: a deep copy (as DataFrame.assign gives),
+    or with copy=False a shallow one sharing the frame's columns."""
+    replaced = [name for name in RESULT_COLUMNS if name in frame.columns]
+    if replaced and warn:
+        warn_from_caller(f"tavrel: the frame's columns {', '.join(map(repr, replaced))} are "
+                         "replaced in the result (the frame itself is left as it is)")
+    result = frame.copy(deep=copy)
+    result["filter"] = smoothed
+    result["oscillator"] = swings
+    return result
+
+
+def frame_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
+                     nan_policy: str, mask_rows: int, dates: Any = None, dropna: bool = True,
+                     copy: bool = True, warn: bool = True, threads: int = 1) -> Any:
+    """indicators on a pandas frame, arguments already checked (for Dask's tasks)."""
+    singles, _ = as_singles(frame[column], threads)
+    smoothed, swings = grouped_routines(frame, singles, by, period, hp_period, nan_policy,
+                                        mask_rows, column, dates, dropna, threads)
+    return with_results(frame, smoothed, swings, warn, copy)
