@@ -29,8 +29,13 @@ rm -rf "${venv}" build/python
 /usr/bin/python3 -m build --no-isolation --outdir "${work}/dist" "${root}" >"${work}/build.log" 2>&1 ||
     { cat "${work}/build.log"; exit 1; }
 platform=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_platform().replace("-", "_").replace(".", "_"))')
-wheels=("${work}"/dist/tavrel-*-py3-none-"${platform}".whl)
-[ -f "${wheels[0]}" ] || { echo "python: no py3-none-${platform} wheel in: $(ls "${work}/dist")"; exit 1; }
+# On Linux the wheel carries a manylinux tag for the glibc its libraries need.
+case "${platform}" in
+    linux_*) tag="manylinux_2_*_${platform#linux_}" ;;
+    *) tag="${platform}" ;;
+esac
+wheels=("${work}"/dist/tavrel-*-py3-none-${tag}.whl)
+[ -f "${wheels[0]}" ] || { echo "python: no py3-none-${tag} wheel in: $(ls "${work}/dist")"; exit 1; }
 
 /usr/bin/python3 -m venv --system-site-packages "${venv}"
 "${venv}/bin/pip" install --quiet --no-build-isolation --no-index "${work}"/dist/tavrel-*.tar.gz
