@@ -104,8 +104,10 @@ class AnyPythonWheel(bdist_wheel):
 
     def get_tag(self):
         _, _, platform = super().get_tag()
-        if platform.startswith("linux_"):
-            libraries = [LIBRARY_DIR / name for name in library_file_names()]
+        libraries = [LIBRARY_DIR / name for name in library_file_names()]
+        # An editable install asks for its tag before the libraries are built;
+        # its wheel never leaves this machine, so the plain tag does.
+        if platform.startswith("linux_") and all(library.exists() for library in libraries):
             platform = f"manylinux_2_{glibc_minor_needed(libraries)}_{platform[len('linux_'):]}"
         return "py3", "none", platform
 

@@ -101,7 +101,7 @@ def test_metadata_licence_description_and_wheel_tag():
     tags = [line.split(": ")[1] for line in
             installed_file("WHEEL").read_text(encoding="ascii").splitlines()
             if line.startswith("Tag: ")]
-    assert len(tags) == 1 and tags[0].startswith("py3-none-") and "any" not in tags[0]
+    assert len(tags) == 1 and tags[0].startswith("py3-none-") and tags[0] != "py3-none-any"
 
 
 def test_ships_its_batch_entry_in_a_folder_of_its_own():
