@@ -40,6 +40,7 @@ struct Row {
     uint64_t offset = 0;  // in the piece
     long line = 0;        // line ends before it in the piece
     Cell date, time, symbol;
+    ReadDates dates;
 };
 
 struct Piece {
@@ -114,12 +115,14 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         const uint64_t end = piece.start + piece.length;
         if (at.offset == piece.start && piece.whole) {
             RowCells cells;
+            bool first = true;
             for (const Row &row : piece.rows) {
                 cells.price = row.price;
                 cells.date = View(piece.cells, row.date);
                 cells.time = View(piece.cells, row.time);
                 cells.symbol = View(piece.cells, row.symbol);
-                series.Add(cells, {piece.start + row.offset, at.line + row.line});
+                series.Add(cells, {piece.start + row.offset, at.line + row.line}, row.dates, first);
+                first = false;
             }
             at = {end, at.line + piece.lines};
         } else if (at.offset < end) {
@@ -148,6 +151,7 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
             MemorySource bytes(std::string_view(piece.in.data(), piece.length));
             RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
             RowReader rows(layout, input.name);
+            DateReader dates(layout);
             Record record;
             RowCells cells;
             bool lineEnded = true;
@@ -162,6 +166,7 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
                     row.date = Keep(piece.cells, cells.date);
                     row.time = Keep(piece.cells, cells.time);
                     row.symbol = Keep(piece.cells, cells.symbol);
+                    row.dates = dates.Read(cells);
                     piece.rows.push_back(row);
                 }
                 piece.lines = reader.Here().line - 1;
