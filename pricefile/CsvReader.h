@@ -38,6 +38,9 @@ public:
     // `source` names the input in messages. A quote opens a field after the
     // delimiter, or after any of , ; tab | while it is not known (0).
     BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
+    // Over bytes in memory, which the caller keeps alive, read where they
+    // are; `start` is where they begin.
+    BasicRecordReader(std::string_view bytes, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
     // DataError for a quoted field that is never closed.
@@ -48,10 +51,12 @@ public:
 
 private:
     bool Fill();
+    const char *Data() const { return memory_ ? memory_ : buffer_.data(); }
     bool IsDelimiter(char c) const;
     bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
 
-    ByteSource &bytes_;
+    ByteSource *bytes_;            // null for bytes in memory
+    const char *memory_ = nullptr;  // those bytes, instead of the buffer
     std::string source_;
     char delimiter_;
     std::vector<char> buffer_;

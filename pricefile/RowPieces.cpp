@@ -204,8 +204,8 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         std::exception_ptr failure;
         try {
             if (anywhere) fill(piece);
-            MemorySource bytes(std::string_view(piece.in.data() + piece.begin, piece.length));
-            RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
+            RecordReader reader(std::string_view(piece.in.data() + piece.begin, piece.length), input.name, {0, 1},
+                                layout.delimiter);
             RowReader rows(layout, input.name);
             DateReader dates(layout);
             Record record;
