@@ -20,28 +20,28 @@ const char *Find(const char *from, const char *to, char c) {
 
 template <class Scanner>
 BasicRecordReader<Scanner>::BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter)
-    : bytes_(&bytes), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
+    : bytes_(bytes), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
       consumedOffset_(start.offset), line_(start.line) {
-    bytes_->Restart(start.offset);
+    bytes_.Restart(start.offset);
 }
 
 template <class Scanner>
 BasicRecordReader<Scanner>::BasicRecordReader(std::string_view bytes, std::string source, Position start,
                                               char delimiter)
-    : bytes_(nullptr), memory_(bytes.data()), source_(std::move(source)), delimiter_(delimiter), end_(bytes.size()),
-      eof_(true), consumedOffset_(start.offset), line_(start.line) {}
+    : bytes_(none_), source_(std::move(source)), delimiter_(delimiter), buffer_(bytes.begin(), bytes.end()),
+      end_(bytes.size()), eof_(true), consumedOffset_(start.offset), line_(start.line) {}
 
 // Moves the unread bytes to the front and reads more; false at the end of the input.
 template <class Scanner>
 bool BasicRecordReader<Scanner>::Fill() {
-    if (eof_) return false;  // always for bytes in memory
+    if (eof_) return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
     if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-    const size_t got = bytes_->Read(buffer_.data() + end_, buffer_.size() - end_);
+    const size_t got = bytes_.Read(buffer_.data() + end_, buffer_.size() - end_);
     if (got == 0) {
         eof_ = true;
         return false;
@@ -54,7 +54,7 @@ bool BasicRecordReader<Scanner>::Fill() {
 // quotes belong to the field. False when the buffer ends first.
 template <class Scanner>
 bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines) {
-    const char *data = Data();
+    const char *data = buffer_.data();
     bool quoted = false;
     long quoteLine = line_;
     size_t closedAt = from - 1;
@@ -103,7 +103,7 @@ template <class Scanner>
 bool BasicRecordReader<Scanner>::Next(Record &record) {
     for (;;) {
         if (begin_ == end_ && !Fill()) return false;
-        const char *data = Data();
+        const char *data = buffer_.data();
         const char *start = data + begin_, *stop = data + end_;
         const char *special = Scanner::FindLineEndOrQuote(start, stop);
         size_t length = static_cast<size_t>(special - start), endLength = 0;

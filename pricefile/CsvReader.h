@@ -38,8 +38,7 @@ public:
     // `source` names the input in messages. A quote opens a field after the
     // delimiter, or after any of , ; tab | while it is not known (0).
     BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
-    // Over bytes in memory, which the caller keeps alive, read where they
-    // are; `start` is where they begin.
+    // Over bytes in memory, a copy of them its buffer (no larger); `start` is where they begin.
     BasicRecordReader(std::string_view bytes, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
@@ -51,12 +50,11 @@ public:
 
 private:
     bool Fill();
-    const char *Data() const { return memory_ ? memory_ : buffer_.data(); }
     bool IsDelimiter(char c) const;
     bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
 
-    ByteSource *bytes_;            // null for bytes in memory
-    const char *memory_ = nullptr;  // those bytes, instead of the buffer
+    MemorySource none_{{}};  // the source of bytes in memory: read already
+    ByteSource &bytes_;
     std::string source_;
     char delimiter_;
     std::vector<char> buffer_;
