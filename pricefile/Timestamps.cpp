@@ -407,14 +407,12 @@ TimestampColumn::ReadCell TimestampColumn::Read(Options options, std::string_vie
     return cell;
 }
 
-void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
-    if (!consistent_) return;
-    Learn(Read(options_, text, timeCell), text, timeCell, series, line);
-}
-
-void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
-                            long line) {
-    if (!consistent_) return;
+// In both Learns' bodies, as it runs once a row.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void TimestampColumn::Take(const ReadCell &time, std::string_view text, std::string_view timeCell,
+                                  size_t series, long line) {
     if (!time.read ||
         (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
         consistent_ = false;
@@ -435,6 +433,17 @@ void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::st
     } else {
         dayFirstPossible_ = false;
     }
+}
+
+void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
+    if (!consistent_) return;
+    Take(Read(options_, text, timeCell), text, timeCell, series, line);
+}
+
+void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
+                            long line) {
+    if (!consistent_) return;
+    Take(time, text, timeCell, series, line);
 }
 
 bool TimestampColumn::Possible(DateReading reading) const {

@@ -96,6 +96,7 @@ public:
     double WrittenOffset() const { return zoneOffset_; }
 
 private:
+    void Take(const ReadCell &read, std::string_view cell, std::string_view time, size_t series, long line);
     double SecondsOn(std::string_view cell, std::string_view time, bool ownClock) const;
     // A way of reading the column's cells: for a/b/YYYY, month first or day
     // first; every other shape has one.
