@@ -19,6 +19,12 @@ public:
     virtual size_t Read(char *into, size_t most) = 0;
     // Reading starts again at `offset` from the start. Throws DataError.
     virtual void Restart(uint64_t offset) = 0;
+    // Whether ReadAt can be used: bytes that stay where they are (a file, not a pipe).
+    virtual bool ReadsAnywhere() const { return false; }
+    // Up to `most` bytes from `offset` on, fewer only at the end, on any
+    // number of threads at once and beside Read, which it leaves where it
+    // reads. Only where ReadsAnywhere(). Throws DataError.
+    virtual size_t ReadAt(uint64_t offset, char *into, size_t most) const;
 };
 
 class ByteSink {
@@ -34,6 +40,8 @@ public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
     size_t Read(char *into, size_t most) override;
     void Restart(uint64_t offset) override;
+    bool ReadsAnywhere() const override { return true; }
+    size_t ReadAt(uint64_t offset, char *into, size_t most) const override;
 
 private:
     std::string_view bytes_;

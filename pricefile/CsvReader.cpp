@@ -25,6 +25,12 @@ BasicRecordReader<Scanner>::BasicRecordReader(ByteSource &bytes, std::string sou
     bytes_.Restart(start.offset);
 }
 
+template <class Scanner>
+BasicRecordReader<Scanner>::BasicRecordReader(std::string_view bytes, std::string source, Position start,
+                                              char delimiter)
+    : bytes_(none_), source_(std::move(source)), delimiter_(delimiter), buffer_(bytes.begin(), bytes.end()),
+      end_(bytes.size()), eof_(true), consumedOffset_(start.offset), line_(start.line) {}
+
 // Moves the unread bytes to the front and reads more; false at the end of the input.
 template <class Scanner>
 bool BasicRecordReader<Scanner>::Fill() {

@@ -38,6 +38,8 @@ public:
     // `source` names the input in messages. A quote opens a field after the
     // delimiter, or after any of , ; tab | while it is not known (0).
     BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter = 0);
+    // Over bytes in memory, a copy of them its buffer (no larger); `start` is where they begin.
+    BasicRecordReader(std::string_view bytes, std::string source, Position start, char delimiter = 0);
 
     // The next record, valid until the next call; false at the end. Throws
     // DataError for a quoted field that is never closed.
@@ -51,6 +53,7 @@ private:
     bool IsDelimiter(char c) const;
     bool ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines);
 
+    MemorySource none_{{}};  // the source of bytes in memory: read already
     ByteSource &bytes_;
     std::string source_;
     char delimiter_;

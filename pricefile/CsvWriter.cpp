@@ -120,8 +120,7 @@ void AppendRowCells(std::string &out, std::string_view text, const Layout &layou
 
 size_t AppendRows(std::string_view bytes, long line, const std::string &name, const Layout &layout,
                   const Indicators &values, size_t row, std::string &out) {
-    MemorySource source(bytes);
-    RecordReader reader(source, name, {0, line}, layout.delimiter);
+    RecordReader reader(bytes, name, {0, line}, layout.delimiter);
     Record record;
     const size_t first = row;
     while (reader.Next(record)) {

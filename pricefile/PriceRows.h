@@ -34,16 +34,42 @@ private:
     std::string scratch_;
 };
 
+// A row's date cells as far as they can be read on their own, on any thread,
+// before the series learns them in file order.
+struct ReadDates {
+    TimestampColumn::ReadCell cell;
+    bool number = false;  // the date cell is the number `value`, not below the one before it in the piece
+    double value = 0;
+};
+
+// Reads the date cells of one piece's rows, in order.
+class DateReader {
+public:
+    explicit DateReader(const Layout &layout);
+    ReadDates Read(const RowCells &row);
+
+private:
+    const Layout &layout_;
+    TimestampColumn::Options options_;
+    bool rising_ = true;
+    double last_;
+};
+
 class SeriesBuilder {
 public:
     SeriesBuilder(const Layout &layout, const std::string &source);
     size_t Rows() const { return series_.prices.size(); }
     // The next row in file order, whose record starts at `at`.
     void Add(const RowCells &row, Position at);
+    // The same, the dates read beforehand by a DateReader over the rows from
+    // the start of a piece; `pieceStart`: this row starts one.
+    void Add(const RowCells &row, Position at, const ReadDates &dates, bool pieceStart);
     // Throws DataError for more rows than an int32_t counts.
     PriceSeries Finish();
 
 private:
+    uint32_t AddRow(const RowCells &row, Position at);  // the symbol's id
+
     const Layout &layout_;
     const std::string &source_;
     PriceSeries series_;

@@ -66,7 +66,7 @@ SeriesBuilder::SeriesBuilder(const Layout &layout, const std::string &source)
     series_.times = TimestampColumn({layout.timeColumn != layout.dateColumn, layout.datesByName});
 }
 
-void SeriesBuilder::Add(const RowCells &row, Position at) {
+uint32_t SeriesBuilder::AddRow(const RowCells &row, Position at) {
     PriceSeries &series = series_;
     const Layout &layout = layout_;
     if (series.prices.size() % PriceSeries::kCheckpointRows == 0) {
@@ -84,6 +84,13 @@ void SeriesBuilder::Add(const RowCells &row, Position at) {
             abandoned_ = series.symbols.Count() > SymbolEvidence::kMostSymbols;
         }
     }
+    return symbol;
+}
+
+void SeriesBuilder::Add(const RowCells &row, Position at) {
+    PriceSeries &series = series_;
+    const Layout &layout = layout_;
+    const uint32_t symbol = AddRow(row, at);
     if (LearnsDates(layout)) {
         if (layout.symbolsByContent) asOne_.Learn(row.date, row.time, 0, at.line);
         series.times.Learn(row.date, row.time, symbol, at.line);
@@ -93,6 +100,40 @@ void SeriesBuilder::Add(const RowCells &row, Position at) {
             if (number) lastNumber_ = *number;
         }
     }
+}
+
+void SeriesBuilder::Add(const RowCells &row, Position at, const ReadDates &dates, bool pieceStart) {
+    PriceSeries &series = series_;
+    const Layout &layout = layout_;
+    const uint32_t symbol = AddRow(row, at);
+    if (LearnsDates(layout)) {
+        if (layout.symbolsByContent) asOne_.Learn(dates.cell, row.date, row.time, 0, at.line);
+        series.times.Learn(dates.cell, row.date, row.time, symbol, at.line);
+        // Within a piece the reader compared each number with the one before.
+        if (series.numbersRise) {
+            series.numbersRise = dates.number && (!pieceStart || dates.value >= lastNumber_);
+            lastNumber_ = dates.value;
+        }
+    }
+}
+
+DateReader::DateReader(const Layout &layout)
+    : layout_(layout),
+      options_({layout.timeColumn != layout.dateColumn, layout.datesByName}),
+      last_(-std::numeric_limits<double>::infinity()) {}
+
+ReadDates DateReader::Read(const RowCells &row) {
+    ReadDates dates;
+    if (!LearnsDates(layout_)) return dates;
+    dates.cell = TimestampColumn::Read(options_, row.date, row.time);
+    if (rising_) {
+        const auto number = ParseNumber(row.date, layout_.notation);
+        rising_ = number && *number >= last_;
+        if (number) last_ = *number;
+        dates.number = rising_;
+        dates.value = last_;
+    }
+    return dates;
 }
 
 PriceSeries SeriesBuilder::Finish() {

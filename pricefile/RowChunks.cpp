@@ -19,7 +19,7 @@ struct Piece {
     long line = 0;
     size_t index = 0;  // in the order made
     size_t firstRow = 0, rows = 0, rowsFound = 0;
-    uint64_t end = 0;  // input offset just past the piece
+    uint64_t start = 0, end = 0;  // input offsets of the piece and just past it
 };
 
 }  // namespace
@@ -35,13 +35,14 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
     std::atomic<bool> changed{false};
     size_t made = 0;
     Turns turns;
-    auto make = [&](Piece &piece) {
-        if (next == last || changed) return false;
-        piece.index = made++;
-        size_t stop = next + 1;
-        while (stop < last && marks[stop].offset - at.offset < kPieceBytes) ++stop;
-        const size_t length = static_cast<size_t>(marks[stop].offset - at.offset);
+    // Where the bytes can be read anywhere, each worker reads its own piece.
+    const bool anywhere = input.bytes.ReadsAnywhere();
+    auto fill = [&](Piece &piece, size_t length) {
         if (piece.in.size() < length) piece.in.resize(length);
+        if (anywhere) {
+            piece.length = input.bytes.ReadAt(piece.start, &piece.in[0], length);
+            return;
+        }
         size_t got = 0;
         while (got < length) {
             const size_t read = input.bytes.Read(&piece.in[got], length - got);
@@ -49,6 +50,15 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
             got += read;
         }
         piece.length = got;  // a short piece has too few rows: the input changed
+    };
+    auto make = [&](Piece &piece) {
+        if (next == last || changed) return false;
+        piece.index = made++;
+        size_t stop = next + 1;
+        while (stop < last && marks[stop].offset - at.offset < kPieceBytes) ++stop;
+        piece.start = at.offset;
+        piece.length = static_cast<size_t>(marks[stop].offset - at.offset);
+        if (!anywhere) fill(piece, piece.length);
         piece.line = at.line;
         piece.firstRow = next * chunks.rowsEach;
         piece.rows = (stop - next) * chunks.rowsEach;
@@ -60,6 +70,7 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
     auto work = [&](Piece &piece) {
         std::exception_ptr failure;
         try {
+            if (anywhere) fill(piece, piece.length);
             piece.out.clear();
             piece.rowsFound = AppendRows(std::string_view(piece.in.data(), piece.length), piece.line, input.name, layout, values, piece.firstRow, piece.out);
             if (input.encoding != Encoding::Utf8) {

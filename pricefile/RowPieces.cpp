@@ -1,10 +1,13 @@
-// The first pass on several threads. The calling thread reads the input and
-// cuts it after a line end, without knowing whether that falls inside a
-// quoted field; each piece is read on its own by a worker, and taken in file
+// The first pass on several threads. The input is cut after a line end,
+// without knowing whether that falls inside a quoted field: where the bytes
+// can be read anywhere, each worker reads its own piece, from a place fixed in
+// advance to the first line end after it; otherwise the calling thread reads
+// them in turn. Each piece is read on its own by a worker, and taken in file
 // order (by the workers in turn) only where the rows taken so far end exactly
 // at its start and it was read to its end without an open quote. Any other
 // piece (a cut inside quotes, an error) is read again in order from where the
 // rows taken end, as with one thread: the same rows, the same messages.
+#include <atomic>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr size_t kPieceBytes = 256 << 10;
 constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reader takes
+constexpr size_t kOverhangBytes = 16 << 10;  // read past a piece's place at a time, to the line end after it
 
 // Just past the last byte that surely ends a line: LF, or CR before another
 // byte than LF (a CR at the end may be the first half of CRLF).
@@ -27,6 +31,15 @@ size_t LastLineEnd(std::string_view bytes) {
     for (size_t i = bytes.size(); i-- > 0;) {
         if (bytes[i] == '\n') return i + 1;
         if (bytes[i] == '\r' && i + 1 < bytes.size()) return i + 1;  // bytes[i + 1] is not LF, seen first
+    }
+    return std::string::npos;
+}
+
+// Just past the first byte from `from` on that surely ends a line, as above.
+size_t FirstLineEnd(std::string_view bytes, size_t from) {
+    for (size_t i = from; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') return i + 1;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] != '\n') return i + 1;
     }
     return std::string::npos;
 }
@@ -40,16 +53,20 @@ struct Row {
     uint64_t offset = 0;  // in the piece
     long line = 0;        // line ends before it in the piece
     Cell date, time, symbol;
+    ReadDates dates;
 };
 
 struct Piece {
     size_t index = 0;  // in the order made
     uint64_t takenTo = 0;  // input offset the rows taken reach, after this piece
     size_t rowsTaken = 0;
-    std::string in;     // its first `length` bytes: only grown, so that reading into it clears nothing
-    size_t length = 0;  // whole lines, unless it is the last
-    uint64_t start = 0; // input offset of in[0]
+    std::string in;     // only grown, so that reading into it clears nothing
+    size_t begin = 0;   // in `in`, where its first line begins
+    size_t length = 0;  // whole lines from `begin`, unless it is the last
+    uint64_t start = 0; // input offset of in[begin]
+    uint64_t place = 0; // input offset of in[0], read by the worker from there
     bool last = false;
+    bool blind = false;  // cut where no line end was found
     bool whole = false;  // read to its end, the last record ending in a line end (or the input)
     long lines = 0;
     std::vector<Row> rows;
@@ -77,13 +94,22 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
     bool ended = false;
     std::string carry;  // read, after the last cut
     size_t made = 0;
+    const bool anywhere = input.bytes.ReadsAnywhere();
+    std::atomic<bool> seenEnd{false};  // by a worker reading anywhere
 
     auto make = [&](Piece &piece) {
+        if (anywhere) {
+            if (seenEnd) return false;
+            piece.index = made;
+            piece.place = layout.rows.offset + made++ * uint64_t{kPieceBytes};
+            return true;
+        }
         if (ended && carry.empty()) return false;
         const Exclusive::Held held(bytesHeld);
         if (moved) input.bytes.Restart(readTo);
         moved = false;
         piece.index = made++;
+        piece.begin = 0;
         size_t &length = piece.length;
         length = carry.size();
         if (piece.in.size() < length + kPieceBytes) piece.in.resize(length + kPieceBytes);
@@ -100,6 +126,7 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
             cut = LastLineEnd(std::string_view(piece.in.data(), length));
             if (cut != std::string::npos || length > kLongestPiece) break;
         }
+        piece.blind = !ended && cut == std::string::npos;
         if (ended || cut == std::string::npos) cut = length;  // a piece not whole: read again in order
         carry.assign(piece.in, cut, length - cut);
         length = cut;
@@ -114,12 +141,14 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         const uint64_t end = piece.start + piece.length;
         if (at.offset == piece.start && piece.whole) {
             RowCells cells;
+            bool first = true;
             for (const Row &row : piece.rows) {
                 cells.price = row.price;
                 cells.date = View(piece.cells, row.date);
                 cells.time = View(piece.cells, row.time);
                 cells.symbol = View(piece.cells, row.symbol);
-                series.Add(cells, {piece.start + row.offset, at.line + row.line});
+                series.Add(cells, {piece.start + row.offset, at.line + row.line}, row.dates, first);
+                first = false;
             }
             at = {end, at.line + piece.lines};
         } else if (at.offset < end) {
@@ -138,6 +167,35 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         piece.rowsTaken = series.Rows();
     };
 
+    // A piece's bytes from its place: from the first line end after it (the
+    // first piece from the first row) to the first line end after the next
+    // piece's place, or to the end of the input.
+    auto fill = [&](Piece &piece) {
+        if (piece.in.size() < kPieceBytes + kOverhangBytes) piece.in.resize(kPieceBytes + kOverhangBytes);
+        size_t length = input.bytes.ReadAt(piece.place, &piece.in[0], kPieceBytes);
+        bool atEnd = length < kPieceBytes;
+        size_t end = std::string::npos;
+        while (!atEnd && (end = FirstLineEnd(std::string_view(piece.in.data(), length), kPieceBytes)) == std::string::npos &&
+               length < kPieceBytes + kLongestPiece) {
+            if (piece.in.size() < length + kOverhangBytes) piece.in.resize(length + kOverhangBytes);
+            const size_t got = input.bytes.ReadAt(piece.place + length, &piece.in[length], kOverhangBytes);
+            length += got;
+            atEnd = got < kOverhangBytes;
+        }
+        piece.blind = !atEnd && end == std::string::npos;  // no line end: read again in order
+        if (end == std::string::npos) end = length;
+        if (atEnd) seenEnd = true;
+        piece.last = atEnd && end == length;
+        size_t begin = 0;
+        if (piece.index > 0) {
+            begin = FirstLineEnd(std::string_view(piece.in.data(), end), 0);
+            if (begin == std::string::npos) begin = end;
+        }
+        piece.begin = begin;
+        piece.length = end - begin;
+        piece.start = piece.place + begin;
+    };
+
     Turns turns;
     auto work = [&](Piece &piece) {
         piece.rows.clear();
@@ -145,9 +203,11 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         piece.whole = false;
         std::exception_ptr failure;
         try {
-            MemorySource bytes(std::string_view(piece.in.data(), piece.length));
-            RecordReader reader(bytes, input.name, {0, 1}, layout.delimiter);
+            if (anywhere) fill(piece);
+            RecordReader reader(std::string_view(piece.in.data() + piece.begin, piece.length), input.name, {0, 1},
+                                layout.delimiter);
             RowReader rows(layout, input.name);
+            DateReader dates(layout);
             Record record;
             RowCells cells;
             bool lineEnded = true;
@@ -162,10 +222,11 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
                     row.date = Keep(piece.cells, cells.date);
                     row.time = Keep(piece.cells, cells.time);
                     row.symbol = Keep(piece.cells, cells.symbol);
+                    row.dates = dates.Read(cells);
                     piece.rows.push_back(row);
                 }
                 piece.lines = reader.Here().line - 1;
-                piece.whole = lineEnded || piece.last;
+                piece.whole = (lineEnded && !piece.blind) || piece.last;
             } catch (const DataError &) {
                 // read again in order, which says where
             }

@@ -395,10 +395,25 @@ bool ReadWithTime(std::string_view cell, std::string_view timeCell, bool timeCol
 
 }  // namespace
 
-void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
-    if (!consistent_) return;
+TimestampColumn::ReadCell TimestampColumn::Read(Options options, std::string_view text, std::string_view timeCell) {
+    ReadCell cell;
     WrittenTime time;
-    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) ||
+    if (!ReadWithTime(text, timeCell, options.timeColumn, options.excelSerial, time)) return cell;
+    cell.read = true;
+    cell.shape = time.shape, cell.separator = time.separator, cell.yearDigits = time.yearDigits;
+    cell.zoneOffset = time.zoneOffset;
+    cell.monthFirst = ToSeconds(time, MonthFirst(time.shape));
+    if (time.shape == DateShape::YearLast) cell.dayFirst = ToSeconds(time, false);
+    return cell;
+}
+
+// In both Learns' bodies, as it runs once a row.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void TimestampColumn::Take(const ReadCell &time, std::string_view text, std::string_view timeCell,
+                                  size_t series, long line) {
+    if (!time.read ||
         (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
         consistent_ = false;
         badCell_ = std::string(text.substr(0, 64));
@@ -410,16 +425,25 @@ void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, si
                        zoneOffset_ = time.zoneOffset;
     if (series >= series_.size()) series_.resize(series + 1);
     SeriesOrder &order = series_[series];
-    const double monthFirst = ToSeconds(time, MonthFirst(shape_));
-    monthFirstPossible_ = monthFirstPossible_ && !std::isnan(monthFirst);
-    order.monthFirst.See(monthFirst);
+    monthFirstPossible_ = monthFirstPossible_ && !std::isnan(time.monthFirst);
+    order.monthFirst.See(time.monthFirst);
     if (shape_ == DateShape::YearLast) {
-        const double dayFirst = ToSeconds(time, false);
-        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(dayFirst);
-        order.dayFirst.See(dayFirst);
+        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(time.dayFirst);
+        order.dayFirst.See(time.dayFirst);
     } else {
         dayFirstPossible_ = false;
     }
+}
+
+void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
+    if (!consistent_) return;
+    Take(Read(options_, text, timeCell), text, timeCell, series, line);
+}
+
+void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
+                            long line) {
+    if (!consistent_) return;
+    Take(time, text, timeCell, series, line);
 }
 
 bool TimestampColumn::Possible(DateReading reading) const {

@@ -61,6 +61,17 @@ public:
 
     // Every data cell of the column, in file order; `line` for messages.
     void Learn(std::string_view cell, std::string_view time = {}, size_t series = 0, long line = 0);
+    // What learning a cell reads of it on its own, on any thread; learned in
+    // file order, the same as Learn(cell, time, series, line).
+    struct ReadCell {
+        bool read = false;
+        DateShape shape = DateShape::None;
+        char separator = 0;
+        int yearDigits = 0;
+        double zoneOffset = 0, monthFirst = 0, dayFirst = 0;
+    };
+    static ReadCell Read(Options options, std::string_view cell, std::string_view time = {});
+    void Learn(const ReadCell &read, std::string_view cell, std::string_view time, size_t series, long line);
     bool IsTime() const;                         // all learned cells are times in one format, read one way
     // The order of a series' times: under the chosen reading, or, when day
     // and month cannot be told apart, under both readings if they agree.
@@ -85,6 +96,7 @@ public:
     double WrittenOffset() const { return zoneOffset_; }
 
 private:
+    void Take(const ReadCell &read, std::string_view cell, std::string_view time, size_t series, long line);
     double SecondsOn(std::string_view cell, std::string_view time, bool ownClock) const;
     // A way of reading the column's cells: for a/b/YYYY, month first or day
     // first; every other shape has one.

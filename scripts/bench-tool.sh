@@ -5,7 +5,7 @@
 # thread and with 8 against `cat FILE > copy`. Outputs go to files in a
 # RAM-backed temporary directory (/dev/shm when there is one), removed at the end.
 #   scripts/bench-tool.sh [ROWS]        (default 1000000; 10000000 for the ratios to cat)
-#   BASELINE=path/to/other/tavrel scripts/bench-tool.sh   also times another build
+#   BASELINE=path/to/other/tavrel scripts/bench-tool.sh   also times another build (at 1 and 8 threads too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rows=${1:-1000000}
@@ -34,6 +34,8 @@ run_tool() { "$tool" "$work/bars.csv" > "$work/tool.csv" 2>/dev/null; }
 run_tool_1() { "$tool" --threads 1 "$work/bars.csv" > "$work/tool.csv" 2>/dev/null; }
 run_tool_8() { "$tool" --threads 8 "$work/bars.csv" > "$work/tool.csv" 2>/dev/null; }
 run_baseline() { "$BASELINE" "$work/bars.csv" > "$work/baseline.csv" 2>/dev/null; }
+run_baseline_1() { "$BASELINE" --threads 1 "$work/bars.csv" > "$work/baseline.csv" 2>/dev/null; }
+run_baseline_8() { "$BASELINE" --threads 8 "$work/bars.csv" > "$work/baseline.csv" 2>/dev/null; }
 run_mlr() { mlr --icsv --ocsv step -a ewma -d 0.49 -f Close "$work/bars.csv" > "$work/mlr.csv"; }
 run_pandas() { /usr/bin/python3 "$work/pandas_run.py" "$work/bars.csv" "$work/pandas.csv"; }
 run_cat() { cat "$work/bars.csv" > "$work/cat.csv"; }
@@ -58,6 +60,12 @@ printf '  %-34s %7ss  %6.2fx cat\n' "tavrel --threads 8" "$tool8_s" "$(calc "$to
 if [ -n "${BASELINE:-}" ]; then
     base_s=$(best_of_3 run_baseline)
     printf '  %-34s %7ss  %6.1fx tavrel\n' "baseline: $BASELINE" "$base_s" "$(calc "$base_s / $tool_s")"
+    base1_s=$(best_of_3 run_baseline_1)
+    base8_s=$(best_of_3 run_baseline_8)
+    printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 1" "$base1_s" "$(calc "$base1_s / $cat_s")"
+    printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 8" "$base8_s" "$(calc "$base8_s / $cat_s")"
+    base_peak8_kib=$(/usr/bin/time -f %M "$BASELINE" --threads 8 "$work/bars.csv" 2>&1 >"$work/baseline.csv" | tail -1)
+    printf '  baseline peak memory with 8 threads: %.1f MiB\n' "$(calc "$base_peak8_kib / 1024")"
 fi
 printf '  tavrel peak memory: %.1f MiB, %.1f MiB with 8 threads (the budget, 64 MiB + 16 bytes per row: %.1f MiB)\n' \
     "$(calc "$peak_kib / 1024")" "$(calc "$peak8_kib / 1024")" "$(calc "64 + 16 * $rows / 1048576")"

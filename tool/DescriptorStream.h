@@ -15,6 +15,8 @@ public:
     DescriptorSource(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
     size_t Read(char *into, size_t most) override;
     void Restart(uint64_t offset) override;
+    bool ReadsAnywhere() const override;  // a regular file, where threads read their own pieces
+    size_t ReadAt(uint64_t offset, char *into, size_t most) const override;
 
 private:
     int descriptor_;

@@ -1,7 +1,7 @@
 // The tool's output is the same bytes whatever the number of threads: over a
 // million rows, so that the rows are cut into many pieces, with quoted fields
-// that hold line ends, CRLF and blank lines falling across the cuts; and the
-// sample.
+// that hold line ends, CRLF and blank lines falling across the cuts; quoted
+// fields that read as rows when cut; and the sample.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,6 +57,16 @@ std::string Prices(bool newestFirst) {
     return text;
 }
 
+// Notes that hold rows: a piece cut inside one note and again inside another
+// reads on its own as whole rows (the notes' insides as rows, the text between
+// them as a quoted note) and ends outside quotes, though it starts mid-field.
+std::string RowsInNotes() {
+    std::string text = "Date,Note,Close\n";
+    for (long i = 0; i < 60000; ++i)
+        text += MinuteText(i) + ",\",1.50\nm,,2.00\nx,\"," + std::to_string(100 + i % 97) + ".25\n";
+    return text;
+}
+
 std::string Utf16(const std::string &text) {
     std::string out = "\xFF\xFE";
     for (char c : text) {
@@ -98,6 +108,7 @@ TEST_F(Threads, WriteTheSameBytesAsOne) {
         {"oldest-first.csv", Prices(false)},
         {"newest-first.csv", Prices(true)},
         {"utf16.csv", Utf16(Prices(false))},
+        {"rows-in-notes.csv", RowsInNotes()},
         {"sample.csv", ReadFile(TAVREL_SAMPLE_CSV), "--column DAX "},
     };
     for (const Input &input : inputs) {

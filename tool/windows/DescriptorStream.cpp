@@ -28,6 +28,13 @@ void DescriptorSource::Restart(uint64_t offset) {
         throw DataError("cannot read " + name_ + ": " + LastReason());
 }
 
+// One thread reads here (the tool runs no others): in order only.
+bool DescriptorSource::ReadsAnywhere() const { return false; }
+
+size_t DescriptorSource::ReadAt(uint64_t offset, char *into, size_t most) const {
+    return pricefile::ByteSource::ReadAt(offset, into, most);
+}
+
 bool IsTerminal(int descriptor) {
     DWORD mode;
     return GetConsoleMode(HandleOf(descriptor), &mode) != 0;
