@@ -75,7 +75,7 @@ unsigned ThreadsOption(const std::string &text) {
 }
 
 void Describe(CLI::App &app, Options &options) {
-    app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
+    app.set_version_flag("--version", TAVREL_VERSION_LINE);
     app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
     app.add_option("--column", options.column,
                    "price column, by name or number from 1 (default: the column named Close, any case)")
