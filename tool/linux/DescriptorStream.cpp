@@ -26,6 +26,8 @@ void DescriptorSource::Restart(uint64_t offset) {
 
 bool IsTerminal(int descriptor) { return isatty(descriptor) == 1; }
 
+bool TerminalTakesEscapes(int) { return true; }
+
 void DescriptorSink::Write(const char *data, size_t size) { WriteAll(descriptor_, data, size, what_); }
 
 }  // namespace tool
