@@ -123,7 +123,9 @@ build_release() {
     git archive "${commit}" | tar -x -C "${src}"
     # No build folder's name in any binary.
     local flags="-ffile-prefix-map=${src}=. -ffile-prefix-map=${build}=."
+    # The export has no .git: the commit that tavrel --version names is given.
     local common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF
+                  "-DTAVREL_COMMIT=$(git rev-parse --short=12 "${commit}")"
                   -DTAVREL_BUILD_BENCHMARKS=OFF -DTAVREL_REQUIRE_PARTS=ON
                   "-DCMAKE_CXX_FLAGS=${flags}")
 

@@ -3,8 +3,9 @@
 # them CLI11's headers and its compile options.
 add_library(tavrel_cli STATIC
     ${CMAKE_CURRENT_LIST_DIR}/ChartPass.cpp ${CMAKE_CURRENT_LIST_DIR}/CommandLine.cpp ${CMAKE_CURRENT_LIST_DIR}/Chart.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ExitStatus.cpp ${CMAKE_CURRENT_LIST_DIR}/XmlText.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ExitStatus.cpp ${CMAKE_CURRENT_LIST_DIR}/Message.cpp ${CMAKE_CURRENT_LIST_DIR}/XmlText.cpp)
 target_include_directories(tavrel_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tavrel_cli PUBLIC tavrel_chart tavrel_pricefile tavrel_build_options)
-target_compile_definitions(tavrel_cli PRIVATE TAVREL_VERSION="${PROJECT_VERSION}")
+include(${CMAKE_CURRENT_LIST_DIR}/Commit.cmake)
+target_compile_definitions(tavrel_cli PRIVATE TAVREL_VERSION_LINE="${TAVREL_VERSION_LINE}")
 target_compile_options(tavrel_cli PRIVATE ${narrowing_warnings})

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Errors.h"
+#include "Message.h"
 #include "Numbers.h"
 #include "OrderedWork.h"
 #include "TavrelFilter.h"
@@ -75,7 +76,7 @@ unsigned ThreadsOption(const std::string &text) {
 }
 
 void Describe(CLI::App &app, Options &options) {
-    app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
+    app.set_version_flag("--version", TAVREL_VERSION_LINE);
     app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
     app.add_option("--column", options.column,
                    "price column, by name or number from 1 (default: the column named Close, any case)")
@@ -197,7 +198,7 @@ int PrintAndExit(const CLI::App &app, const CLI::ParseError &request) {
     const std::string bytes = text.str();
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "tavrel: cannot write the output: %s\n", std::strerror(errno != 0 ? errno : EIO));
+        Say(std::string("cannot write the output: ") + std::strerror(errno != 0 ? errno : EIO));
         return 1;
     }
     return status;
@@ -218,10 +219,10 @@ CommandLine ParseCommandLine(int argc, char **argv) {
         return {Checked(app, options), 0};
     } catch (const CLI::ParseError &error) {
         if (error.get_exit_code() == 0) return {std::nullopt, PrintAndExit(app, error)};  // --help, --version
-        std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
+        Say(std::string(error.what()) + "\nRun with --help for more information.");
         return {std::nullopt, 2};
     } catch (const UsageError &error) {
-        std::fprintf(stderr, "tavrel: %s\nRun with --help for more information.\n", error.what());
+        Say(std::string(error.what()) + "\nRun with --help for more information.");
         return {std::nullopt, 2};
     }
 }

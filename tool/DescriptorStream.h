@@ -36,6 +36,9 @@ private:
 
 // Whether the descriptor is a terminal (a console on Windows).
 bool IsTerminal(int descriptor);
+// Whether that terminal takes escape sequences (a Windows console only with
+// virtual terminal processing, which the tool asks for at start).
+bool TerminalTakesEscapes(int descriptor);
 
 }  // namespace tool
 

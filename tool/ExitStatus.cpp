@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "InputName.h"
+#include "Message.h"
 
 namespace tool {
 
@@ -13,19 +14,17 @@ int ReportFailure(const std::string &input) {
     try {
         throw;
     } catch (const UsageError &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        Say(error.what());
         return 2;
     } catch (const OptionNeeded &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.Worded(pricefile::OptionFor).c_str());
+        Say(error.Worded(pricefile::OptionFor));
         return 2;
     } catch (const std::bad_alloc &) {
-        std::fprintf(stderr,
-                     "tavrel: out of memory reading %s (it needs about 12 bytes per row plus 64 MiB); free memory "
-                     "or split the file\n",
-                     pricefile::InputName(input).c_str());
+        Say("out of memory reading " + pricefile::InputName(input) +
+            " (it needs about 12 bytes per row plus 64 MiB); free memory or split the file");
         return 1;
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "tavrel: %s\n", error.what());
+        Say(error.what());
         return 1;
     }
 }

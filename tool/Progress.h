@@ -18,12 +18,15 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    bool terminal_;
+    void Show(const std::string &line);
+
+    bool terminal_, escapes_;
     uint64_t bytesPerPass_;
     int passes_, pass_ = 0;
     std::string what_;
     Clock::time_point start_, lastShown_;
     bool shown_ = false;
+    size_t shownLength_ = 0;
 };
 
 }  // namespace tool

@@ -7,6 +7,7 @@
 #include "Errors.h"
 #include "Follow.h"
 #include "InputFile.h"
+#include "Message.h"
 #include "Progress.h"
 #include "RunPlan.h"
 #include "Targets.h"
@@ -24,7 +25,7 @@ int Run(const Settings &settings) {
 
     Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
     auto report = [&](uint64_t done, uint64_t rows) { progress.Update(done, rows); };
-    auto note = [](const std::string &text) { std::fprintf(stderr, "tavrel: %s\n", text.c_str()); };
+    auto note = [](const std::string &text) { Say(text); };
     progress.StartPass("reading");
     const pricefile::RunPlan run =
         pricefile::PlanRun(input, RunOptionsOf(settings, targets.HasChart()), note, report, [&] {

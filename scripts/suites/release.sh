@@ -39,6 +39,8 @@ fi
 built() { [[ " ${not_built} " != *" $1 "* ]]; }
 dist="${work}/dist"
 version=$(sed -n 's/^tavrel_\(.*\)_amd64\.deb$/\1/p' <(ls "${dist}"))
+# What every tavrel --version says: the version and the commit built.
+version_line="tavrel ${version} ($(git rev-parse --short=12 HEAD))"
 (cd "${dist}" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 
 echo "--- source tarball"
@@ -154,19 +156,18 @@ for pair in x86:win32:i686 x64:win64:x86_64; do
     cmake -DOBJDUMP="${triple}-w64-mingw32-objdump" -DFILE="${tool}/tavrel.exe" \
           "-DDLLS=KERNEL32.dll;msvcrt.dll;SHELL32.dll" -P tests/windows/CheckSystemImports.cmake >/dev/null ||
         fail "${folder}: tavrel.exe imports more than system DLLs"
-    [ "$(cd "${tool}" && wine_run tavrel.exe --version)" = "tavrel ${version}" ] || fail "${folder}: tavrel.exe --version"
-    # Its version resource, as the file's properties show it.
-    "${triple}-w64-mingw32-objcopy" -O binary --only-section=.rsrc "${tool}/tavrel.exe" "${work}/${folder}.rsrc"
-    /usr/bin/python3 - "${work}/${folder}.rsrc" "${version}" "$(grep -m1 '^Copyright (c) ' LICENSE)" <<'PY' ||
-import sys
-resources = open(sys.argv[1], "rb").read()
-# VERSIONINFO strings are UTF-16: a name, its padding, then its value.
-for name, value in (("FileVersion", sys.argv[2]), ("OriginalFilename", "tavrel.exe"),
-                    ("LegalCopyright", sys.argv[3])):
-    if name.encode("utf-16-le") not in resources or value.encode("utf-16-le") not in resources:
-        sys.exit(f"no {name} {value!r}")
-PY
-        fail "${folder}: tavrel.exe's version resource"
+    [ "$(cd "${tool}" && wine_run tavrel.exe --version)" = "${version_line}" ] || fail "${folder}: tavrel.exe --version"
+    # Version resources, as the files' properties show them, and the tool's
+    # manifest: Vista and later, run as invoked.
+    copyright="LegalCopyright=$(grep -m1 '^Copyright (c) ' LICENSE)"
+    for binary in TavrelFilter.dll TavrelStream.dll tavrel.exe; do
+        manifest=()
+        [ "${binary}" = tavrel.exe ] &&
+            manifest=(--text '<supportedOS Id="{e2011457-1546-43c5-a5fe-008deee3d3f0}"/>' 'level="asInvoker"')
+        "${triple}-w64-mingw32-objcopy" -O binary --only-section=.rsrc "${kit}/${folder}/${binary}" "${work}/${binary}.rsrc"
+        /usr/bin/python3 tests/release/check-resources.py "${work}/${binary}.rsrc" "FileVersion=${version}" \
+            "OriginalFilename=${binary}" "${copyright}" "${manifest[@]}" || fail "${folder}: ${binary}'s resources"
+    done
     help=$(cd "${tool}" && wine_run tavrel.exe --help) || help=
     [ -n "${help}" ] && [ "$(cd "${tool}" && wine_run tavrel.exe /?)" = "${help}" ] || fail "${folder}: tavrel.exe /?"
     (cd "${tool}" && wine_run tavrel.exe --column 2 sep-line.csv) | cmp -s - tests/release/sep-line-column-2.csv ||
@@ -226,7 +227,7 @@ else
     run_installed() { LD_LIBRARY_PATH="${debian}/usr/lib/x86_64-linux-gnu" "${debian}$1" "${@:2}"; }
 fi
 prefix="${debian}/usr"
-[ "$(run_installed /usr/bin/tavrel --version)" = "tavrel ${version}" ] || fail "tavrel --version"
+[ "$(run_installed /usr/bin/tavrel --version)" = "${version_line}" ] || fail "tavrel --version"
 run_installed /usr/bin/tavrel --column 2 /tmp/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the installed tavrel's output"
 man=$(zcat "${prefix}/share/man/man1/tavrel.1.gz") || man=
@@ -272,7 +273,7 @@ mkdir -p "${moved}"
 tar -xzf "${dist}/TavrelFilter-${version}-Linux-x86_64.tar.gz" -C "${work}/a folder"
 mv "${work}/a folder/TavrelFilter-${version}-Linux-x86_64" "${moved}/"
 unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
-[ "$("${unpacked}/bin/tavrel" --version)" = "tavrel ${version}" ] || fail "the tarball's tavrel --version"
+[ "$("${unpacked}/bin/tavrel" --version)" = "${version_line}" ] || fail "the tarball's tavrel --version"
 "${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the tarball's tavrel output"
 for doc in LICENSE CHANGELOG.md; do

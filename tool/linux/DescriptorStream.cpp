@@ -44,6 +44,8 @@ size_t DescriptorSource::ReadAt(uint64_t offset, char *into, size_t most) const 
 
 bool IsTerminal(int descriptor) { return isatty(descriptor) == 1; }
 
+bool TerminalTakesEscapes(int) { return true; }
+
 void DescriptorSink::Write(const char *data, size_t size) { WriteAll(descriptor_, data, size, what_); }
 
 }  // namespace tool

@@ -13,6 +13,7 @@
 #include "DescriptorStream.h"
 #include "Errors.h"
 #include "InputName.h"
+#include "Message.h"
 #include "OutputFile.h"
 #include "StreamRun.h"
 
@@ -110,7 +111,7 @@ void WriteRow(const std::string &bytes) { WriteAll(1, bytes.data(), bytes.size()
 }  // namespace
 
 int RunStream(const Settings &settings) {
-    auto note = [](const std::string &text) { std::fprintf(stderr, "tavrel: %s\n", text.c_str()); };
+    auto note = [](const std::string &text) { Say(text); };
     const pricefile::RunOptions options = RunOptionsOf(settings, false);
     if (settings.follow) {
         FollowedFile file(settings.input);

@@ -24,6 +24,10 @@ void SetUpConsole() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // Unbuffered, the runtime writes a message in pieces, and a console shows a
+    // UTF-8 character cut between two writes as two wrong ones; buffered, each
+    // message goes out whole when it is flushed.
+    std::setvbuf(stderr, nullptr, _IOFBF, 1 << 16);
     if (IsConsole(STD_OUTPUT_HANDLE) || IsConsole(STD_ERROR_HANDLE)) {
         const UINT codePage = GetConsoleOutputCP();
         if (codePage != 0 && codePage != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) previousCodePage = codePage;

@@ -40,6 +40,11 @@ bool IsTerminal(int descriptor) {
     return GetConsoleMode(HandleOf(descriptor), &mode) != 0;
 }
 
+bool TerminalTakesEscapes(int descriptor) {
+    DWORD mode;
+    return GetConsoleMode(HandleOf(descriptor), &mode) != 0 && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 void DescriptorSink::Write(const char *data, size_t size) { WriteAll(descriptor_, data, size, what_); }
 
 }  // namespace tool

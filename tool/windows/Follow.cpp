@@ -5,6 +5,7 @@
 #include "DescriptorStream.h"
 #include "Errors.h"
 #include "InputName.h"
+#include "Message.h"
 #include "OutputFile.h"
 #include "StreamRun.h"
 
@@ -16,7 +17,7 @@ int RunStream(const Settings &settings) {
     if (!settings.input.empty() && settings.input != "-")
         throw UsageError("--stream reads standard input on Windows; pipe the file in (type " + settings.input +
                          " | tavrel --stream)");
-    auto note = [](const std::string &text) { std::fprintf(stderr, "tavrel: %s\n", text.c_str()); };
+    auto note = [](const std::string &text) { Say(text); };
     const std::string name = pricefile::InputName("-");
     DescriptorSource bytes(0, name);
     pricefile::StreamRun(bytes, name, RunOptionsOf(settings, false), note,
