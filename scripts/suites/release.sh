@@ -280,11 +280,11 @@ for doc in LICENSE CHANGELOG.md; do
     cmp -s "${unpacked}/share/doc/TavrelFilter/${doc}" "${doc}" || fail "the tarball's ${doc}"
 done
 # The baseline the README states: no symbol of a later glibc or libstdc++.
-baseline_glibc=2.34 baseline_glibcxx=3.4.29
-grep -qF "glibc ${baseline_glibc} and GCC 11's libstdc++" README.md || fail "the README's baseline"
+baseline_glibc=2.34 baseline_glibcxx=3.4.30
+grep -qF "glibc ${baseline_glibc} and GCC 12's libstdc++" README.md || fail "the README's baseline"
 newest() {  # newest PREFIX FILE...: the newest symbol version PREFIX_x.y the files need
     local file
-    for file in "${@:2}"; do objdump -T "${file}"; done | grep -o "(${1}_[0-9.]*)" | tr -d '()' |
+    for file in "${@:2}"; do objdump -T "${file}"; done | { grep -o "(${1}_[0-9.]*)" || true; } | tr -d '()' |
         sed "s/^${1}_//" | sort -V | tail -n 1
 }
 elves=("${unpacked}/bin/tavrel" "${unpacked}"/lib/*/libTavrel*.so.*.*.*)
