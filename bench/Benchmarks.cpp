@@ -55,9 +55,9 @@ void Measure(benchmark::State &state, Body body) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void Filter(benchmark::State &state) {
@@ -76,9 +76,8 @@ void Osc(benchmark::State &state) {
 template <auto MakeRecursion>
 void Floor(benchmark::State &state) {
     const std::vector<float> medians = MediansOf(Walk(state.range(0)));
-    Measure(state, [&](const std::vector<float> &, std::vector<float> &out) {
-        RecursionOnly(medians, out, MakeRecursion());
-    });
+    Measure(state,
+            [&](const std::vector<float> &, std::vector<float> &out) { RecursionOnly(medians, out, MakeRecursion()); });
 }
 
 const std::vector<float> &PlainMedians(int64_t n) {
@@ -171,8 +170,8 @@ const std::vector<float> &PanelPrices() {
         std::normal_distribution<double> step(0.0, 1.0);
         for (int64_t j = 0; j < kPanelSeries; ++j) {
             double price = 1000.0;
-            for (int64_t i = 0; i < kPanelLength; ++i) all[static_cast<size_t>(j * kPanelLength + i)] =
-                static_cast<float>(price += step(rng));
+            for (int64_t i = 0; i < kPanelLength; ++i)
+                all[static_cast<size_t>(j * kPanelLength + i)] = static_cast<float>(price += step(rng));
         }
         return all;
     }();
@@ -200,14 +199,15 @@ void Panel(benchmark::State &state) {
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns/sample"] = benchmark::Counter(
-        static_cast<double>(kPanelSeries * kPanelLength),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] =
+        benchmark::Counter(static_cast<double>(kPanelSeries * kPanelLength),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-const std::pair<tavrel::LaneSet, const char *> kPanelSets[] = {
-    {tavrel::LaneSet::OneAtATime, "one-at-a-time"}, {tavrel::LaneSet::Sse2, "SSE2"},
-    {tavrel::LaneSet::Avx2, "AVX2"}, {tavrel::LaneSet::Neon, "NEON"}};
+const std::pair<tavrel::LaneSet, const char *> kPanelSets[] = {{tavrel::LaneSet::OneAtATime, "one-at-a-time"},
+                                                               {tavrel::LaneSet::Sse2, "SSE2"},
+                                                               {tavrel::LaneSet::Avx2, "AVX2"},
+                                                               {tavrel::LaneSet::Neon, "NEON"}};
 
 void PanelSets(benchmark::internal::Benchmark *b) {
     for (const auto &[set, name] : kPanelSets)
@@ -247,10 +247,22 @@ BENCHMARK(InHostModes<Osc>)->Name("Oscillator/call/host-modes")->Arg(10);
 BENCHMARK(InHostModes<Filter>)->Name("Filter/host-modes")->Arg(1000000);
 
 // Independent calls on several threads: throughput should grow with them.
-BENCHMARK(Filter)->Name("Filter/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)
-    ->ThreadPerCpu()->UseRealTime();
-BENCHMARK(Osc)->Name("Oscillator/threads")->Arg(100000)->Threads(1)->Threads(2)->Threads(4)
-    ->ThreadPerCpu()->UseRealTime();
+BENCHMARK(Filter)
+    ->Name("Filter/threads")
+    ->Arg(100000)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->ThreadPerCpu()
+    ->UseRealTime();
+BENCHMARK(Osc)
+    ->Name("Oscillator/threads")
+    ->Arg(100000)
+    ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
+    ->ThreadPerCpu()
+    ->UseRealTime();
 
 // Collects each run's time per sample, the best of any repetitions, so the
 // ratios can be printed at the end.
@@ -267,8 +279,8 @@ public:
     }
 
     void PrintRatios() const {
-        std::printf("\n%-12s %9s %10s %10s %10s %9s %9s %9s %10s\n", "routine", "samples", "ns/sample",
-                    "floor ns", "C floor ns", "/ floor", "/ C floor", "/ plain", "plain ns");
+        std::printf("\n%-12s %9s %10s %10s %10s %9s %9s %9s %10s\n", "routine", "samples", "ns/sample", "floor ns",
+                    "C floor ns", "/ floor", "/ C floor", "/ plain", "plain ns");
         for (const char *routine : {"Filter", "Oscillator"})
             for (int64_t n : kSizes) {
                 const std::string size = "/" + std::to_string(n);
@@ -277,8 +289,8 @@ public:
                              plain = Get(routine + std::string("Plain") + size);
                 if (own <= 0 || floor <= 0 || cFloor <= 0 || plain <= 0) continue;
                 std::printf("%-12s %9lld %10.2f %10.2f %10.2f %9.3f %9.3f %9.3f %10.2f\n", routine,
-                            static_cast<long long>(n), own, floor, cFloor, own / floor, own / cFloor,
-                            own / plain, plain);
+                            static_cast<long long>(n), own, floor, cFloor, own / floor, own / cFloor, own / plain,
+                            plain);
             }
         std::printf("\n%-12s %13s %10s %9s %10s %13s\n", "panel", "lanes", "ns/sample", "/ floor", "/ C floor",
                     "(4000 x 2500)");
@@ -290,15 +302,15 @@ public:
                 if (own <= 0 || floor <= 0 || cFloor <= 0) continue;
                 std::printf("%-12s %13s %10.3f %9.3f %10.3f\n", routine, name, own, own / floor, own / cFloor);
             }
-        std::printf("\n%-12s %9s %10s %12s %9s %14s %9s\n", "stream", "samples", "ns/push", "both ns/smp",
-                    "/ both", "oscill. ns/smp", "/ oscill.");
+        std::printf("\n%-12s %9s %10s %12s %9s %14s %9s\n", "stream", "samples", "ns/push", "both ns/smp", "/ both",
+                    "oscill. ns/smp", "/ oscill.");
         for (int64_t n : kSizes) {
             const std::string size = "/" + std::to_string(n);
             const double push = Get("Stream" + size), both = Get("BothBatches" + size),
                          oscillator = Get("Oscillator" + size);
             if (push <= 0 || both <= 0 || oscillator <= 0) continue;
-            std::printf("%-12s %9lld %10.2f %12.2f %9.3f %14.2f %9.3f\n", "Push", static_cast<long long>(n), push,
-                        both, push / both, oscillator, push / oscillator);
+            std::printf("%-12s %9lld %10.2f %12.2f %9.3f %14.2f %9.3f\n", "Push", static_cast<long long>(n), push, both,
+                        push / both, oscillator, push / oscillator);
         }
     }
 

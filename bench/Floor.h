@@ -18,7 +18,8 @@ constexpr int32_t kPeriod = 10, kHighPassPeriod = 48;
 inline std::vector<float> MediansOf(const std::vector<float> &input) {
     std::vector<float> medians(input.size());
     const auto count = static_cast<int32_t>(input.size()) - TAVREL_FIRST_WRITTEN;
-    if (count > 0) tavrel::ExactMedians(input.data(), TAVREL_FIRST_WRITTEN, count, medians.data() + TAVREL_FIRST_WRITTEN);
+    if (count > 0)
+        tavrel::ExactMedians(input.data(), TAVREL_FIRST_WRITTEN, count, medians.data() + TAVREL_FIRST_WRITTEN);
     return medians;
 }
 

@@ -26,8 +26,7 @@ void ChartModel::Extent::Include(const Extent &other) {
     high = std::max(high, other.high);
 }
 
-ChartModel::ChartModel(size_t rowCount, pricefile::AxisKind kind, int32_t period, int32_t highPassPeriod,
-                       bool keepRows)
+ChartModel::ChartModel(size_t rowCount, pricefile::AxisKind kind, int32_t period, int32_t highPassPeriod, bool keepRows)
     : kind_(kind),
       axis_(static_cast<Axis>(kind)),
       period_(period),

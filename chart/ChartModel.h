@@ -43,17 +43,19 @@ public:
     int32_t Period() const { return period_; }
     int32_t HighPassPeriod() const { return highPassPeriod_; }
     uint64_t RowCount() const { return rows_; }
-    uint64_t SettlingSpan() const { return settled_; }  // TavrelSettlingSpan: from this row on, the lines
-                                                        // no longer show their start from zero
+    uint64_t SettlingSpan() const {
+        return settled_;
+    }  // TavrelSettlingSpan: from this row on, the lines
+       // no longer show their start from zero
     // Enough rows, with a finite x and price among them.
     bool Drawable() const { return HasSomethingToDraw(rows_) && x_.low <= x_.high && price_.low <= price_.high; }
     // No longer than the warm-up: the oscillator is scaled from all its values.
     bool ShortSeries() const { return rows_ <= settled_; }
 
-    Range Span() const;       // of x as the rows span it, unpadded
-    Range FullRange() const;  // of x as the chart spans it: padded where the rows have one x
-    double WarmUpEnd() const;            // on the x axis: where the lines no longer rise from zero
-    Range WarmUp() const;     // the x the lines still rise from zero over
+    Range Span() const;        // of x as the rows span it, unpadded
+    Range FullRange() const;   // of x as the chart spans it: padded where the rows have one x
+    double WarmUpEnd() const;  // on the x axis: where the lines no longer rise from zero
+    Range WarmUp() const;      // the x the lines still rise from zero over
     // Leaving out the warm-up, where the lines rise from zero; the oscillator's around zero.
     Range PriceRange() const;
     Range OscillatorRange() const;

@@ -13,9 +13,8 @@ using pricefile::PriceSeries;
 using pricefile::Record;
 using pricefile::RecordReader;
 
-void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                          const PriceSeries &series, const pricefile::TimeOrderPlan &plan,
-                          const std::function<void(double x, size_t row)> &at,
+void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::Layout &layout, const PriceSeries &series,
+                          const pricefile::TimeOrderPlan &plan, const std::function<void(double x, size_t row)> &at,
                           const std::function<void(size_t blocksDone, size_t blocks)> &progress,
                           const pricefile::SymbolGroups *groups) {
     const size_t rows = series.prices.size(), n = groups ? groups->symbols[0].count : rows;
@@ -42,14 +41,15 @@ void ForEachChartPosition(const pricefile::TextInput &input, const pricefile::La
         for (size_t read = 0; read < kBlock && b * kBlock + read < rows && reader.Next(record);) {
             if (pricefile::IsBlankRecord(record, layout.delimiter)) continue;
             ++read;
-            const bool fits = pricefile::SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size()) ==
-                              layout.names.size();
+            const bool fits = pricefile::SplitFields(record, layout.delimiter, input.name, fields, scratch,
+                                                     layout.names.size()) == layout.names.size();
             if (groups && (!fits || fields[groups->column] != groups->symbols[0].name || counted == n)) continue;
             blockRows.push_back(counted++);
-            block.push_back(!fits ? kChanged
-                            : plan.axis == AxisKind::Time
-                                ? series.times.ClockSeconds(fields[layout.dateColumn], fields[layout.timeColumn])
-                                : pricefile::ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
+            block.push_back(
+                !fits ? kChanged
+                : plan.axis == AxisKind::Time
+                    ? series.times.ClockSeconds(fields[layout.dateColumn], fields[layout.timeColumn])
+                    : pricefile::ParseNumber(fields[layout.dateColumn], layout.notation).value_or(kChanged));
         }
         for (size_t i = 0; i < block.size(); ++i) {
             const size_t j = plan.timeRunsBackwards ? block.size() - 1 - i : i;

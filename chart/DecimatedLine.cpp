@@ -27,7 +27,8 @@ void DecimatedLine::Bucket::Merge(const Bucket &later) {
 }
 
 DecimatedLine::DecimatedLine(uint64_t rowCount, size_t buckets)
-    : buckets_(std::max<size_t>(2, buckets + buckets % 2)), rowsPerBucket_(std::max<uint64_t>(1, (rowCount + buckets_.size() - 1) / buckets_.size())) {}
+    : buckets_(std::max<size_t>(2, buckets + buckets % 2)),
+      rowsPerBucket_(std::max<uint64_t>(1, (rowCount + buckets_.size() - 1) / buckets_.size())) {}
 
 void DecimatedLine::HalveBuckets() {
     const size_t half = buckets_.size() / 2;
@@ -50,7 +51,8 @@ std::vector<LinePoint> DecimatedLine::Points() const {
     for (const Bucket &bucket : buckets_) {
         if (bucket.empty) continue;
         LinePoint four[] = {bucket.first, bucket.low, bucket.high, bucket.last};
-        std::sort(std::begin(four), std::end(four), [](const LinePoint &a, const LinePoint &b) { return a.row < b.row; });
+        std::sort(std::begin(four), std::end(four),
+                  [](const LinePoint &a, const LinePoint &b) { return a.row < b.row; });
         for (const LinePoint &point : four)
             if (points.empty() || points.back().row != point.row) points.push_back(point);
     }

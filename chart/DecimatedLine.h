@@ -13,13 +13,12 @@
 
 namespace chart {
 
-
 class DecimatedLine {
 public:
     // Rows are expected to number about `rowCount`; more are taken in by
     // merging neighbouring buckets.
     DecimatedLine(uint64_t rowCount, size_t buckets);
-    void Add(const LinePoint &point);  // rows in increasing order
+    void Add(const LinePoint &point);       // rows in increasing order
     std::vector<LinePoint> Points() const;  // in row order, at most four a bucket
 
 private:

@@ -57,7 +57,8 @@ std::string NumberLabel(double value, double step) {
     const double magnitude = std::max(std::abs(value), step);
     if (decimals <= 8 && magnitude < 1e9) return FixedPoint(value, decimals);
     if (value == 0) return "0";
-    const int significant = static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step) + 1e-9)) + 1;
+    const int significant =
+        static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step) + 1e-9)) + 1;
     return Scientific(value, std::clamp(significant, 1, 17));
 }
 

@@ -27,8 +27,7 @@ CivilTime CivilAt(double seconds) {
             static_cast<long long>(std::floor(seconds - days * kSecondsPerDay))};
 }
 
-const char *const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 long long FloorDivide(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 
@@ -36,7 +35,8 @@ long long MonthIndex(const CivilDate &date) { return date.year * 12 + date.month
 
 double SecondsAtMonth(long long monthIndex) {
     const long long year = FloorDivide(monthIndex, 12);
-    return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(monthIndex - year * 12 + 1), 1)) * kSecondsPerDay;
+    return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(monthIndex - year * 12 + 1), 1)) *
+           kSecondsPerDay;
 }
 
 // One way of cutting time into steps: so many seconds (from Monday for
@@ -74,8 +74,8 @@ struct CalendarStep {
         const CivilTime time = CivilAt(t);
         char text[48];
         if (unit == Seconds && size < 60)
-            std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", time.secondOfDay / 3600, time.secondOfDay / 60 % 60,
-                          time.secondOfDay % 60);
+            std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", time.secondOfDay / 3600,
+                          time.secondOfDay / 60 % 60, time.secondOfDay % 60);
         else if (unit == Seconds && size < 86400)
             std::snprintf(text, sizeof text, "%02lld:%02lld", time.secondOfDay / 3600, time.secondOfDay / 60 % 60);
         else if (unit == Seconds || unit == HalfMonths)
@@ -102,8 +102,8 @@ struct CalendarStep {
 // From the finest step to the coarsest, the list ending once steps cover `span`.
 std::vector<CalendarStep> StepsUpTo(double span) {
     std::vector<CalendarStep> steps;
-    for (long long seconds : {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200,
-                              86400, 172800, 604800})
+    for (long long seconds :
+         {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600, 7200, 10800, 21600, 43200, 86400, 172800, 604800})
         steps.push_back({CalendarStep::Seconds, seconds});
     steps.push_back({CalendarStep::HalfMonths, 1});
     for (long long months : {1, 2, 3, 6}) steps.push_back({CalendarStep::Months, months});
@@ -124,7 +124,8 @@ struct Mark {
 
 // Ticks for the marks, leaving out those closer than a sixteenth of the axis
 // to the one before; a session's open takes the place of a tick just before it.
-std::vector<Tick> Uncrowded(const std::vector<Mark> &marks, const CalendarStep &step, const std::vector<LinePoint> &bars) {
+std::vector<Tick> Uncrowded(const std::vector<Mark> &marks, const CalendarStep &step,
+                            const std::vector<LinePoint> &bars) {
     const double closest = static_cast<double>(bars.back().row - bars.front().row) / 16;
     std::vector<Tick> ticks;
     bool lastAfterGap = false;

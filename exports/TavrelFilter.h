@@ -65,13 +65,13 @@
  * price, or of zero for the oscillator, well before). Periods below 1 count
  * as 1. */
 #if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
-#  define TAVREL_INLINE inline
+#define TAVREL_INLINE inline
 #elif defined(_MSC_VER)
-#  define TAVREL_INLINE __inline
+#define TAVREL_INLINE __inline
 #elif defined(__GNUC__)
-#  define TAVREL_INLINE __inline__
+#define TAVREL_INLINE __inline__
 #else
-#  define TAVREL_INLINE
+#define TAVREL_INLINE
 #endif
 static TAVREL_INLINE int64_t TavrelSettlingSpan(int32_t smoothingPeriod, int32_t highPassPeriod) {
     int64_t longer = smoothingPeriod > highPassPeriod ? smoothingPeriod : highPassPeriod;
@@ -79,19 +79,19 @@ static TAVREL_INLINE int64_t TavrelSettlingSpan(int32_t smoothingPeriod, int32_t
 }
 
 #if defined(_WIN32)
-#  define TAVREL_CALL __cdecl
-#  if defined(TAVREL_BUILDING_LIBRARY)
-#    define TAVREL_API
-#  else
-#    define TAVREL_API __declspec(dllimport)
-#  endif
+#define TAVREL_CALL __cdecl
+#if defined(TAVREL_BUILDING_LIBRARY)
+#define TAVREL_API
 #else
-#  define TAVREL_CALL
-#  if defined(TAVREL_BUILDING_LIBRARY)
-#    define TAVREL_API __attribute__((visibility("default")))
-#  else
-#    define TAVREL_API
-#  endif
+#define TAVREL_API __declspec(dllimport)
+#endif
+#else
+#define TAVREL_CALL
+#if defined(TAVREL_BUILDING_LIBRARY)
+#define TAVREL_API __attribute__((visibility("default")))
+#else
+#define TAVREL_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -99,18 +99,16 @@ extern "C" {
 #endif
 
 /* Ordinal 1: the smoothed five-sample median of input. */
-TAVREL_API void TAVREL_CALL TavrelFilter(const float *input, int32_t smoothingPeriod,
-                                         int32_t sampleCount, float *result);
+TAVREL_API void TAVREL_CALL TavrelFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount,
+                                         float *result);
 
 /* Ordinal 2: the two-pole high-pass of the smoothed median line. */
-TAVREL_API void TAVREL_CALL TavrelOscillator(const float *input, int32_t smoothingPeriod,
-                                             int32_t highPassPeriod, int32_t sampleCount,
-                                             float *result);
+TAVREL_API void TAVREL_CALL TavrelOscillator(const float *input, int32_t smoothingPeriod, int32_t highPassPeriod,
+                                             int32_t sampleCount, float *result);
 
 /* Pointer types for hosts that bind with LoadLibrary/GetProcAddress or dlsym. */
-typedef void (TAVREL_CALL *TavrelFilterFunction)(const float *, int32_t, int32_t, float *);
-typedef void (TAVREL_CALL *TavrelOscillatorFunction)(const float *, int32_t, int32_t, int32_t,
-                                                     float *);
+typedef void(TAVREL_CALL *TavrelFilterFunction)(const float *, int32_t, int32_t, float *);
+typedef void(TAVREL_CALL *TavrelOscillatorFunction)(const float *, int32_t, int32_t, int32_t, float *);
 
 #ifdef __cplusplus
 }

@@ -62,14 +62,14 @@ __attribute__((noinline)) bool PushInOwnModes(TavrelStream *stream, float price,
 extern "C" {
 
 TAVREL_STREAM_API TAVREL_REALIGN_STACK void TAVREL_STREAM_CALL TavrelStreamInit(TavrelStream *stream,
-                                                                               int32_t smoothingPeriod,
-                                                                               int32_t highPassPeriod) {
+                                                                                int32_t smoothingPeriod,
+                                                                                int32_t highPassPeriod) {
     const tavrel::OwnFloatingPointModes modes;
     Start(stream, smoothingPeriod, highPassPeriod);
 }
 
 TAVREL_STREAM_API TAVREL_REALIGN_STACK int32_t TAVREL_STREAM_CALL TavrelStreamPush(TavrelStream *stream, float price,
-                                                                                  float *filter, float *oscillator) {
+                                                                                   float *filter, float *oscillator) {
     if (__builtin_expect(!tavrel::OwnFloatingPointModes::InEffect(), 0))
         return PushInOwnModes(stream, price, filter, oscillator) ? 1 : 0;
     return Running(stream).Push(price, *filter, *oscillator) ? 1 : 0;

@@ -27,19 +27,19 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#  define TAVREL_STREAM_CALL __cdecl
-#  if defined(TAVREL_BUILDING_STREAM)
-#    define TAVREL_STREAM_API
-#  else
-#    define TAVREL_STREAM_API __declspec(dllimport)
-#  endif
+#define TAVREL_STREAM_CALL __cdecl
+#if defined(TAVREL_BUILDING_STREAM)
+#define TAVREL_STREAM_API
 #else
-#  define TAVREL_STREAM_CALL
-#  if defined(TAVREL_BUILDING_STREAM)
-#    define TAVREL_STREAM_API __attribute__((visibility("default")))
-#  else
-#    define TAVREL_STREAM_API
-#  endif
+#define TAVREL_STREAM_API __declspec(dllimport)
+#endif
+#else
+#define TAVREL_STREAM_CALL
+#if defined(TAVREL_BUILDING_STREAM)
+#define TAVREL_STREAM_API __attribute__((visibility("default")))
+#else
+#define TAVREL_STREAM_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -52,15 +52,15 @@ typedef struct TavrelStream {
 
 /* Ordinal 1: a stream with no prices yet; any earlier state is dropped. */
 TAVREL_STREAM_API void TAVREL_STREAM_CALL TavrelStreamInit(TavrelStream *stream, int32_t smoothingPeriod,
-                                                          int32_t highPassPeriod);
+                                                           int32_t highPassPeriod);
 
 /* Ordinal 2: appends price; from the fifth price on writes *filter and
  * *oscillator and returns 1, before that writes nothing and returns 0. */
 TAVREL_STREAM_API int32_t TAVREL_STREAM_CALL TavrelStreamPush(TavrelStream *stream, float price, float *filter,
-                                                             float *oscillator);
+                                                              float *oscillator);
 
-typedef void (TAVREL_STREAM_CALL *TavrelStreamInitFunction)(TavrelStream *, int32_t, int32_t);
-typedef int32_t (TAVREL_STREAM_CALL *TavrelStreamPushFunction)(TavrelStream *, float, float *, float *);
+typedef void(TAVREL_STREAM_CALL *TavrelStreamInitFunction)(TavrelStream *, int32_t, int32_t);
+typedef int32_t(TAVREL_STREAM_CALL *TavrelStreamPushFunction)(TavrelStream *, float, float *, float *);
 
 #ifdef __cplusplus
 }

@@ -20,11 +20,10 @@ float MedianOfFive(const float window[5]);
 // ((sin t + cos t) - 1) / cos t for t = ((degreesToRadians * cycleFactor) * 360) / period.
 double PeriodCoefficient(int32_t period, double cycleFactor);
 
-void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount,
-                          float *result);
+void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount, float *result);
 
-void MedianHighPassOscillator(const float *input, int32_t smoothingPeriod,
-                              int32_t highPassPeriod, int32_t sampleCount, float *result);
+void MedianHighPassOscillator(const float *input, int32_t smoothingPeriod, int32_t highPassPeriod, int32_t sampleCount,
+                              float *result);
 
 }  // namespace tavrel
 

@@ -37,7 +37,6 @@ struct LaneKernel {
     int lanes;
 };
 
-
 int32_t FilterStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 int32_t OscillatorStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 // Eight series to a group: medians eight to an AVX vector, the recursions

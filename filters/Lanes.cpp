@@ -45,8 +45,7 @@ struct Routine {
 
     // Continues one lane's series alone from index next, with the history
     // the lanes left.
-    static void Finish(const LaneSeries &s, int lane, int32_t next, const LaneCoefficients &c,
-                       const LaneHistory &h) {
+    static void Finish(const LaneSeries &s, int lane, int32_t next, const LaneCoefficients &c, const LaneHistory &h) {
         ExponentialSmoother smoother(0.0);
         smoother.gain = c.gain[lane];
         smoother.retention = c.retention[lane];
@@ -164,8 +163,7 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneKernel kernel) {
         if (group.sampleCount <= TAVREL_FIRST_WRITTEN) break;
         LaneHistory history;
         const int32_t next = kernel.steps(group, coefficients, history);
-        for (int lane = 0; lane < lanes; ++lane)
-            R::Finish(series[order[j + lane]], lane, next, coefficients, history);
+        for (int lane = 0; lane < lanes; ++lane) R::Finish(series[order[j + lane]], lane, next, coefficients, history);
     }
     for (; j < count; ++j) R::Alone(series[order[j]]);
 }

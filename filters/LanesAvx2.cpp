@@ -105,7 +105,8 @@ TAVREL_AVX2 int32_t StepEightLanes(const LaneGroup &shared, const LaneCoefficien
         for (int k = 0; k < 4; ++k)
             for (int half = 0; half < 2; ++half) {
                 Chain &x = chain[half];
-                const __m128 four = half == 0 ? _mm256_castps256_ps128(medians[k]) : _mm256_extractf128_ps(medians[k], 1);
+                const __m128 four =
+                    half == 0 ? _mm256_castps256_ps128(medians[k]) : _mm256_extractf128_ps(medians[k], 1);
                 const __m256d s2 = x.s1;
                 x.s1 = x.s;
                 x.s = D::Add(D::Mul(D::Widen(four), gain[half]), D::Mul(retention[half], x.s1));

@@ -21,8 +21,7 @@ namespace {
 // it cannot tell apart (see MedianBlock.h): a lane with a NaN among the
 // eight inputs of the four windows, and zero medians, are struck out exactly.
 template <class D>
-TAVREL_LANES_TARGET inline void FourStepsOfMedians(const LaneGroup &group, int32_t first,
-                                                   LaneQuad (&medians)[4]) {
+TAVREL_LANES_TARGET inline void FourStepsOfMedians(const LaneGroup &group, int32_t first, LaneQuad (&medians)[4]) {
 #if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
     LaneQuad older[4], newer[4];
     for (int lane = 0; lane < kLanesPerGroup; ++lane) {
@@ -57,7 +56,8 @@ TAVREL_LANES_TARGET inline void FourStepsOfMedians(const LaneGroup &group, int32
 #else
     float exact[4][kLanesPerGroup];
     for (int k = 0; k < 4; ++k)
-        for (int lane = 0; lane < kLanesPerGroup; ++lane) ExactMedians(group.input[lane], first + k, 1, &exact[k][lane]);
+        for (int lane = 0; lane < kLanesPerGroup; ++lane)
+            ExactMedians(group.input[lane], first + k, 1, &exact[k][lane]);
 #endif
     for (int k = 0; k < 4; ++k) medians[k] = LoadLanes(exact[k]);
 }

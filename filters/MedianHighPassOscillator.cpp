@@ -48,8 +48,8 @@ struct SmoothedHighPass {
 
 }  // namespace
 
-void MedianHighPassOscillator(const float *input, int32_t smoothingPeriod,
-                              int32_t highPassPeriod, int32_t sampleCount, float *result) {
+void MedianHighPassOscillator(const float *input, int32_t smoothingPeriod, int32_t highPassPeriod, int32_t sampleCount,
+                              float *result) {
     SmoothedHighPass recursion{ExponentialSmoother(PeriodCoefficient(smoothingPeriod, kSmoothingCycleFactor)),
                                TwoPoleHighPass(PeriodCoefficient(highPassPeriod, kHighPassCycleFactor))};
     RunOverMedians(input, sampleCount, result, recursion);

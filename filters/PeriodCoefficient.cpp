@@ -14,8 +14,7 @@ static_assert(kDegreesToRadians == 0.017453292519444445, "degrees-to-radians fac
 }  // namespace
 
 double PeriodCoefficient(int32_t period, double cycleFactor) {
-    const double angle =
-        ((kDegreesToRadians * cycleFactor) * kFullCycleDegrees) / static_cast<double>(period);
+    const double angle = ((kDegreesToRadians * cycleFactor) * kFullCycleDegrees) / static_cast<double>(period);
     const SineCosine trig = SineAndCosine(angle);
     return ((trig.sine + trig.cosine) - 1.0) / trig.cosine;
 }

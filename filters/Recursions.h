@@ -9,8 +9,7 @@ namespace tavrel {
 // does not depend on the history, so a caller may form it ahead of time
 // (Gain() * m) and step with it.
 struct ExponentialSmoother {
-    explicit ExponentialSmoother(double coefficient)
-        : gain(coefficient), retention(1.0 - coefficient) {}
+    explicit ExponentialSmoother(double coefficient) : gain(coefficient), retention(1.0 - coefficient) {}
 
     double Gain() const { return gain; }
 

@@ -18,8 +18,7 @@ namespace tavrel {
 // Step by step, each window copied before result[i] is stored: the order that
 // decides the results when one array serves as both series.
 template <class Recursion>
-void RunStepByStep(const float *input, int32_t first, int32_t sampleCount, float *result,
-                   Recursion &recursion) {
+void RunStepByStep(const float *input, int32_t first, int32_t sampleCount, float *result, Recursion &recursion) {
     for (int32_t i = first; i < sampleCount; ++i) {
         float median;
         ExactMedians(input, i, 1, &median);

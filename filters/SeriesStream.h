@@ -38,8 +38,7 @@ struct SeriesStream {
             return false;
         }
         float median;
-        if (__builtin_expect(!NetworkDecidesMedian(ring + oldest, median), 0))
-            return StepStruckOut(filter, oscillator);
+        if (__builtin_expect(!NetworkDecidesMedian(ring + oldest, median), 0)) return StepStruckOut(filter, oscillator);
         Step(median, filter, oscillator);
         return true;
     }

@@ -4,8 +4,7 @@
 
 namespace tavrel {
 
-void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount,
-                          float *result) {
+void SmoothedMedianFilter(const float *input, int32_t smoothingPeriod, int32_t sampleCount, float *result) {
     ExponentialSmoother smoother(PeriodCoefficient(smoothingPeriod, kSmoothingCycleFactor));
     RunOverMedians(input, sampleCount, result, smoother);
 }

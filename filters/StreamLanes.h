@@ -95,8 +95,7 @@ inline void PushFourLanes(const SeriesStream &start, const StreamLanes &lanes, i
                  w2 = _mm_loadu_ps(lanes.window[2] + k), w3 = _mm_loadu_ps(lanes.window[3] + k);
     const __m128i earlier = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes.earlierPrices + k));
     const __m128 skipped = skipNaN ? _mm_cmpunord_ps(price, price) : _mm_setzero_ps();
-    const __m128 filling =
-        _mm_castsi128_ps(_mm_cmplt_epi32(earlier, _mm_set1_epi32(TAVREL_FIRST_WRITTEN)));
+    const __m128 filling = _mm_castsi128_ps(_mm_cmplt_epi32(earlier, _mm_set1_epi32(TAVREL_FIRST_WRITTEN)));
     const __m128 stepping = _mm_andnot_ps(_mm_or_ps(skipped, filling), _mm_castsi128_ps(_mm_set1_epi32(-1)));
 
     const int steps = _mm_movemask_ps(stepping);

@@ -36,8 +36,7 @@ bool SameResult(float a, float b) {
 
 // One buffer holds both series; the result starts `offset` entries after the
 // input (negative: before), so that overlapping series are exercised too.
-void Compare(const std::vector<float> &series, int32_t period, int32_t highPass, int offset,
-             bool oscillator) {
+void Compare(const std::vector<float> &series, int32_t period, int32_t highPass, int offset, bool oscillator) {
     const int32_t n = static_cast<int32_t>(series.size());
     const size_t margin = 64;
     std::vector<float> ours(series.size() + 2 * margin, -1.0f);

@@ -38,8 +38,9 @@ inline const char *FindLineEndOrQuote(const char *at, const char *stop) {
     const __m128i lineFeed = _mm_set1_epi8('\n'), carriageReturn = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('"');
     for (; stop - at >= 16; at += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)),
-                                          _mm_cmpeq_epi8(bytes, quote));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)),
+                         _mm_cmpeq_epi8(bytes, quote));
         if (const int mask = _mm_movemask_epi8(hits)) return at + __builtin_ctz(static_cast<unsigned>(mask));
     }
     return scalar::FindLineEndOrQuote(at, stop);
@@ -62,7 +63,9 @@ template <class Found>
 // Each path as a type, for code that takes its scanner as a template
 // argument: the fastest by default, either one in tests.
 struct ScalarScanner {
-    static const char *FindLineEndOrQuote(const char *at, const char *stop) { return scalar::FindLineEndOrQuote(at, stop); }
+    static const char *FindLineEndOrQuote(const char *at, const char *stop) {
+        return scalar::FindLineEndOrQuote(at, stop);
+    }
     template <class Found>
     [[gnu::always_inline]] static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
         scalar::ForEachByte(at, stop, byte, found);
@@ -71,7 +74,9 @@ struct ScalarScanner {
 
 #if defined(__SSE2__)
 struct Sse2Scanner {
-    static const char *FindLineEndOrQuote(const char *at, const char *stop) { return sse2::FindLineEndOrQuote(at, stop); }
+    static const char *FindLineEndOrQuote(const char *at, const char *stop) {
+        return sse2::FindLineEndOrQuote(at, stop);
+    }
     template <class Found>
     [[gnu::always_inline]] static void ForEachByte(const char *at, const char *stop, char byte, Found &&found) {
         sse2::ForEachByte(at, stop, byte, found);

@@ -65,9 +65,9 @@ std::vector<size_t> Matching(const std::vector<std::string> &names, const std::s
 void RefuseDuplicates(const std::vector<std::string> &names, size_t chosen, const std::string &source) {
     const std::vector<size_t> same = Matching(names, names[chosen], false);
     if (same.size() > 1)
-        throw DataError(Location{source}.Prefix() + "the header names " + Quoted(names[chosen]) + " more than once (columns " +
-                        Positions(same) + "); rename one, or choose one by number with --column " +
-                        std::to_string(same.front() + 1));
+        throw DataError(Location{source}.Prefix() + "the header names " + Quoted(names[chosen]) +
+                        " more than once (columns " + Positions(same) +
+                        "); rename one, or choose one by number with --column " + std::to_string(same.front() + 1));
 }
 
 ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::string &source) {
@@ -78,11 +78,16 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
         const std::string name = Lower(names[i]);
         const std::string bare = WithoutBrackets(WithoutStars(name));
         int r = -1;
-        if (names[i] == "Close") r = 0;
-        else if (name == "close") r = 1;
-        else if (bare == "close" || bare == "close/last" || IsLocalClose(bare)) r = 2;
-        else if (bare == "adj close" || bare == "adj. close" || bare == "adjusted close") r = 3;
-        else if (IsOtherClose(bare)) r = 4;
+        if (names[i] == "Close")
+            r = 0;
+        else if (name == "close")
+            r = 1;
+        else if (bare == "close" || bare == "close/last" || IsLocalClose(bare))
+            r = 2;
+        else if (bare == "adj close" || bare == "adj. close" || bare == "adjusted close")
+            r = 3;
+        else if (IsOtherClose(bare))
+            r = 4;
         if (r >= 0) {
             candidates.push_back(i);
             rank.push_back(r);
@@ -101,8 +106,10 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
         for (size_t at : bestAt) oneName = oneName && names[at] == names[bestAt[0]];
         std::string each = oneName ? Quoted(names[bestAt[0]]) + " (columns " + Positions(bestAt) + ")" : "";
         for (size_t k = 0; k < bestAt.size() && !oneName; ++k)
-            each += (k == 0 ? "" : k + 1 == bestAt.size() ? " and " : ", ") + Quoted(names[bestAt[k]]) + " (column " +
-                    std::to_string(bestAt[k] + 1) + ")";
+            each += (k == 0                   ? ""
+                     : k + 1 == bestAt.size() ? " and "
+                                              : ", ") +
+                    Quoted(names[bestAt[k]]) + " (column " + std::to_string(bestAt[k] + 1) + ")";
         throw DataError(Location{source}.Prefix() + "several columns could be the close: " + each +
                         "; choose one with --column NUMBER");
     }
@@ -140,8 +147,8 @@ ColumnChoice ChooseColumn(const std::vector<std::string> &names, const std::stri
     if (!wanted.empty() && wanted.find_first_not_of("0123456789") == std::string::npos && wanted.size() < 9) {
         const size_t number = std::stoul(wanted);
         if (number >= 1 && number <= names.size()) return {number - 1, ""};
-        throw DataError(Location{source}.Prefix() + "--column " + wanted + ": the header has " + std::to_string(names.size()) +
-                        " columns; the columns are " + List(names) + SpacedHint(names));
+        throw DataError(Location{source}.Prefix() + "--column " + wanted + ": the header has " +
+                        std::to_string(names.size()) + " columns; the columns are " + List(names) + SpacedHint(names));
     }
     throw DataError(Location{source}.Prefix() + "no column " + Quoted(wanted) + "; the columns are " + List(names) +
                     " (choose one with --column NAME or --column NUMBER)" + SpacedHint(names));

@@ -20,16 +20,26 @@ const char *Find(const char *from, const char *to, char c) {
 
 template <class Scanner>
 BasicRecordReader<Scanner>::BasicRecordReader(ByteSource &bytes, std::string source, Position start, char delimiter)
-    : bytes_(bytes), source_(std::move(source)), delimiter_(delimiter), buffer_(kChunk),
-      consumedOffset_(start.offset), line_(start.line) {
+    : bytes_(bytes),
+      source_(std::move(source)),
+      delimiter_(delimiter),
+      buffer_(kChunk),
+      consumedOffset_(start.offset),
+      line_(start.line) {
     bytes_.Restart(start.offset);
 }
 
 template <class Scanner>
 BasicRecordReader<Scanner>::BasicRecordReader(std::string_view bytes, std::string source, Position start,
                                               char delimiter)
-    : bytes_(none_), source_(std::move(source)), delimiter_(delimiter), buffer_(bytes.begin(), bytes.end()),
-      end_(bytes.size()), eof_(true), consumedOffset_(start.offset), line_(start.line) {}
+    : bytes_(none_),
+      source_(std::move(source)),
+      delimiter_(delimiter),
+      buffer_(bytes.begin(), bytes.end()),
+      end_(bytes.size()),
+      eof_(true),
+      consumedOffset_(start.offset),
+      line_(start.line) {}
 
 // Moves the unread bytes to the front and reads more; false at the end of the input.
 template <class Scanner>
@@ -53,7 +63,8 @@ bool BasicRecordReader<Scanner>::Fill() {
 // A record holding a quote: walked byte by byte, since line ends inside
 // quotes belong to the field. False when the buffer ends first.
 template <class Scanner>
-bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength, long &lines) {
+bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength,
+                                            long &lines) {
     const char *data = buffer_.data();
     bool quoted = false;
     long quoteLine = line_;
@@ -143,8 +154,8 @@ bool BasicRecordReader<Scanner>::Next(Record &record) {
 }
 
 template <class Scanner>
-size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
-                   std::string &scratch, size_t most) {
+size_t SplitFields(const Record &record, char delimiter, const std::string &source,
+                   std::vector<std::string_view> &fields, std::string &scratch, size_t most) {
     fields.clear();
     size_t count = 0;
     auto keep = [&](const char *text, size_t length) {
@@ -173,7 +184,8 @@ size_t SplitFields(const Record &record, char delimiter, const std::string &sour
             ++at;
             for (;;) {
                 const char *quote = Find(at, stop, '"');
-                if (!quote) throw DataError(where(at, count + 1) + "a quoted field is never closed (add the closing quote)");
+                if (!quote)
+                    throw DataError(where(at, count + 1) + "a quoted field is never closed (add the closing quote)");
                 scratch.append(at, static_cast<size_t>(quote - at));  // the reader saw it closed
                 at = quote + 1;
                 if (at < stop && *at == '"') {
@@ -186,7 +198,8 @@ size_t SplitFields(const Record &record, char delimiter, const std::string &sour
             keep(scratch.data() + first, scratch.size() - first);
             if (at == stop) return count;
             if (*at != delimiter)
-                throw DataError(where(at, count) + "text after a closing quote (a quoted field must end at the "
+                throw DataError(where(at, count) +
+                                "text after a closing quote (a quoted field must end at the "
                                 "delimiter; double a quote that belongs to the field)");
             ++at;
             continue;
@@ -194,7 +207,8 @@ size_t SplitFields(const Record &record, char delimiter, const std::string &sour
         const char *next = Find(at, stop, delimiter);
         const char *fieldEnd = next ? next : stop;
         if (const char *quote = Find(at, fieldEnd, '"'))
-            throw DataError(where(quote, count + 1) + "a quote inside an unquoted field (quote the whole field and double "
+            throw DataError(where(quote, count + 1) +
+                            "a quote inside an unquoted field (quote the whole field and double "
                             "the quote inside it)");
         keep(at, static_cast<size_t>(fieldEnd - at));
         if (!next) return count;

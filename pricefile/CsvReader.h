@@ -58,9 +58,9 @@ private:
     std::string source_;
     char delimiter_;
     std::vector<char> buffer_;
-    size_t begin_ = 0, end_ = 0;     // unread bytes in the buffer
+    size_t begin_ = 0, end_ = 0;  // unread bytes in the buffer
     bool eof_ = false;
-    uint64_t consumedOffset_;        // input offset of buffer_[begin_]
+    uint64_t consumedOffset_;  // input offset of buffer_[begin_]
     long line_;
 };
 
@@ -71,8 +71,8 @@ using RecordReader = BasicRecordReader<FastestScanner>;
 // memory. `scratch` holds unquoted text and is reused. Throws DataError naming
 // the line and column for a quote in the wrong place.
 template <class Scanner = FastestScanner>
-size_t SplitFields(const Record &record, char delimiter, const std::string &source, std::vector<std::string_view> &fields,
-                   std::string &scratch, size_t most = static_cast<size_t>(-1));
+size_t SplitFields(const Record &record, char delimiter, const std::string &source,
+                   std::vector<std::string_view> &fields, std::string &scratch, size_t most = static_cast<size_t>(-1));
 
 // A cell as an error message quotes it: control bytes shown as \xNN.
 std::string Printable(std::string_view cell);

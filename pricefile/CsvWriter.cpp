@@ -47,8 +47,10 @@ private:
 size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (text[i] == delimiter && !quoted && --fields == 0) return i;
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == delimiter && !quoted && --fields == 0)
+            return i;
     }
     return text.size();
 }
@@ -81,8 +83,10 @@ char *PutValue(char *at, float value, const Layout &layout) {
 
 void AppendRow(std::string &out, const Record &record, const Layout &layout, const Indicators &values, size_t at,
                bool written) {
-    if (written) AppendRowCells(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
-    else AppendRowCells(out, record.text, layout, nullptr, nullptr);
+    if (written)
+        AppendRowCells(out, record.text, layout, &values.filter[at], &values.oscillator[at]);
+    else
+        AppendRowCells(out, record.text, layout, nullptr, nullptr);
 }
 
 }  // namespace
@@ -146,7 +150,8 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     size_t row = 0;
     if (!groups && chunks.threads > 1) {
         sink.Flush();
-        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row)) return values.filter.size() + 1;
+        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row))
+            return values.filter.size() + 1;
     }
     RecordReader reader(input.bytes, input.name, from, layout.delimiter);
     Record record;

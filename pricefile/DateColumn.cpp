@@ -35,7 +35,8 @@ bool NamesDates(const std::string &name) {
 
 void FindDateColumn(const Rows &firstRows, Layout &layout) {
     const size_t columns = layout.names.size();
-    const Rows rows(firstRows.begin(), firstRows.begin() + static_cast<std::ptrdiff_t>(std::min(firstRows.size(), kRowsLookedAt)));
+    const Rows rows(firstRows.begin(),
+                    firstRows.begin() + static_cast<std::ptrdiff_t>(std::min(firstRows.size(), kRowsLookedAt)));
     auto learned = [&](size_t column, bool withTime, size_t time) {
         TimestampColumn times({withTime, NamesDates(layout.names[column])});
         for (const auto &row : rows) times.Learn(row[column], withTime ? std::string_view(row[time]) : "");

@@ -42,9 +42,9 @@ std::optional<char> HeaderHint(const std::vector<std::string> &names, std::optio
     if (separatorLine == ';') return ',';
     if (separatorLine == ',') return '.';
     static const char *const kCommaLanguages[] = {
-        "datum",    "eröffnung", "hoch",   "tief",      "schluss", "schlusskurs", "volumen", "ouverture",
-        "clôture",  "plus haut", "plus bas", "fecha",   "apertura", "máximo",     "mínimo",  "cierre",
-        "chiusura", "massimo",   "minimo", "slot",      "slotkoers", "koers",     "openingskoers"};
+        "datum",    "eröffnung", "hoch",     "tief",  "schluss",   "schlusskurs", "volumen",      "ouverture",
+        "clôture",  "plus haut", "plus bas", "fecha", "apertura",  "máximo",      "mínimo",       "cierre",
+        "chiusura", "massimo",   "minimo",   "slot",  "slotkoers", "koers",       "openingskoers"};
     for (const std::string &name : names)
         for (const char *local : kCommaLanguages)
             if (Lower(name) == local) return ',';
@@ -70,9 +70,7 @@ std::string EitherMark(char own, char other) {
            OptionSlot(Undecided::DecimalMark, std::string(1, other));
 }
 
-std::string Quoted(const Seen &seen) {
-    return "\"" + Printable(seen.cell) + "\" on line " + std::to_string(seen.line);
-}
+std::string Quoted(const Seen &seen) { return "\"" + Printable(seen.cell) + "\" on line " + std::to_string(seen.line); }
 
 char OwnMark(const Seen &seen) { return seen.cell.find('.') != std::string::npos ? '.' : ','; }
 
@@ -109,10 +107,11 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
             if (evidence == MarkEvidence::Comma) {
                 // Quoted, as a comma-delimited file must quote it: worth saying.
                 if (layout.delimiter == ',')
-                    note = Location(source).Prefix() + "',' read as the decimal mark although the file is "
-                           "comma-delimited: \"" + Printable(Trimmed(fields[k])) + "\" on line " +
-                           std::to_string(record.line) + " reads only with it (say otherwise with " +
-                           OptionOf(Undecided::DecimalMark) + ")";
+                    note = Location(source).Prefix() +
+                           "',' read as the decimal mark although the file is "
+                           "comma-delimited: \"" +
+                           Printable(Trimmed(fields[k])) + "\" on line " + std::to_string(record.line) +
+                           " reads only with it (say otherwise with " + OptionOf(Undecided::DecimalMark) + ")";
                 return ',';
             }
             if (k >= eitherIn.size()) continue;
@@ -159,9 +158,10 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
         if (sign.mark == signs.front().mark) continue;
         const Sign &point = sign.mark == '.' ? sign : signs.front(), &comma = sign.mark == ',' ? sign : signs.front();
         throw OptionNeeded(either.Where(source).Prefix() + "\"" + Printable(either.cell) +
-                           "\" reads as a different number with '.' or ',' as the decimal mark, and the file "
-                           "disagrees on which: for '.', " + point.why + "; for ',', " + comma.why +
-                           "; say which with " + EitherMark(own, other), Undecided::DecimalMark, {".", ","});
+                               "\" reads as a different number with '.' or ',' as the decimal mark, and the file "
+                               "disagrees on which: for '.', " +
+                               point.why + "; for ',', " + comma.why + "; say which with " + EitherMark(own, other),
+                           Undecided::DecimalMark, {".", ","});
     }
     for (const Sign &sign : signs) {
         if (!sign.decides) continue;
@@ -169,11 +169,12 @@ char DecideDecimalMark(const TextInput &input, const Layout &layout, std::option
         if (&sign != &signs.back() || layout.delimiter != ',') note = Decided(source, either, sign);
         return sign.mark;
     }
-    throw OptionNeeded(either.Where(source).Prefix() + "\"" + Printable(either.cell) + "\" reads as a different number with '" +
-                     std::string(1, own) + "' or '" + std::string(1, other) +
-                     "' as the decimal mark, and no cell of the file decides which (as 0" + std::string(1, own) +
-                     "5 or a number of four digits without grouping would); say which with " + EitherMark(own, other),
-                     Undecided::DecimalMark, {".", ","});
+    throw OptionNeeded(
+        either.Where(source).Prefix() + "\"" + Printable(either.cell) + "\" reads as a different number with '" +
+            std::string(1, own) + "' or '" + std::string(1, other) +
+            "' as the decimal mark, and no cell of the file decides which (as 0" + std::string(1, own) +
+            "5 or a number of four digits without grouping would); say which with " + EitherMark(own, other),
+        Undecided::DecimalMark, {".", ","});
 }
 
 }  // namespace pricefile

@@ -29,10 +29,10 @@ void AppendUtf8(uint32_t code, std::string &out) {
 }
 
 // 0x80 to 0x9F; the rest of the upper half is Latin-1. Unassigned bytes map to U+FFFD.
-constexpr uint16_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr uint16_t kWindows1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                           0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 void PutUnit(uint16_t unit, bool bigEndian, std::string &out) {
     const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
@@ -48,11 +48,21 @@ bool IsValidUtf8(std::string_view text) {
         const auto c = static_cast<unsigned char>(text[i]);
         size_t extra;
         uint32_t code;
-        if (c < 0x80) { ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) { extra = 1; code = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; code = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; code = c & 0x07; }
-        else return false;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            code = c & 0x07;
+        } else
+            return false;
         for (size_t k = 1; k <= extra; ++k) {
             if (i + k >= text.size()) return false;
             const auto next = static_cast<unsigned char>(text[i + k]);
@@ -71,8 +81,10 @@ std::string Windows1252ToUtf8(std::string_view text) {
     std::string out;
     for (const char byte : text) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c < 0x80) out += static_cast<char>(c);
-        else AppendUtf8(c < 0xA0 ? kWindows1252High[c - 0x80] : c, out);
+        if (c < 0x80)
+            out += static_cast<char>(c);
+        else
+            AppendUtf8(c < 0xA0 ? kWindows1252High[c - 0x80] : c, out);
     }
     return out;
 }
@@ -89,7 +101,8 @@ void TranscodeUtf16ToUtf8(ByteSource &input, ByteSink &output, bool bigEndian, c
         size_t i = 0;
         out.clear();
         auto unit = [&](size_t at) {
-            return static_cast<uint16_t>(bigEndian ? (chunk[at] << 8) | chunk[at + 1] : (chunk[at + 1] << 8) | chunk[at]);
+            return static_cast<uint16_t>(bigEndian ? (chunk[at] << 8) | chunk[at + 1]
+                                                   : (chunk[at + 1] << 8) | chunk[at]);
         };
         while (i + 2 <= available) {
             const uint16_t first = unit(i);
@@ -98,15 +111,18 @@ void TranscodeUtf16ToUtf8(ByteSource &input, ByteSink &output, bool bigEndian, c
             if (first >= 0xD800 && first <= 0xDBFF) {
                 if (i + 4 > available) {
                     if (!last) break;
-                    throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                    throw DataError(Location{source, line}.Prefix() +
+                                    "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
                 }
                 const uint16_t second = unit(i + 2);
                 if (second < 0xDC00 || second > 0xDFFF)
-                    throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                    throw DataError(Location{source, line}.Prefix() +
+                                    "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
                 code = 0x10000 + ((first - 0xD800u) << 10) + (second - 0xDC00u);
                 used = 4;
             } else if (first >= 0xDC00 && first <= 0xDFFF) {
-                throw DataError(Location{source, line}.Prefix() + "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
+                throw DataError(Location{source, line}.Prefix() +
+                                "broken UTF-16 (a lone surrogate); save the file again as UTF-8 or UTF-16");
             }
             if (code == '\n') ++line;
             AppendUtf8(code, out);
@@ -117,7 +133,8 @@ void TranscodeUtf16ToUtf8(ByteSource &input, ByteSink &output, bool bigEndian, c
         std::memmove(chunk.data(), chunk.data() + i, carried);
         if (last) {
             if (carried > 0)
-                throw DataError(Location{source}.Prefix() + "ends in the middle of a UTF-16 character; save the file again");
+                throw DataError(Location{source}.Prefix() +
+                                "ends in the middle of a UTF-16 character; save the file again");
             return;
         }
     }

@@ -16,8 +16,8 @@ namespace pricefile {
 
 // A non-blank line of the file's start, its bytes kept.
 struct LeadingLine {
-    std::string text;       // empty when too long to look at
-    bool tooLong = false;   // longer than kLongestLineLookedAt: no header search over it
+    std::string text;      // empty when too long to look at
+    bool tooLong = false;  // longer than kLongestLineLookedAt: no header search over it
     bool hasQuote = false;
     long line = 0;
     Position at;  // of the line

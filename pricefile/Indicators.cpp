@@ -15,5 +15,4 @@ Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassP
     return out;
 }
 
-
 }  // namespace pricefile

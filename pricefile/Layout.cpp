@@ -24,8 +24,10 @@ bool AllQuoted(std::string_view header, char delimiter) {
     for (char c : header) {
         if (fieldStart && c != '"') return false;
         fieldStart = false;
-        if (c == '"') quoted = !quoted;
-        else if (c == delimiter && !quoted) fieldStart = true;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == delimiter && !quoted)
+            fieldStart = true;
     }
     return !fieldStart;
 }
@@ -38,7 +40,10 @@ std::vector<LeadingLine> LeadingLines(const TextInput &input, const Record &firs
     while (lines.size() < kLeadingLinesLookedAt && reader.Next(record))
         if (!record.text.empty()) {
             const bool tooLong = record.text.size() > kLongestLineLookedAt;
-            lines.push_back({tooLong ? std::string() : std::string(record.text), tooLong, record.hasQuote, record.line,
+            lines.push_back({tooLong ? std::string() : std::string(record.text),
+                             tooLong,
+                             record.hasQuote,
+                             record.line,
                              {record.offset, record.line}});
         }
     return lines;
@@ -56,9 +61,9 @@ void SkipTo(RecordReader &reader, Record &record, long line, const std::string &
     }
     if (record.line == line && !record.text.empty()) return;
     throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine, std::to_string(line)) + ": " +
-                       (record.line < line ? "the input ends before that line"
-                                           : "that line is blank, or not the start of a line of fields") +
-                       "; give the number of the line of column names, counting from 1",
+                           (record.line < line ? "the input ends before that line"
+                                               : "that line is blank, or not the start of a line of fields") +
+                           "; give the number of the line of column names, counting from 1",
                        Undecided::HeaderLine);
 }
 
@@ -93,8 +98,9 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
     if (choices.headerLine > 0) {
         if (choices.noHeader)
             throw OptionNeeded(Location{source}.Prefix() + OptionSlot(Undecided::HeaderLine) + " and " +
-                                   OptionSlot(Undecided::HeaderLine, "none") + ": give one of them (the line "
-                               "of column names, or none)",
+                                   OptionSlot(Undecided::HeaderLine, "none") +
+                                   ": give one of them (the line "
+                                   "of column names, or none)",
                                Undecided::HeaderLine);
         SkipTo(reader, record, choices.headerLine, source);
     } else {
@@ -131,13 +137,13 @@ Layout ReadLayout(const TextInput &input, std::optional<char> delimiter, std::op
                                 (linesAbove == 1 ? " line above it is not a row" : " lines above it are not rows");
     } else {
         if (kind == LineKind::Data || (choices.headerLine == 0 && LooksLikeData(fields)))
-            throw OptionNeeded(Location{source, record.line}.Prefix() +
-                               (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
-                               FirstFields(fields) +
-                               "), not column names; for a file without a header, say so with " +
-                               OptionSlot(Undecided::HeaderLine, "none") +
-                               " and choose the price column by number with " + OptionSlot(Undecided::PriceColumn, "N"),
-                               Undecided::HeaderLine, {"none"});
+            throw OptionNeeded(
+                Location{source, record.line}.Prefix() +
+                    (linesAbove == 0 ? "the first line" : "the first line of rows") + " holds data (" +
+                    FirstFields(fields) + "), not column names; for a file without a header, say so with " +
+                    OptionSlot(Undecided::HeaderLine, "none") + " and choose the price column by number with " +
+                    OptionSlot(Undecided::PriceColumn, "N"),
+                Undecided::HeaderLine, {"none"});
         if (linesAbove > 0)
             layout.headerNote = Location{source}.Prefix() + "the header is line " + std::to_string(record.line) + " (" +
                                 FirstFields(fields) + "); " +

@@ -18,20 +18,20 @@ namespace pricefile {
 struct Layout {
     char delimiter = ',';
     Notation notation;
-    bool quoteNewCells = false;      // every header field is quoted: so are the new ones
-    std::vector<std::string> names;  // trimmed, in UTF-8
-    Position rows;                   // the record after the header (the first, when there is none)
-    bool hasHeader = true;           // false: the lines before the rows are written back as they are
-    size_t column = 0;               // of the prices
-    bool replacesResults = false;    // the header ends in filter,oscillator: the results of an earlier run
-    size_t dateColumn = 0;           // of the dates (the first column when none reads as dates)
-    size_t timeColumn = 0;           // of the times of day beside the dates; dateColumn when none
-    bool datesByName = false;        // the date column is named as one (Date, Time, ...)
+    bool quoteNewCells = false;          // every header field is quoted: so are the new ones
+    std::vector<std::string> names;      // trimmed, in UTF-8
+    Position rows;                       // the record after the header (the first, when there is none)
+    bool hasHeader = true;               // false: the lines before the rows are written back as they are
+    size_t column = 0;                   // of the prices
+    bool replacesResults = false;        // the header ends in filter,oscillator: the results of an earlier run
+    size_t dateColumn = 0;               // of the dates (the first column when none reads as dates)
+    size_t timeColumn = 0;               // of the times of day beside the dates; dateColumn when none
+    bool datesByName = false;            // the date column is named as one (Date, Time, ...)
     std::optional<size_t> symbolColumn;  // of the symbols, when a column names them
-    bool symbolsByContent = false;   // no name says so: the first pass must find the column's values symbols
-    std::string columnNote;          // which column was used, when several could be
-    std::string decimalNote;         // how an ambiguous decimal mark was decided
-    std::string headerNote;          // which line is the header, when lines above it are not
+    bool symbolsByContent = false;       // no name says so: the first pass must find the column's values symbols
+    std::string columnNote;              // which column was used, when several could be
+    std::string decimalNote;             // how an ambiguous decimal mark was decided
+    std::string headerNote;              // which line is the header, when lines above it are not
 };
 
 // What the user says of a file's layout beyond its delimiter and mark.

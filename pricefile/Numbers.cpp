@@ -142,7 +142,8 @@ NumberProblem ParseFinite(std::string_view cell, Notation notation, Number &valu
         plain = large.data();
     }
     size_t length = 0;
-    if (!Normalised(text, notation, plain, std::max(text.size(), sizeof small), length)) return NumberProblem::NotANumber;
+    if (!Normalised(text, notation, plain, std::max(text.size(), sizeof small), length))
+        return NumberProblem::NotANumber;
     Number parsed{};
     const FloatParse result = Parse(plain, plain + length, parsed);
     if (result == FloatParse::Invalid) return NumberProblem::NotANumber;

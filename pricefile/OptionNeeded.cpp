@@ -14,8 +14,7 @@ std::vector<RemedyPart> PartsOf(const std::string &message) {
     for (size_t at = 0; at < message.size();) {
         const size_t end = message[at] == kSlotStart ? message.find(kSlotEnd, at) : std::string::npos;
         const int kind = at + 1 < message.size() ? message[at + 1] - '0' : -1;
-        if (end == std::string::npos || kind < 1 || kind > kLastUndecided ||
-            message.find(kSlotStart, at + 1) < end) {
+        if (end == std::string::npos || kind < 1 || kind > kLastUndecided || message.find(kSlotStart, at + 1) < end) {
             parts.back().text += message[at++];
             continue;
         }

@@ -29,7 +29,7 @@ using OptionWording = std::function<std::string(Undecided undecided, const std::
 
 // A message's text, and the options it names, each at a place of its own.
 struct RemedyPart {
-    std::string text;  // what comes before the option
+    std::string text;                          // what comes before the option
     Undecided undecided = Undecided::Unnamed;  // Unnamed: no option after the text (the end)
     std::string choice;
 };

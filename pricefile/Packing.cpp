@@ -37,7 +37,8 @@ Identified IdentifyPacking(std::string_view head, const std::string &name) {
     std::string problem;
     if (StartsWith(head, "\x1f\x8b")) {
         if (name == kStandardInputName || EndsWith(name, ".gz")) return {Packing::Gzip, ""};
-        problem = "gzip-compressed, though its name does not end in .gz; name it " + name + ".gz, or decompress it (gunzip)";
+        problem =
+            "gzip-compressed, though its name does not end in .gz; name it " + name + ".gz, or decompress it (gunzip)";
     } else if (StartsWith(head, "PK\x03\x04") || StartsWith(head, std::string_view("PK\x05\x06", 4))) {
         problem = ZipProblem(head, name);
     } else if (StartsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1")) {
@@ -46,7 +47,9 @@ Identified IdentifyPacking(std::string_view head, const std::string &name) {
         problem = "a PDF document, not CSV text; export the table as CSV from where it came from";
     } else if (StartsWith(head, "BZh")) {
         problem = Decompress("bzip2", "bunzip2");
-    } else if (StartsWith(head, std::string_view("\xfd" "7zXZ\x00", 6))) {
+    } else if (StartsWith(head, std::string_view("\xfd"
+                                                 "7zXZ\x00",
+                                                 6))) {
         problem = Decompress("xz", "unxz");
     } else if (StartsWith(head, "\x28\xb5\x2f\xfd")) {
         problem = Decompress("zstd", "unzstd");

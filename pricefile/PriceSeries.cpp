@@ -44,11 +44,12 @@ bool RowReader::Read(const Record &record, RowCells &row) {
         const bool otherMarkReads =
             problem == NumberProblem::NotANumber &&
             ParseNumber(fields[layout.column], Notation{layout.notation.thousands()}).has_value();
-        throw DataError(Location{source_}.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
-                        "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
-                        " (every cell of the price column must be a finite number, with '" +
-                        std::string(1, layout.notation.decimal) + "' as the decimal mark" +
-                        (otherMarkReads ? "; see --decimal)" : ")"));
+        throw DataError(
+            Location{source_}.AtLine(record.line).AtColumn(layout.column + 1, layout.names[layout.column]).Prefix() +
+            "\"" + Printable(fields[layout.column]) + "\" is " + WhatIsWrong(problem) +
+            " (every cell of the price column must be a finite number, with '" +
+            std::string(1, layout.notation.decimal) + "' as the decimal mark" +
+            (otherMarkReads ? "; see --decimal)" : ")"));
     }
     if (layout.symbolColumn) row.symbol = fields[*layout.symbolColumn];
     if (LearnsDates(layout) || layout.symbolsByContent) {
@@ -150,8 +151,8 @@ PriceSeries SeriesBuilder::Finish() {
         series.firstSymbolRowsBefore.clear();
     }
     if (series.prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
-        throw DataError(file.Prefix() + "too many rows (at most " + std::to_string(std::numeric_limits<int32_t>::max()) +
-                        "); split the file");
+        throw DataError(file.Prefix() + "too many rows (at most " +
+                        std::to_string(std::numeric_limits<int32_t>::max()) + "); split the file");
     return std::move(series);
 }
 

@@ -72,7 +72,8 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         try {
             if (anywhere) fill(piece, piece.length);
             piece.out.clear();
-            piece.rowsFound = AppendRows(std::string_view(piece.in.data(), piece.length), piece.line, input.name, layout, values, piece.firstRow, piece.out);
+            piece.rowsFound = AppendRows(std::string_view(piece.in.data(), piece.length), piece.line, input.name,
+                                         layout, values, piece.firstRow, piece.out);
             if (input.encoding != Encoding::Utf8) {
                 piece.converted.clear();
                 AppendAsUtf16(piece.out, input.encoding == Encoding::Utf16BigEndian, piece.converted);

@@ -22,7 +22,7 @@ namespace pricefile {
 namespace {
 
 constexpr size_t kPieceBytes = 256 << 10;
-constexpr size_t kLongestPiece = 20 << 20;  // beyond the longest record a reader takes
+constexpr size_t kLongestPiece = 20 << 20;   // beyond the longest record a reader takes
 constexpr size_t kOverhangBytes = 16 << 10;  // read past a piece's place at a time, to the line end after it
 
 // Just past the last byte that surely ends a line: LF, or CR before another
@@ -57,14 +57,14 @@ struct Row {
 };
 
 struct Piece {
-    size_t index = 0;  // in the order made
+    size_t index = 0;      // in the order made
     uint64_t takenTo = 0;  // input offset the rows taken reach, after this piece
     size_t rowsTaken = 0;
-    std::string in;     // only grown, so that reading into it clears nothing
-    size_t begin = 0;   // in `in`, where its first line begins
-    size_t length = 0;  // whole lines from `begin`, unless it is the last
-    uint64_t start = 0; // input offset of in[begin]
-    uint64_t place = 0; // input offset of in[0], read by the worker from there
+    std::string in;      // only grown, so that reading into it clears nothing
+    size_t begin = 0;    // in `in`, where its first line begins
+    size_t length = 0;   // whole lines from `begin`, unless it is the last
+    uint64_t start = 0;  // input offset of in[begin]
+    uint64_t place = 0;  // input offset of in[0], read by the worker from there
     bool last = false;
     bool blind = false;  // cut where no line end was found
     bool whole = false;  // read to its end, the last record ending in a line end (or the input)
@@ -79,7 +79,9 @@ Cell Keep(std::string &cells, std::string_view text) {
     return cell;
 }
 
-std::string_view View(const std::string &cells, Cell cell) { return std::string_view(cells).substr(cell.at, cell.size); }
+std::string_view View(const std::string &cells, Cell cell) {
+    return std::string_view(cells).substr(cell.at, cell.size);
+}
 
 }  // namespace
 
@@ -175,7 +177,8 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         size_t length = input.bytes.ReadAt(piece.place, &piece.in[0], kPieceBytes);
         bool atEnd = length < kPieceBytes;
         size_t end = std::string::npos;
-        while (!atEnd && (end = FirstLineEnd(std::string_view(piece.in.data(), length), kPieceBytes)) == std::string::npos &&
+        while (!atEnd &&
+               (end = FirstLineEnd(std::string_view(piece.in.data(), length), kPieceBytes)) == std::string::npos &&
                length < kPieceBytes + kLongestPiece) {
             if (piece.in.size() < length + kOverhangBytes) piece.in.resize(length + kOverhangBytes);
             const size_t got = input.bytes.ReadAt(piece.place + length, &piece.in[length], kOverhangBytes);

@@ -33,7 +33,8 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
     if (!run.groups) {
         run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);
-        if (run.plan.reversed) std::reverse(run.series.prices.begin(), run.series.prices.end());  // file order for the chart
+        if (run.plan.reversed)
+            std::reverse(run.series.prices.begin(), run.series.prices.end());  // file order for the chart
     } else if (options.chart) {
         note(input.name + ": the chart draws the first symbol, \"" + run.groups->symbols[0].name + "\"");
     }

@@ -26,7 +26,7 @@ struct RunOptions {
     LayoutChoices layout;
     ComputeOrder order = ComputeOrder::Time;
     int32_t period = 10, highPassPeriod = 48;
-    bool chart = false;  // a chart is asked for: the notes say which symbol it draws
+    bool chart = false;    // a chart is asked for: the notes say which symbol it draws
     unsigned threads = 1;  // for the writing; the bytes are the same with any number
 };
 

@@ -67,11 +67,13 @@ std::string FirstLines(ByteSource &bytes) {
 void CheckEncoding(const std::string &kept, const std::string &name) {
     const auto starts = [&](const char *magic) { return kept.compare(0, std::strlen(magic), magic) == 0; };
     if (starts("\xFF\xFE") || starts("\xFE\xFF"))
-        throw DataError(name + ": UTF-16 text cannot be followed a row at a time; convert it to UTF-8, or run "
-                               "without --stream/--follow");
+        throw DataError(name +
+                        ": UTF-16 text cannot be followed a row at a time; convert it to UTF-8, or run "
+                        "without --stream/--follow");
     if (starts("\x1F\x8B"))
-        throw DataError(name + ": gzip data cannot be followed a row at a time; unpack it first (zcat FILE | "
-                               "tavrel --stream), or run without --stream/--follow");
+        throw DataError(name +
+                        ": gzip data cannot be followed a row at a time; unpack it first (zcat FILE | "
+                        "tavrel --stream), or run without --stream/--follow");
 }
 
 }  // namespace
@@ -139,11 +141,13 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
                 throw OptionNeeded(name + ": " + OrderUnknown(dates, "cannot be read: " + times.Problem()),
                                    Undecided::Order, {"file"});
             if (times.AnyRead() && times.Order(series) != TimeOrder::Ascending)
-                throw DataError(file.AtLine(record.line).Prefix() + "the row is older than the previous row" +
-                                (layout.symbolColumn ? " of \"" + Printable(fields[*layout.symbolColumn]) + "\""
-                                                     : std::string()) +
-                                " (\"" + Printable(fields[layout.dateColumn]) + "\"); a stream must bring its rows "
-                                "oldest first (" + OptionFor(Undecided::Order, "file") + " computes in arrival order)");
+                throw DataError(
+                    file.AtLine(record.line).Prefix() + "the row is older than the previous row" +
+                    (layout.symbolColumn ? " of \"" + Printable(fields[*layout.symbolColumn]) + "\"" : std::string()) +
+                    " (\"" + Printable(fields[layout.dateColumn]) +
+                    "\"); a stream must bring its rows "
+                    "oldest first (" +
+                    OptionFor(Undecided::Order, "file") + " computes in arrival order)");
         }
         float price = 0;
         if (ParsePrice(fields[layout.column], layout.notation, price) != NumberProblem::None)
@@ -151,8 +155,10 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
                             "\"" + Printable(fields[layout.column]) + "\" is not a finite number (with '" +
                             std::string(1, layout.notation.decimal) + "' as the decimal mark)");
         float filter = 0, oscillator = 0;
-        if (streams[series].Push(price, filter, oscillator)) AppendRowCells(out, record.text, layout, &filter, &oscillator);
-        else AppendRowCells(out, record.text, layout, nullptr, nullptr);
+        if (streams[series].Push(price, filter, oscillator))
+            AppendRowCells(out, record.text, layout, &filter, &oscillator);
+        else
+            AppendRowCells(out, record.text, layout, nullptr, nullptr);
         out.append(record.end);
         emit(out);
     }

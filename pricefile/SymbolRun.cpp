@@ -44,13 +44,15 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
     if (unordered > 0 && dated) {
         chart.note += "; " + std::to_string(unordered) + " not in time order, computed in file order";
         if (order == ComputeOrder::Time)
-            chart.refusal = OrderUnknown(dates, "of " + std::to_string(unordered) + " of the " +
-                                                    std::to_string(symbols.size()) + " symbols in " +
-                                                    Quoted(layout.names[run.groups.column]) +
-                                                    " are not in order (neither rising nor falling throughout)");
+            chart.refusal =
+                OrderUnknown(dates, "of " + std::to_string(unordered) + " of the " + std::to_string(symbols.size()) +
+                                        " symbols in " + Quoted(layout.names[run.groups.column]) +
+                                        " are not in order (neither rising nor falling throughout)");
     } else if (unordered > 0 && (series.times.AnyRead() || (layout.datesByName && !series.numbersRise))) {
-        chart.note += "; " + dates + " cannot be read: " + series.times.Problem() + ", so each is computed in file order";
-        if (order == ComputeOrder::Time) chart.refusal = OrderUnknown(dates, "cannot be read: " + series.times.Problem());
+        chart.note +=
+            "; " + dates + " cannot be read: " + series.times.Problem() + ", so each is computed in file order";
+        if (order == ComputeOrder::Time)
+            chart.refusal = OrderUnknown(dates, "cannot be read: " + series.times.Problem());
     }
     chart.note += " (--by none computes one series)";
 
@@ -59,7 +61,8 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
     {
         std::vector<size_t> next(symbols.size());
         for (size_t s = 0; s < symbols.size(); ++s) next[s] = symbols[s].offset;
-        for (size_t row = 0; row < series.prices.size(); ++row) grouped[next[series.symbolIds[row]]++] = series.prices[row];
+        for (size_t row = 0; row < series.prices.size(); ++row)
+            grouped[next[series.symbolIds[row]]++] = series.prices[row];
     }
     std::vector<float>().swap(series.prices);
     std::vector<uint32_t>().swap(series.symbolIds);

@@ -30,8 +30,10 @@ std::optional<size_t> ChooseSymbolColumn(const std::vector<std::string> &names, 
             if (k != priceColumn && (anyCase ? Lower(names[k]) == Lower(wanted) : names[k] == wanted)) return k;
     std::string list;
     for (const std::string &name : names) list += (list.empty() ? "" : ", ") + Quoted(name);
-    throw DataError(Location{source}.Prefix() + "--by " + by + ": no column of that name (other than the prices); the "
-                    "columns are " + list + " (or --by none for one series)");
+    throw DataError(Location{source}.Prefix() + "--by " + by +
+                    ": no column of that name (other than the prices); the "
+                    "columns are " +
+                    list + " (or --by none for one series)");
 }
 
 uint32_t SymbolIds::IdOf(std::string_view symbol) {

@@ -14,10 +14,10 @@
 namespace pricefile {
 
 struct TextInput {
-    ByteSource &bytes;                    // UTF-8 text (UTF-16 transcoded already)
-    std::string name;                     // for messages: a path, or <stdin>
-    Position start;                       // of the text, after any byte-order mark
-    Encoding encoding = Encoding::Utf8;   // as the file was written, and as it is written back
+    ByteSource &bytes;                   // UTF-8 text (UTF-16 transcoded already)
+    std::string name;                    // for messages: a path, or <stdin>
+    Position start;                      // of the text, after any byte-order mark
+    Encoding encoding = Encoding::Utf8;  // as the file was written, and as it is written back
     bool byteOrderMark = false;
 };
 

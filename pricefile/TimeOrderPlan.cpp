@@ -16,9 +16,7 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
     const bool undecidedDays = series.times.DayMonthUndecided() && series.times.Order() != TimeOrder::Neither;
     if (series.times.IsTime() || undecidedDays) {
         switch (series.times.Order()) {
-            case TimeOrder::Ascending:
-                plan.axis = AxisKind::Time;
-                break;
+            case TimeOrder::Ascending: plan.axis = AxisKind::Time; break;
             case TimeOrder::Descending:
                 plan.axis = AxisKind::Time;
                 plan.timeRunsBackwards = true;
@@ -31,8 +29,9 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
             case TimeOrder::Neither:
                 if (order == ComputeOrder::Time)
                     plan.refusal = OrderUnknown(dates, "are not in order (neither rising nor falling throughout)");
-                plan.note = dates + " are not in order (neither rising nor falling throughout); computed in file "
-                                    "order, charted by row number";
+                plan.note = dates +
+                            " are not in order (neither rising nor falling throughout); computed in file "
+                            "order, charted by row number";
                 break;
         }
         if (series.times.RepeatsAnHour())
@@ -40,14 +39,16 @@ TimeOrderPlan PlanTimeOrder(const PriceSeries &series, const Layout &layout, Com
                          " repeat an hour, as a clock does when summer time ends: taken as in order";
         if (undecidedDays) {  // both readings of a/b/YYYY give the order, neither the days
             plan.axis = AxisKind::Rows;
-            const std::string unknown = "read with the day or the month first they are in the same order, but their "
-                                        "days are not known, so the chart is drawn by row number";
+            const std::string unknown =
+                "read with the day or the month first they are in the same order, but their "
+                "days are not known, so the chart is drawn by row number";
             plan.note = plan.note.empty() ? dates + " rise; " + unknown : plan.note + "; " + unknown;
         }
     } else if (series.times.AnyRead() || (layout.datesByName && !series.numbersRise)) {
-        if (order == ComputeOrder::Time) plan.refusal = OrderUnknown(dates, "cannot be read: " + series.times.Problem());
-        plan.note = dates + " cannot be read: " + series.times.Problem() +
-                    "; computed in file order, charted by row number";
+        if (order == ComputeOrder::Time)
+            plan.refusal = OrderUnknown(dates, "cannot be read: " + series.times.Problem());
+        plan.note =
+            dates + " cannot be read: " + series.times.Problem() + "; computed in file order, charted by row number";
     } else if (series.numbersRise) {
         plan.axis = AxisKind::Numbers;
     }

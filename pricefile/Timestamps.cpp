@@ -47,9 +47,9 @@ struct WrittenTime {
     char separator = 0;
     int yearDigits = 4;
     long long year = 0, first = 0, second = 0;  // first and second as they stand, before the column decides
-    double secondsOfDay = 0;                     // as written
-    double zoneOffset = 0;                       // seconds east of UTC
-    double epoch = 0;                            // EpochSeconds and EpochMillis
+    double secondsOfDay = 0;                    // as written
+    double zoneOffset = 0;                      // seconds east of UTC
+    double epoch = 0;                           // EpochSeconds and EpochMillis
 };
 
 // The digits after a decimal point as a fraction; false if there are none.
@@ -147,12 +147,41 @@ long long ReadMonthName(Cursor &cell, bool local) {
         const char *name;
         long long month;
     } kLocal[] = {
-        {"januar", 1},    {"februar", 2},  {"m\xC3\xA4rz", 3}, {"mrz", 3},       {"mai", 5},        {"juni", 6},
-        {"juli", 7},      {"oktober", 10}, {"dezember", 12},  {"janvier", 1},   {"f\xC3\xA9vrier", 2}, {"mars", 3},
-        {"avril", 4},     {"juin", 6},     {"juillet", 7},    {"ao\xC3\xBBt", 8}, {"septembre", 9}, {"octobre", 10},
-        {"novembre", 11}, {"d\xC3\xA9""cembre", 12}, {"enero", 1}, {"febrero", 2}, {"marzo", 3},  {"abril", 4},
-        {"mayo", 5},      {"junio", 6},    {"julio", 7},      {"agosto", 8},    {"septiembre", 9}, {"setiembre", 9},
-        {"octubre", 10},  {"noviembre", 11}, {"diciembre", 12},
+        {"januar", 1},
+        {"februar", 2},
+        {"m\xC3\xA4rz", 3},
+        {"mrz", 3},
+        {"mai", 5},
+        {"juni", 6},
+        {"juli", 7},
+        {"oktober", 10},
+        {"dezember", 12},
+        {"janvier", 1},
+        {"f\xC3\xA9vrier", 2},
+        {"mars", 3},
+        {"avril", 4},
+        {"juin", 6},
+        {"juillet", 7},
+        {"ao\xC3\xBBt", 8},
+        {"septembre", 9},
+        {"octobre", 10},
+        {"novembre", 11},
+        {"d\xC3\xA9"
+         "cembre",
+         12},
+        {"enero", 1},
+        {"febrero", 2},
+        {"marzo", 3},
+        {"abril", 4},
+        {"mayo", 5},
+        {"junio", 6},
+        {"julio", 7},
+        {"agosto", 8},
+        {"septiembre", 9},
+        {"setiembre", 9},
+        {"octubre", 10},
+        {"noviembre", 11},
+        {"diciembre", 12},
     };
     const size_t start = cell.at;
     std::string word;
@@ -411,8 +440,9 @@ TimestampColumn::ReadCell TimestampColumn::Read(Options options, std::string_vie
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline void TimestampColumn::Take(const ReadCell &time, std::string_view text, std::string_view timeCell,
-                                  size_t series, long line) {
+inline void
+TimestampColumn::Take(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
+                      long line) {
     if (!time.read ||
         (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
         consistent_ = false;
@@ -421,8 +451,8 @@ inline void TimestampColumn::Take(const ReadCell &time, std::string_view text, s
         badLine_ = line;
         return;
     }
-    if (count_++ == 0) shape_ = time.shape, separator_ = time.separator, yearDigits_ = time.yearDigits,
-                       zoneOffset_ = time.zoneOffset;
+    if (count_++ == 0)
+        shape_ = time.shape, separator_ = time.separator, yearDigits_ = time.yearDigits, zoneOffset_ = time.zoneOffset;
     if (series >= series_.size()) series_.resize(series + 1);
     SeriesOrder &order = series_[series];
     monthFirstPossible_ = monthFirstPossible_ && !std::isnan(time.monthFirst);

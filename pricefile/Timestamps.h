@@ -14,20 +14,20 @@ enum class TimeOrder { Ascending, Descending, Neither };
 
 // How the cells of a column write their dates.
 enum class DateShape {
-    None,           // not a date
-    YearFirst,      // 2024-03-15, 2024/03/15, 2024.03.15
-    DayFirst,       // 15.03.2024, 15.03.24
-    YearLast,       // 03/15/2024 or 15/03/2024, 02/27/24: the column decides
-    Compact,        // 20240315
-    DayMonthName,   // 03-Apr-2024, 3 Apr 2024, 22. März 2024, 22 mars 2024, 22 de marzo de 2024
-    MonthNameFirst, // Apr 19, 2024, April 19 2024 (English names only)
-    EpochSeconds,   // 1710460800, 1710460800.25, 9 or 10 digits
-    EpochMillis,    // 1710460800000, 1710460800000.0
-    EpochMicros,    // 1710460800000000, only where the header says dates
-    EpochNanos,     // 1710460800000000000
-    ExcelSerial,    // 45366, 45366.5, 45366,5: days since 1899-12-30, only where the header says Date
-    YearMonth,      // 2024-03, 2024/03: the month's first day
-    TimeOfDay,      // 15:59:55.888: a column of times of one day
+    None,            // not a date
+    YearFirst,       // 2024-03-15, 2024/03/15, 2024.03.15
+    DayFirst,        // 15.03.2024, 15.03.24
+    YearLast,        // 03/15/2024 or 15/03/2024, 02/27/24: the column decides
+    Compact,         // 20240315
+    DayMonthName,    // 03-Apr-2024, 3 Apr 2024, 22. März 2024, 22 mars 2024, 22 de marzo de 2024
+    MonthNameFirst,  // Apr 19, 2024, April 19 2024 (English names only)
+    EpochSeconds,    // 1710460800, 1710460800.25, 9 or 10 digits
+    EpochMillis,     // 1710460800000, 1710460800000.0
+    EpochMicros,     // 1710460800000000, only where the header says dates
+    EpochNanos,      // 1710460800000000000
+    ExcelSerial,     // 45366, 45366.5, 45366,5: days since 1899-12-30, only where the header says Date
+    YearMonth,       // 2024-03, 2024/03: the month's first day
+    TimeOfDay,       // 15:59:55.888: a column of times of one day
 };
 
 // Whether a shape is a number a price column could hold too (an epoch, YYYYMMDD, a day number).
@@ -51,7 +51,7 @@ double SecondsOfDay(std::string_view cell);
 class TimestampColumn {
 public:
     struct Options {
-        bool timeColumn = false;   // Learn and Seconds are given a time-of-day cell too
+        bool timeColumn = false;  // Learn and Seconds are given a time-of-day cell too
         // The header says dates: five-digit numbers are Excel's day numbers, and
         // 15- or 16-digit ones epochs in microseconds (elsewhere they may be ids).
         bool excelSerial = false;
@@ -72,11 +72,11 @@ public:
     };
     static ReadCell Read(Options options, std::string_view cell, std::string_view time = {});
     void Learn(const ReadCell &read, std::string_view cell, std::string_view time, size_t series, long line);
-    bool IsTime() const;                         // all learned cells are times in one format, read one way
+    bool IsTime() const;  // all learned cells are times in one format, read one way
     // The order of a series' times: under the chosen reading, or, when day
     // and month cannot be told apart, under both readings if they agree.
     TimeOrder Order(size_t series = 0) const;
-    bool DayMonthUndecided() const;              // both readings possible: no chart axis from them
+    bool DayMonthUndecided() const;  // both readings possible: no chart axis from them
     // The series is in order once an hour that a change from summer time
     // repeats (a step back of at most an hour in the small hours) is allowed.
     bool RepeatsAnHour(size_t series = 0) const;

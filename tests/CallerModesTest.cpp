@@ -61,8 +61,8 @@ TEST(CallerModes, EachModeGivesTheGoldenBitsAndIsLeftAsTheHostSetIt) {
             if (ReadModes() != in.Set()) ++changedModes;
         }
         EXPECT_EQ(differing, 0) << mode.name << ": cases whose bits differ";
-        EXPECT_EQ(changedModes, 0) << mode.name << ": calls after which the register was not "
-                                   << Hex(in.Set()) << " (now " << Hex(ReadModes()) << ")";
+        EXPECT_EQ(changedModes, 0) << mode.name << ": calls after which the register was not " << Hex(in.Set())
+                                   << " (now " << Hex(ReadModes()) << ")";
     }
 }
 

@@ -15,8 +15,16 @@ using golden::Bits;
 // the 64-bit builds check them against the one-at-a-time products too.
 TEST(GainBlock, InPairsGivesTheSameDoublesAsOneAtATime) {
     const float kMax = std::numeric_limits<float>::max();
-    const float kSpecial[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-45f, -1.2e-38f, kMax, -kMax,
-                              std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float kSpecial[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              1e-45f,
+                              -1.2e-38f,
+                              kMax,
+                              -kMax,
+                              std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
     const double kGains[] = {0.18120063258386718, 0.5, 1.0, -3.25, 1e300, 4.9e-324};
     std::mt19937 rng(19);
     std::uniform_real_distribution<float> price(-5000.0f, 5000.0f);

@@ -23,13 +23,11 @@ std::vector<float> Written(const std::vector<float> &result) {
 }
 
 std::vector<float> FilterOf(const std::vector<float> &input, int32_t period) {
-    return RunSeries([=](const float *in, int32_t n, float *out) { TavrelFilter(in, period, n, out); },
-               input);
+    return RunSeries([=](const float *in, int32_t n, float *out) { TavrelFilter(in, period, n, out); }, input);
 }
 
 std::vector<float> OscillatorOf(const std::vector<float> &input, int32_t period, int32_t hp) {
-    return RunSeries([=](const float *in, int32_t n, float *out) { TavrelOscillator(in, period, hp, n, out); },
-               input);
+    return RunSeries([=](const float *in, int32_t n, float *out) { TavrelOscillator(in, period, hp, n, out); }, input);
 }
 
 TEST(KnownValues, FilterRisesFromZeroTowardsTheMedian) {
@@ -55,8 +53,7 @@ TEST(KnownValues, FilterPeriodsAtTheEdges) {
     }
     for (float v : Written(FilterOf(walk, 1)))
         EXPECT_TRUE(v <= 0.0f && v > -1e-3f);  // tiny negative coefficient, data positive
-    for (float v : Written(FilterOf(walk, 0)))
-        EXPECT_TRUE(std::isnan(v));
+    for (float v : Written(FilterOf(walk, 0))) EXPECT_TRUE(std::isnan(v));
     const auto negative = FilterOf(walk, -10);
     EXPECT_TRUE(std::isinf(negative.back()));  // grows without bound, stored as infinity
 }
@@ -99,8 +96,7 @@ TEST(KnownValues, FirstValuesAreTheFirstGainedMedian) {
     const auto result = OscillatorOf(input, 10, 48);
     EXPECT_EQ(result[4], static_cast<float>(k * (4.0 * kA1Period10)));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(result[i], -12345.5f);
-    for (float v : Written(OscillatorOf(input, 10, 0)))
-        EXPECT_TRUE(std::isnan(v));
+    for (float v : Written(OscillatorOf(input, 10, 0))) EXPECT_TRUE(std::isnan(v));
 }
 
 }  // namespace

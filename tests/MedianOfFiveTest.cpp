@@ -45,8 +45,7 @@ TEST(MedianOfFive, SelectsTheMedianOfValidContent) {
         const float got = tavrel::MedianOfFive(c.window.data());
         EXPECT_EQ(got, c.median);
         EXPECT_EQ(Bits(got), Bits(c.window[c.survivingSlot]))
-            << c.window[0] << "," << c.window[1] << "," << c.window[2] << "," << c.window[3]
-            << "," << c.window[4];
+            << c.window[0] << "," << c.window[1] << "," << c.window[2] << "," << c.window[3] << "," << c.window[4];
     }
 }
 
@@ -86,8 +85,8 @@ TEST(MedianOfFive, MatchesTheModelOnEveryWindowOfAnAlphabet) {
         const float expected = model::Median(window);
         const float got = tavrel::MedianOfFive(window);
         ASSERT_TRUE(testing_series::SameResult(got, expected))
-            << window[0] << "," << window[1] << "," << window[2] << "," << window[3] << ","
-            << window[4] << ": got " << got << ", model " << expected;
+            << window[0] << "," << window[1] << "," << window[2] << "," << window[3] << "," << window[4] << ": got "
+            << got << ", model " << expected;
     }
 }
 
@@ -102,8 +101,8 @@ TEST(MedianBlock, ReturnsTheStrikeOutBitsForEveryWindow) {
             for (int k = 0; k < tavrel::kMedianBlock; ++k) {
                 const float exact = tavrel::MedianOfFive(&input[first + k - 4]);
                 ASSERT_TRUE(testing_series::SameResult(block[k], exact))
-                    << series.name << ", window ending at " << first + k << ": block " << block[k]
-                    << ", strike-out " << exact;
+                    << series.name << ", window ending at " << first + k << ": block " << block[k] << ", strike-out "
+                    << exact;
             }
         }
     }

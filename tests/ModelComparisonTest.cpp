@@ -11,15 +11,13 @@ void ExpectSameAsModel(const Routine &routine, const NamedSeries &series) {
     const std::vector<float> ours = RunSeries(routine.library, series.values);
     const std::vector<float> theirs = RunSeries(routine.model, series.values);
     const long at = FirstDifference(ours, theirs);
-    ASSERT_EQ(at, -1) << routine.name << " on " << series.name << ": library "
-                      << ours[static_cast<size_t>(at)] << ", model "
-                      << theirs[static_cast<size_t>(at)] << " at index " << at;
+    ASSERT_EQ(at, -1) << routine.name << " on " << series.name << ": library " << ours[static_cast<size_t>(at)]
+                      << ", model " << theirs[static_cast<size_t>(at)] << " at index " << at;
 }
 
 TEST(ModelComparison, FilterMatchesBitForBitOnEveryGeneratedSeries) {
     for (const NamedSeries &series : GeneratedSeries())
-        for (int32_t period : Periods())
-            ExpectSameAsModel(RoutinesWithPeriods(period, 48)[0], series);
+        for (int32_t period : Periods()) ExpectSameAsModel(RoutinesWithPeriods(period, 48)[0], series);
 }
 
 TEST(ModelComparison, OscillatorMatchesBitForBitOnEveryGeneratedSeries) {

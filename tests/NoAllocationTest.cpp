@@ -42,8 +42,8 @@ extern "C" void *aligned_alloc(size_t alignment, size_t size) {
 
 namespace {
 
-long AllocationsDuring(void (*body)(std::vector<float> &, std::vector<float> &),
-                       std::vector<float> &input, std::vector<float> &result) {
+long AllocationsDuring(void (*body)(std::vector<float> &, std::vector<float> &), std::vector<float> &input,
+                       std::vector<float> &result) {
     allocations = 0;
     counting = true;
     body(input, result);
@@ -53,22 +53,27 @@ long AllocationsDuring(void (*body)(std::vector<float> &, std::vector<float> &),
 
 TEST(NoAllocation, TheCounterSeesAnAllocation) {
     std::vector<float> input, result;
-    EXPECT_EQ(AllocationsDuring([](std::vector<float> &, std::vector<float> &) {
-                  void *volatile block = std::malloc(16);  // volatile: not elided
-                  std::free(block);
-              }, input, result), 1);
+    EXPECT_EQ(AllocationsDuring(
+                  [](std::vector<float> &, std::vector<float> &) {
+                      void *volatile block = std::malloc(16);  // volatile: not elided
+                      std::free(block);
+                  },
+                  input, result),
+              1);
 }
 
 TEST(NoAllocation, NeitherRoutineAllocates) {
     std::vector<float> input = testing_series::WithOutsiders(100000, 3, true);
     std::vector<float> result(input.size());
-    const long made = AllocationsDuring([](std::vector<float> &in, std::vector<float> &out) {
-        const auto n = static_cast<int32_t>(in.size());
-        TavrelFilter(in.data(), 10, n, out.data());
-        TavrelOscillator(in.data(), 10, 48, n, out.data());
-        TavrelFilter(in.data(), 10, n, in.data());  // one array as both series
-        TavrelOscillator(in.data(), 0, -4, n, in.data());
-    }, input, result);
+    const long made = AllocationsDuring(
+        [](std::vector<float> &in, std::vector<float> &out) {
+            const auto n = static_cast<int32_t>(in.size());
+            TavrelFilter(in.data(), 10, n, out.data());
+            TavrelOscillator(in.data(), 10, 48, n, out.data());
+            TavrelFilter(in.data(), 10, n, in.data());  // one array as both series
+            TavrelOscillator(in.data(), 0, -4, n, in.data());
+        },
+        input, result);
     EXPECT_EQ(made, 0);
 }
 

@@ -24,8 +24,14 @@ float MarkerMedian(const float window[5]) {
         int maxIndex = 0, minIndex = 0;
         for (int j = 0; j < 5; ++j) {
             float v = a[j];
-            if (v > maximum) { maximum = v; maxIndex = j; }
-            if (v < minimum && v > kMarker) { minimum = v; minIndex = j; }
+            if (v > maximum) {
+                maximum = v;
+                maxIndex = j;
+            }
+            if (v < minimum && v > kMarker) {
+                minimum = v;
+                minIndex = j;
+            }
         }
         a[maxIndex] = kMarker;
         a[minIndex] = kMarker;
@@ -84,8 +90,7 @@ void Filter(const float *input, int32_t period, int32_t sampleCount, float *resu
     }
 }
 
-void Oscillator(const float *input, int32_t period, int32_t highPassPeriod, int32_t sampleCount,
-                float *result) {
+void Oscillator(const float *input, int32_t period, int32_t highPassPeriod, int32_t sampleCount, float *result) {
     double a1 = Coefficient(period, 1.0);
     double a2 = Coefficient(highPassPeriod, 0.707);
     double S = 0.0, S1 = 0.0, S2 = 0.0, O = 0.0, O1 = 0.0, O2 = 0.0;

@@ -12,8 +12,7 @@ float Median(const float window[5]);
 double Angle(int32_t period, double cycleFactor);
 double Coefficient(int32_t period, double cycleFactor);
 void Filter(const float *input, int32_t period, int32_t sampleCount, float *result);
-void Oscillator(const float *input, int32_t period, int32_t highPassPeriod, int32_t sampleCount,
-                float *result);
+void Oscillator(const float *input, int32_t period, int32_t highPassPeriod, int32_t sampleCount, float *result);
 
 }  // namespace model
 

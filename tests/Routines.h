@@ -26,19 +26,14 @@ inline std::vector<Routine> RoutinesWithPeriods(int32_t period, int32_t highPass
          [=](const float *in, int32_t n, float *out) { TavrelFilter(in, period, n, out); },
          [=](const float *in, int32_t n, float *out) { model::Filter(in, period, n, out); }},
         {"TavrelOscillator(" + std::to_string(period) + "," + std::to_string(highPassPeriod) + ")",
-         [=](const float *in, int32_t n, float *out) {
-             TavrelOscillator(in, period, highPassPeriod, n, out);
-         },
-         [=](const float *in, int32_t n, float *out) {
-             model::Oscillator(in, period, highPassPeriod, n, out);
-         }},
+         [=](const float *in, int32_t n, float *out) { TavrelOscillator(in, period, highPassPeriod, n, out); },
+         [=](const float *in, int32_t n, float *out) { model::Oscillator(in, period, highPassPeriod, n, out); }},
     };
 }
 
 inline std::vector<Routine> DefaultRoutines() { return RoutinesWithPeriods(10, 48); }
 
-inline std::vector<float> RunSeries(const SeriesCall &call, const std::vector<float> &input,
-                              float fill = -12345.5f) {
+inline std::vector<float> RunSeries(const SeriesCall &call, const std::vector<float> &input, float fill = -12345.5f) {
     std::vector<float> result(input.size(), fill);
     call(input.data(), static_cast<int32_t>(input.size()), result.data());
     return result;

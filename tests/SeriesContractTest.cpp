@@ -51,7 +51,8 @@ TEST(SeriesContract, RepeatsAndAgreesWithItsOwnPrefixes) {
         for (size_t n : {5u, 6u, 7u, 64u, 299u}) {
             const std::vector<float> prefix(input.begin(), input.begin() + static_cast<long>(n));
             const std::vector<float> part = RunSeries(routine.library, prefix);
-            EXPECT_EQ(FirstDifference(part, std::vector<float>(whole.begin(), whole.begin() + static_cast<long>(n))), -1)
+            EXPECT_EQ(FirstDifference(part, std::vector<float>(whole.begin(), whole.begin() + static_cast<long>(n))),
+                      -1)
                 << routine.name << " prefix " << n;
         }
     }
@@ -68,8 +69,7 @@ TEST(SeriesContract, OverlappingSeriesBehaveStepByStep) {
                 std::vector<float> ours = walk, theirs = walk;
                 routine.library(ours.data() + margin, n, ours.data() + margin + offset);
                 routine.model(theirs.data() + margin, n, theirs.data() + margin + offset);
-                EXPECT_EQ(FirstDifference(ours, theirs), -1)
-                    << routine.name << " offset " << offset << " n " << n;
+                EXPECT_EQ(FirstDifference(ours, theirs), -1) << routine.name << " offset " << offset << " n " << n;
             }
 }
 
@@ -101,8 +101,7 @@ TEST(SeriesContract, ConcurrentCallsGetTheBitsOfASingleThread) {
                     firstDifference[t] = FirstDifference(RunSeries(routine.library, inputs[t]), expected[t]);
             });
         for (auto &thread : pool) thread.join();
-        for (unsigned t = 0; t < threads; ++t)
-            EXPECT_EQ(firstDifference[t], -1) << routine.name << " thread " << t;
+        for (unsigned t = 0; t < threads; ++t) EXPECT_EQ(firstDifference[t], -1) << routine.name << " thread " << t;
     }
 }
 

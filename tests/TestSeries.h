@@ -25,9 +25,7 @@ inline float FromBits(uint32_t b) {
 }
 
 // Results are bit-exact, except that the sign and payload of a NaN are free.
-inline bool SameResult(float a, float b) {
-    return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b));
-}
+inline bool SameResult(float a, float b) { return Bits(a) == Bits(b) || (std::isnan(a) && std::isnan(b)); }
 
 // Index of the first entry where two series differ, or -1.
 inline long FirstDifference(const std::vector<float> &a, const std::vector<float> &b) {
@@ -79,8 +77,14 @@ inline std::vector<float> SignedZeros(size_t n, uint32_t seed) {
 // into an ordinary series.
 inline std::vector<float> WithOutsiders(size_t n, uint32_t seed, bool withNaN) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float outsiders[] = {inf, -inf, 3.4e38f, -3.4e38f, std::numeric_limits<float>::max(),
-                               -std::numeric_limits<float>::max(), 0.0f, -0.0f,
+    const float outsiders[] = {inf,
+                               -inf,
+                               3.4e38f,
+                               -3.4e38f,
+                               std::numeric_limits<float>::max(),
+                               -std::numeric_limits<float>::max(),
+                               0.0f,
+                               -0.0f,
                                std::numeric_limits<float>::quiet_NaN()};
     std::mt19937 rng(seed);
     std::vector<float> v = RandomWalk(n, seed);
@@ -119,8 +123,7 @@ inline std::vector<NamedSeries> GeneratedSeries() {
 }
 
 inline std::vector<int32_t> Periods() {
-    return {1, 2, 3, 4, 5, 10, 12, 20, 48, 0, -1, -2, -4, -10, 1000, 100000, 2147483647,
-            -2147483647 - 1};
+    return {1, 2, 3, 4, 5, 10, 12, 20, 48, 0, -1, -2, -4, -10, 1000, 100000, 2147483647, -2147483647 - 1};
 }
 
 // The DAX closes of the bundled sample series, a real price history.

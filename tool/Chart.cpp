@@ -18,7 +18,7 @@ using chart::Tick;
 constexpr double kWidth = 1200, kHeight = 700;
 constexpr double kLeft = 90, kRight = 1170;
 constexpr double kPriceTop = 60, kPriceBottom = 440, kOscTop = 480, kOscBottom = 630;
-constexpr size_t kLongestName = 40;   // characters of a column name in a legend
+constexpr size_t kLongestName = 40;  // characters of a column name in a legend
 constexpr size_t kLongestTitle = 110;
 constexpr double kCharacterWidth = 7.5;  // a wide character at the legend's font size
 constexpr double kDigitWidth = 7.5;      // a digit or a mark of a tick label, generously
@@ -69,8 +69,8 @@ void XAxis(std::ostream &svg, const Frame &frame, const std::vector<Tick> &ticks
         svg << "<text x=\"" << x << "\" y=\"" << Fixed(kOscBottom + 18) << "\" text-anchor=\"middle\">"
             << XmlText(tick.label) << "</text>\n";
         if (!tick.context.empty()) {
-            svg << "<text x=\"" << x << "\" y=\"" << Fixed(kOscBottom + 34) << "\" text-anchor=\"middle\" fill=\"#666666\">"
-                << XmlText(tick.context) << "</text>\n";
+            svg << "<text x=\"" << x << "\" y=\"" << Fixed(kOscBottom + 34)
+                << "\" text-anchor=\"middle\" fill=\"#666666\">" << XmlText(tick.context) << "</text>\n";
             contexts = true;
         }
     }
@@ -139,7 +139,8 @@ void Heading(std::ostream &svg, const std::string &title) {
 void NothingToDraw(std::ostream &svg, uint64_t rows) {
     svg << "<text class=\"nothing-to-draw\" x=\"" << Fixed(kWidth / 2) << "\" y=\"" << Fixed(kHeight / 2)
         << "\" text-anchor=\"middle\" font-size=\"16\">Nothing to draw: "
-        << (rows == 0 ? std::string("the file has no data rows") : std::to_string(rows) + (rows == 1 ? " row" : " rows"))
+        << (rows == 0 ? std::string("the file has no data rows")
+                      : std::to_string(rows) + (rows == 1 ? " row" : " rows"))
         << ", and a chart needs at least " << chart::ChartModel::kFewestRows << ".</text>\n";
 }
 
@@ -174,9 +175,9 @@ void WriteChartSvg(std::ostream &svg, const chart::ChartModel &model, const Char
     YAxis(svg, upper, 8);
     YAxis(svg, lower, 4);
     XAxis(svg, upper, ticks,
-          byRow                                                     ? labels.xName + " (hours without bars left out)"
+          byRow                                                    ? labels.xName + " (hours without bars left out)"
           : labels.xName.empty() && model.Kind() == AxisKind::Rows ? "row"
-                                                                    : labels.xName);
+                                                                   : labels.xName);
     svg << "</g>\n";
     const std::string zero = Fixed(lower.Y(0));
     svg << "<line class=\"zero\" x1=\"" << Fixed(kLeft) << "\" x2=\"" << Fixed(kRight) << "\" y1=\"" << zero

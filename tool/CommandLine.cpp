@@ -43,8 +43,7 @@ int32_t PeriodOption(const std::string &name, const std::string &text, int32_t s
             throw UsageError(name + " " + text + ": not a whole number (write it in decimal digits, for example " +
                              name + " 10)");
         case pricefile::WholeNumberProblem::TooLarge:
-            throw UsageError(name + " " + text + ": too large (at most " +
-                             std::to_string(TAVREL_LARGEST_PERIOD) + ")");
+            throw UsageError(name + " " + text + ": too large (at most " + std::to_string(TAVREL_LARGEST_PERIOD) + ")");
         case pricefile::WholeNumberProblem::None: break;
     }
     if (value < smallest)
@@ -70,26 +69,31 @@ std::optional<char> DecimalOption(const std::string &text) {
 unsigned ThreadsOption(const std::string &text) {
     if (text.empty()) return pricefile::DefaultThreads();
     int32_t value = 0;
-    if (pricefile::ParseWholeNumber(text, value) != pricefile::WholeNumberProblem::None || value < 1 || value > kMostThreads)
+    if (pricefile::ParseWholeNumber(text, value) != pricefile::WholeNumberProblem::None || value < 1 ||
+        value > kMostThreads)
         throw UsageError("--threads " + text + ": give a whole number from 1 to " + std::to_string(kMostThreads));
     return static_cast<unsigned>(value);
 }
 
 void Describe(CLI::App &app, Options &options) {
     app.set_version_flag("--version", TAVREL_VERSION_LINE);
-    app.add_option("FILE", options.input, "CSV file with a header row; - for standard input (the default when it is not a terminal)");
+    app.add_option("FILE", options.input,
+                   "CSV file with a header row; - for standard input (the default when it is not a terminal)");
     app.add_option("--column", options.column,
                    "price column, by name or number from 1 (default: the column named Close, any case)")
         ->type_name("NAME|N");
-    app.add_option("--period", options.period, "smoothing period in samples, at least " + std::to_string(kSmallestPeriod) + " (default 10)")
+    app.add_option("--period", options.period,
+                   "smoothing period in samples, at least " + std::to_string(kSmallestPeriod) + " (default 10)")
         ->type_name("N");
-    app.add_option("--hp-period", options.highPassPeriod, "high-pass period of the oscillator in samples, at least " + std::to_string(kSmallestHighPassPeriod) +
-                       " (default 48)")
+    app.add_option("--hp-period", options.highPassPeriod,
+                   "high-pass period of the oscillator in samples, at least " +
+                       std::to_string(kSmallestHighPassPeriod) + " (default 48)")
         ->type_name("N");
     app.add_option("-o,--output", options.output, "write the CSV here instead of standard output")->type_name("FILE");
     app.add_option("--chart", options.chart, "also draw an SVG chart of the price, filter and oscillator")
         ->type_name("FILE.svg");
-    app.add_option("--delimiter", options.delimiter, "field delimiter: , ; | tab or space (default: from the header line)")
+    app.add_option("--delimiter", options.delimiter,
+                   "field delimiter: , ; | tab or space (default: from the header line)")
         ->type_name("CHAR");
     app.add_option("--decimal", options.decimal, "decimal mark of the prices: . or , (default: from the file)")
         ->type_name("MARK");
@@ -116,21 +120,22 @@ void Describe(CLI::App &app, Options &options) {
     app.add_flag("--follow", options.follow,
                  "print FILE's rows, then each row appended to it as its line is completed, as tail -f does, "
                  "until interrupted");
-    app.footer("Examples:\n"
-               "  tavrel prices.csv > indicators.csv\n"
-               "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
-               "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
-               "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
-               "Exit status:\n"
-               "  0      success\n"
-               "  1      bad input data (a missing or unreadable input, no price column, a cell that is not a\n"
-               "         number, ...), output that cannot be written, or out of memory\n"
-               "  2      bad usage (an unknown option or a bad value, a target that is a directory, the same\n"
-               "         file twice, ...), and a file that needs an option to be read right: --decimal, or\n"
-               "         --no-header without --column N\n"
-               "  128+n  ended by signal n (141: SIGPIPE), after removing the staged files\n"
-               "With -o or --chart, nothing is written unless the whole run succeeds; standard output\n"
-               "comes last.\n");
+    app.footer(
+        "Examples:\n"
+        "  tavrel prices.csv > indicators.csv\n"
+        "  tavrel --column DAX --period 20 -o dax.csv --chart dax.svg data/eu-stock-markets.csv\n"
+        "  curl -s https://example.com/quotes.csv | tavrel --hp-period 30 -\n\n"
+        "Two-digit years are read as POSIX %y reads them: 69-99 are 1969-1999, 00-68 are 2000-2068.\n"
+        "Exit status:\n"
+        "  0      success\n"
+        "  1      bad input data (a missing or unreadable input, no price column, a cell that is not a\n"
+        "         number, ...), output that cannot be written, or out of memory\n"
+        "  2      bad usage (an unknown option or a bad value, a target that is a directory, the same\n"
+        "         file twice, ...), and a file that needs an option to be read right: --decimal, or\n"
+        "         --no-header without --column N\n"
+        "  128+n  ended by signal n (141: SIGPIPE), after removing the staged files\n"
+        "With -o or --chart, nothing is written unless the whole run succeeds; standard output\n"
+        "comes last.\n");
 }
 
 // Only SVG is drawn: a name that asks for another format (another image,
@@ -138,8 +143,9 @@ void Describe(CLI::App &app, Options &options) {
 // without an extension (a device, a FIFO) is written as it is.
 void CheckChartName(const std::string &chart, const std::string &output) {
     if (chart == "-" && (output.empty() || output == "-"))
-        throw UsageError("--chart -: the CSV goes to standard output too; write it to a file with -o FILE, or the "
-                         "chart with --chart FILE.svg");
+        throw UsageError(
+            "--chart -: the CSV goes to standard output too; write it to a file with -o FILE, or the "
+            "chart with --chart FILE.svg");
     const size_t dot = chart.rfind('.');
     if (dot == std::string::npos || chart.find_first_of("/\\", dot) != std::string::npos) return;
     std::string extension = chart.substr(dot + 1);
@@ -159,8 +165,10 @@ void CheckRowAtATime(const Options &options) {
     if (options.follow && (options.input.empty() || options.input == "-"))
         throw UsageError("--follow needs a FILE to follow; for standard input use --stream");
     if (!options.output.empty() || !options.chart.empty())
-        throw UsageError(name + " writes standard output as rows arrive, with no -o or --chart; redirect it "
-                                "(" + name + " ... > out.csv)");
+        throw UsageError(name +
+                         " writes standard output as rows arrive, with no -o or --chart; redirect it "
+                         "(" +
+                         name + " ... > out.csv)");
 }
 
 Settings Checked(const CLI::App &app, const Options &options) {
@@ -208,10 +216,11 @@ int PrintAndExit(const CLI::App &app, const CLI::ParseError &request) {
 
 CommandLine ParseCommandLine(int argc, char **argv) {
     Options options;
-    CLI::App app{"Runs the smoothed median filter and the median high-pass oscillator over one column of a\n"
-                 "CSV price series and writes the series back with two more columns, filter and oscillator.\n"
-                 "The first four rows have those cells empty: each value needs a window of five samples.",
-                 "tavrel"};
+    CLI::App app{
+        "Runs the smoothed median filter and the median high-pass oscillator over one column of a\n"
+        "CSV price series and writes the series back with two more columns, filter and oscillator.\n"
+        "The first four rows have those cells empty: each value needs a window of five samples.",
+        "tavrel"};
     Describe(app, options);
     app.allow_windows_style_options(false);  // on Windows too: /data/x.csv is a file, not an option
     try {
@@ -228,8 +237,8 @@ CommandLine ParseCommandLine(int argc, char **argv) {
 }
 
 pricefile::RunOptions RunOptionsOf(const Settings &settings, bool chart) {
-    return {settings.delimiter, settings.decimal, settings.column, settings.layout, settings.order,
-            settings.period, settings.highPassPeriod, chart, settings.threads};
+    return {settings.delimiter, settings.decimal,        settings.column, settings.layout, settings.order,
+            settings.period,    settings.highPassPeriod, chart,           settings.threads};
 }
 
 }  // namespace tool

@@ -58,9 +58,9 @@ private:
     Encoding encoding_ = Encoding::Utf8;
     bool byteOrderMark_ = false;
     FileIdentity identity_;
-    std::string path_;           // the name it was opened by, when it is read where it lies
+    std::string path_;  // the name it was opened by, when it is read where it lies
     struct timespec modified_ = {};
-    bool watched_ = false;       // false: a private copy, which nothing else can change
+    bool watched_ = false;  // false: a private copy, which nothing else can change
 };
 
 // What each system provides (linux/InputFile.cpp, windows/InputFile.cpp), for the

@@ -25,7 +25,7 @@ struct FileIdentity {
     bool exists = false;
     uint64_t device = 0;  // st_dev, or the volume serial number
     uint64_t inode = 0;   // st_ino, or the file index
-    std::string path;  // canonical, for a file that does not exist yet
+    std::string path;     // canonical, for a file that does not exist yet
 
     bool operator==(const FileIdentity &other) const;
 };

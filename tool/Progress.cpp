@@ -13,7 +13,10 @@ constexpr auto kEvery = std::chrono::milliseconds(250);
 }  // namespace
 
 Progress::Progress(uint64_t bytesPerPass, int passes)
-    : terminal_(IsTerminal(2)), escapes_(terminal_ && TerminalTakesEscapes(2)), bytesPerPass_(bytesPerPass > 0 ? bytesPerPass : 1), passes_(passes),
+    : terminal_(IsTerminal(2)),
+      escapes_(terminal_ && TerminalTakesEscapes(2)),
+      bytesPerPass_(bytesPerPass > 0 ? bytesPerPass : 1),
+      passes_(passes),
       start_(Clock::now()) {}
 
 Progress::~Progress() { Clear(); }

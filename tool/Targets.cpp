@@ -27,7 +27,7 @@ Targets::Targets(const std::string &csv, const std::string &chart, const InputFi
     if (!csv.empty() && csv != "-") csv_ = std::make_unique<OutputFile>(csv, "-o");
     chartToStandardOutput_ = chart == "-";
     if (!chart.empty() && !chartToStandardOutput_) chart_ = std::make_unique<OutputFile>(chart, "--chart");
-        // Written through a descriptor, the input would be read while it grows
+    // Written through a descriptor, the input would be read while it grows
     // or after it was emptied; staged, it is read before it is replaced.
     if ((!csv_ || chartToStandardOutput_) && IsRegularFile(1) && IdentityOfDescriptor(1) == input.Identity())
         throw UsageError(input.Name() + kSameFile +

@@ -14,10 +14,14 @@ char32_t DecodeUtf8(std::string_view text, size_t &length) {
     if (lead < 0x80) return lead;
     size_t extra;
     char32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) extra = 1, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) extra = 2, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) extra = 3, code = lead & 0x07;
-    else return kReplacement;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1, code = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        extra = 2, code = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        extra = 3, code = lead & 0x07;
+    else
+        return kReplacement;
     if (text.size() <= extra) return kReplacement;
     for (size_t i = 1; i <= extra; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return kReplacement;

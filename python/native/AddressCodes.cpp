@@ -17,7 +17,7 @@ uint64_t Mixed(uint64_t address) {
 
 // An open-addressing table of addresses, at most half full.
 class AddressTable {
-  public:
+public:
     explicit AddressTable(uint64_t size) : addresses_(size), numbers_(size, -1), mask_(size - 1) {}
 
     // The slot holding address, or the empty one where it belongs.
@@ -40,7 +40,7 @@ class AddressTable {
 
     uint64_t Size() const { return mask_ + 1; }
 
-  private:
+private:
     std::vector<uint64_t> addresses_;
     std::vector<int64_t> numbers_;
     uint64_t mask_;
@@ -54,8 +54,8 @@ extern "C" {
 // firsts (count entries) the first row of each number; returns how many
 // numbers there are, or -1 as soon as there would be more than most (objects
 // not shared: hashing the values themselves is then cheaper).
-TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int64_t count,
-                                                 int64_t most, int64_t *codes, int64_t *firsts) {
+TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int64_t count, int64_t most,
+                                                 int64_t *codes, int64_t *firsts) {
     AddressTable table(4096);
     int64_t distinct = 0;
     for (int64_t row = 0; row < count; ++row) {

@@ -3,9 +3,9 @@
 #define TAVREL_BATCH_API_H
 
 #if defined(_WIN32)
-#  define TAVREL_BATCH_API __declspec(dllexport)
+#define TAVREL_BATCH_API __declspec(dllexport)
 #else
-#  define TAVREL_BATCH_API __attribute__((visibility("default")))
+#define TAVREL_BATCH_API __attribute__((visibility("default")))
 #endif
 
 #endif

@@ -10,8 +10,7 @@ extern "C" {
 
 // Returns -1, or the first position whose finite double is too large for a
 // single (the result holds infinity there).
-TAVREL_BATCH_API int64_t TavrelBatchDoublesToSingles(const double *input, int64_t count,
-                                                     float *result) {
+TAVREL_BATCH_API int64_t TavrelBatchDoublesToSingles(const double *input, int64_t count, float *result) {
     const tavrel::OwnFloatingPointModes modes;
     constexpr double largest = 3.4028234663852886e38;
     bool overflowed = false;

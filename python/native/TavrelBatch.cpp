@@ -76,9 +76,8 @@ void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
 }
 
 // Every span of the batch through the lanes, for the routines asked for.
-void runInLanes(int32_t period, int32_t highPassPeriod, const float *input,
-                const int64_t *offsets, const int64_t *lengths, int64_t count,
-                float *filterResult, float *oscillatorResult) {
+void runInLanes(int32_t period, int32_t highPassPeriod, const float *input, const int64_t *offsets,
+                const int64_t *lengths, int64_t count, float *filterResult, float *oscillatorResult) {
     std::vector<tavrel::LaneSeries> smoothed, swings;
     smoothed.reserve(filterResult == nullptr ? 0 : static_cast<size_t>(count));
     swings.reserve(oscillatorResult == nullptr ? 0 : static_cast<size_t>(count));
@@ -91,8 +90,7 @@ void runInLanes(int32_t period, int32_t highPassPeriod, const float *input,
             smoothed.push_back({input + first, filterResult + first, spanLength, period, 0});
         }
         if (oscillatorResult != nullptr) {
-            swings.push_back({input + first, oscillatorResult + first, spanLength, period,
-                              highPassPeriod});
+            swings.push_back({input + first, oscillatorResult + first, spanLength, period, highPassPeriod});
         }
     }
     const tavrel::OwnFloatingPointModes modes;
@@ -115,11 +113,11 @@ extern "C" {
 // (its position within that series in *nanPosition); then, without fill,
 // nothing has been written.
 // filterResult or oscillatorResult may be NULL: that routine is not run.
-TAVREL_BATCH_API int64_t TavrelBatchSeries(
-    TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
-    int32_t highPassPeriod, const float *input, const int64_t *offsets, const int64_t *lengths,
-    int64_t count, int32_t carryNan, int32_t fill, int64_t maskRows, float *filterResult,
-    float *oscillatorResult, int64_t *nanPosition) {
+TAVREL_BATCH_API int64_t TavrelBatchSeries(TavrelFilterFunction filter, TavrelOscillatorFunction oscillator,
+                                           int32_t period, int32_t highPassPeriod, const float *input,
+                                           const int64_t *offsets, const int64_t *lengths, int64_t count,
+                                           int32_t carryNan, int32_t fill, int64_t maskRows, float *filterResult,
+                                           float *oscillatorResult, int64_t *nanPosition) {
     // Into the caller's own buffers nothing is written unless every series
     // passes, so they are all checked first. Fresh results may be left half
     // written, and a NaN inside a span makes the last value NaN (a window
@@ -139,8 +137,7 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
     }
     bool inLanes = filter == nullptr && oscillator == nullptr;
     if (inLanes) {
-        runInLanes(period, highPassPeriod, input, offsets, lengths, count, filterResult,
-                   oscillatorResult);
+        runInLanes(period, highPassPeriod, input, offsets, lengths, count, filterResult, oscillatorResult);
     }
     for (int64_t series = 0; series < count; ++series) {
         const float *samples = input + offsets[series];
@@ -153,8 +150,7 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
             filter(samples + span.start, period, spanLength, smoothed + span.start);
         }
         if (swings != nullptr && !inLanes) {
-            oscillator(samples + span.start, period, highPassPeriod, spanLength,
-                       swings + span.start);
+            oscillator(samples + span.start, period, highPassPeriod, spanLength, swings + span.start);
         }
         if (!carryNan && !checkFirst) {
             const float *last = smoothed != nullptr ? smoothed : swings;
@@ -179,16 +175,13 @@ TAVREL_BATCH_API int64_t TavrelBatchSeries(
 
 // One series of length samples: returns -1, or the position of a NaN inside
 // its span (as TavrelBatchSeries; fewer arguments for a Python call to pass).
-TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter,
-                                        TavrelOscillatorFunction oscillator, int32_t period,
-                                        int32_t highPassPeriod, const float *input,
-                                        int64_t length, int32_t carryNan, int32_t fill,
-                                        float *filterResult, float *oscillatorResult) {
+TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter, TavrelOscillatorFunction oscillator,
+                                        int32_t period, int32_t highPassPeriod, const float *input, int64_t length,
+                                        int32_t carryNan, int32_t fill, float *filterResult, float *oscillatorResult) {
     const int64_t offset = 0;
     int64_t nanPosition = -1;
-    TavrelBatchSeries(filter, oscillator, period, highPassPeriod, input, &offset, &length, 1,
-                      carryNan, fill, TAVREL_FIRST_WRITTEN, filterResult, oscillatorResult,
-                      &nanPosition);
+    TavrelBatchSeries(filter, oscillator, period, highPassPeriod, input, &offset, &length, 1, carryNan, fill,
+                      TAVREL_FIRST_WRITTEN, filterResult, oscillatorResult, &nanPosition);
     return nanPosition;
 }
 
@@ -203,8 +196,7 @@ constexpr int64_t kTileRows = 16;     // a cache line of each series at a time
 // after another (rows singles each), a tile of rows at a time: each tile's
 // lines of the matrix and of the series stay in the cache while they are
 // read across. Copies only, so vectors of four change no bits.
-void copyTile(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows,
-              int64_t width) {
+void copyTile(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows, int64_t width) {
     int64_t row = 0;
 #if defined(__SSE2__)
     for (; row + 4 <= rows; row += 4) {
@@ -236,8 +228,7 @@ void copyTile(const float *from, int64_t fromStep, float *to, int64_t toStep, in
 
 // from: rows x width with fromStep between rows; to: its transpose, toStep
 // between its rows, in tiles of kTileRows rows of from.
-void transpose(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows,
-               int64_t width) {
+void transpose(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows, int64_t width) {
     for (int64_t top = 0; top < rows; top += kTileRows) {
         int64_t height = rows - top < kTileRows ? rows - top : kTileRows;
 #if defined(__SSE2__)
@@ -246,8 +237,7 @@ void transpose(const float *from, int64_t fromStep, float *to, int64_t toStep, i
         int64_t ahead = top + 2 * kTileRows;
         for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
             for (int64_t column = 0; column < width; column += 16) {
-                _mm_prefetch(reinterpret_cast<const char *>(from + row * fromStep + column),
-                             _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(from + row * fromStep + column), _MM_HINT_T0);
             }
         }
 #endif
@@ -269,8 +259,7 @@ void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, f
         int64_t ahead = left + 2 * kTileRows;
         for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
             for (int64_t column = 0; column < width; column += 16) {
-                _mm_prefetch(reinterpret_cast<const char *>(matrix + row * stride + column),
-                             _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char *>(matrix + row * stride + column), _MM_HINT_T0);
             }
         }
 #endif
@@ -289,11 +278,11 @@ extern "C" {
 // fill, and scattered into results of the same layout. scratch holds
 // 3 * 64 * rows singles. Returns -1, or the first column with a NaN inside
 // its span (its row in *nanPosition).
-TAVREL_BATCH_API int64_t TavrelBatchColumns(
-    TavrelFilterFunction filter, TavrelOscillatorFunction oscillator, int32_t period,
-    int32_t highPassPeriod, const float *input, int64_t rows, int64_t columns, int64_t stride,
-    int32_t carryNan, int64_t maskRows, float *filterResult, float *oscillatorResult, float *scratch,
-    int64_t *nanPosition) {
+TAVREL_BATCH_API int64_t TavrelBatchColumns(TavrelFilterFunction filter, TavrelOscillatorFunction oscillator,
+                                            int32_t period, int32_t highPassPeriod, const float *input, int64_t rows,
+                                            int64_t columns, int64_t stride, int32_t carryNan, int64_t maskRows,
+                                            float *filterResult, float *oscillatorResult, float *scratch,
+                                            int64_t *nanPosition) {
     constexpr int64_t block = kColumnBlock;
     int64_t offsets[block];
     int64_t lengths[block];
@@ -307,9 +296,8 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(
     for (int64_t first = 0; first < columns; first += block) {
         int64_t width = columns - first < block ? columns - first : block;
         gather(input + first, rows, stride, width, samples);
-        int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples,
-                                        offsets, lengths, width, carryNan, 1, maskRows, smoothed,
-                                        swings, nanPosition);
+        int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples, offsets, lengths, width,
+                                        carryNan, 1, maskRows, smoothed, swings, nanPosition);
         if (bad >= 0) {
             return first + bad;
         }
@@ -326,8 +314,8 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(
 // The rows of each group, groups one after another and each group's rows in
 // their order (a stable counting sort of codes 0 .. groups - 1): lengths
 // receives each group's row count, starts is scratch of groups entries.
-TAVREL_BATCH_API void TavrelBatchGroupOrder(const int64_t *codes, int64_t count, int64_t groups,
-                                            int64_t *rows, int64_t *lengths, int64_t *starts) {
+TAVREL_BATCH_API void TavrelBatchGroupOrder(const int64_t *codes, int64_t count, int64_t groups, int64_t *rows,
+                                            int64_t *lengths, int64_t *starts) {
     for (int64_t group = 0; group < groups; ++group) {
         lengths[group] = 0;
     }

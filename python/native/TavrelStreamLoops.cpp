@@ -18,9 +18,9 @@
 #include "TavrelStream.h"
 
 #if defined(_WIN32)
-#  define TAVREL_BATCH_API __declspec(dllexport)
+#define TAVREL_BATCH_API __declspec(dllexport)
 #else
-#  define TAVREL_BATCH_API __attribute__((visibility("default")))
+#define TAVREL_BATCH_API __attribute__((visibility("default")))
 #endif
 
 namespace {
@@ -31,13 +31,16 @@ void PushOne(TavrelStreamPushFunction push, TavrelStream *stream, float price, i
         *filter = *oscillator = std::numeric_limits<float>::quiet_NaN();
         return;
     }
-    if (push(stream, price, filter, oscillator) == 0)
-        *filter = *oscillator = std::numeric_limits<float>::quiet_NaN();
+    if (push(stream, price, filter, oscillator) == 0) *filter = *oscillator = std::numeric_limits<float>::quiet_NaN();
 }
 
 tavrel::StreamLanes Lanes(float *windows, double *doubles, int32_t *earlier, int64_t count) {
     return {{windows, windows + count, windows + 2 * count, windows + 3 * count},
-            doubles, doubles + count, doubles + 2 * count, doubles + 3 * count, earlier};
+            doubles,
+            doubles + count,
+            doubles + 2 * count,
+            doubles + 3 * count,
+            earlier};
 }
 
 const tavrel::SeriesStream &Start(const TavrelStream *start) {
@@ -66,8 +69,8 @@ extern "C" {
 // pushed (nanPolicy 0), skipped (1), or (2) refused: then nothing is pushed
 // and the first NaN's index returned. Otherwise returns -1.
 TAVREL_BATCH_API int64_t TavrelStreamLanesPush(const TavrelStream *start, float *windows, double *doubles,
-                                               int32_t *earlier, const float *prices, int64_t count,
-                                               int32_t nanPolicy, float *filters, float *oscillators) {
+                                               int32_t *earlier, const float *prices, int64_t count, int32_t nanPolicy,
+                                               float *filters, float *oscillators) {
     if (nanPolicy == 2)
         for (int64_t k = 0; k < count; ++k)
             if (prices[k] != prices[k]) return k;
@@ -115,14 +118,14 @@ TAVREL_BATCH_API void TavrelStreamPanel(TavrelStreamPushFunction push, TavrelStr
 
 #if defined(__EMSCRIPTEN__)
 // With a 32-bit count: JavaScript passes a 64-bit one only as a BigInt.
-TAVREL_BATCH_API void TavrelStreamManyLinked(TavrelStream *stream, const float *prices, int32_t count,
-                                             int32_t skipNaN, float *filters, float *oscillators) {
+TAVREL_BATCH_API void TavrelStreamManyLinked(TavrelStream *stream, const float *prices, int32_t count, int32_t skipNaN,
+                                             float *filters, float *oscillators) {
     TavrelStreamMany(TavrelStreamPush, stream, prices, count, skipNaN, filters, oscillators);
 }
 
 TAVREL_BATCH_API int32_t TavrelStreamLanesPushLinked(const TavrelStream *start, float *windows, double *doubles,
-                                                      int32_t *earlier, const float *prices, int32_t count,
-                                                      int32_t nanPolicy, float *filters, float *oscillators) {
+                                                     int32_t *earlier, const float *prices, int32_t count,
+                                                     int32_t nanPolicy, float *filters, float *oscillators) {
     return static_cast<int32_t>(
         TavrelStreamLanesPush(start, windows, doubles, earlier, prices, count, nanPolicy, filters, oscillators));
 }

@@ -36,8 +36,8 @@ void WriteCases(std::FILE *out, const std::string &name, const std::vector<float
         std::fprintf(out, "case filter %s %" PRId32 " 0 %016" PRIx64 "\n", name.c_str(), p.period,
                      golden::WrittenDigest(result));
         TavrelOscillator(input.data(), p.period, p.highPassPeriod, n, result.data());
-        std::fprintf(out, "case oscillator %s %" PRId32 " %" PRId32 " %016" PRIx64 "\n", name.c_str(),
-                     p.period, p.highPassPeriod, golden::WrittenDigest(result));
+        std::fprintf(out, "case oscillator %s %" PRId32 " %" PRId32 " %016" PRIx64 "\n", name.c_str(), p.period,
+                     p.highPassPeriod, golden::WrittenDigest(result));
     }
 }
 
@@ -57,7 +57,8 @@ std::vector<float> ShortestDecimalInputs(const std::vector<float> &walk) {
     }
     for (int exponent = -149; exponent <= 127; ++exponent) {
         const float power = std::ldexp(1.0f, exponent);
-        values.insert(values.end(), {power, std::nextafter(power, 0.0f), std::nextafter(power, std::numeric_limits<float>::infinity())});
+        values.insert(values.end(), {power, std::nextafter(power, 0.0f),
+                                     std::nextafter(power, std::numeric_limits<float>::infinity())});
     }
     for (float power = 1e-38f; power < 1e38f; power *= 10.0f) values.push_back(power);
     values.insert(values.end(), {0.0f, -0.0f, std::numeric_limits<float>::max(),

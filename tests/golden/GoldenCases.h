@@ -47,7 +47,8 @@ inline std::vector<float> Series(const std::string &kind, size_t length, uint32_
         float value = static_cast<float>(price);
         if (kind == "constant") value = 100.0f;
         if (kind == "ramp") value = static_cast<float>(i + 1);
-        if (kind == "ties") value = (r % 5u == 2u) ? FromBits((r & 8u) << 28) : static_cast<float>(static_cast<int32_t>(r % 5u) - 2);
+        if (kind == "ties")
+            value = (r % 5u == 2u) ? FromBits((r & 8u) << 28) : static_cast<float>(static_cast<int32_t>(r % 5u) - 2);
         if (kind == "outsiders" && r % 4u == 0u) value = FromBits(outsiders[(r >> 8) % 8u]);
         if (kind == "bits") value = FromBits(r);
         series[i] = value;
@@ -59,9 +60,8 @@ inline std::vector<Case> Cases() {
     const char *kinds[] = {"walk", "constant", "ramp", "ties", "outsiders", "bits"};
     const size_t lengths[] = {5, 7, 1000};
     const int32_t filterPeriods[] = {1, 2, 3, 4, 10, 48, 0, -1, -4, -10, 100000};
-    const int32_t oscillatorPeriods[][2] = {{10, 48}, {1, 48}, {2, 2},    {4, 4},
-                                            {10, 0},  {0, 48}, {-10, 48}, {10, -48},
-                                            {20, 30}, {100000, 100000}};
+    const int32_t oscillatorPeriods[][2] = {{10, 48}, {1, 48},   {2, 2},    {4, 4},   {10, 0},
+                                            {0, 48},  {-10, 48}, {10, -48}, {20, 30}, {100000, 100000}};
     std::vector<Case> cases;
     uint32_t seed = 12345u;
     for (const char *kind : kinds)
@@ -71,8 +71,8 @@ inline std::vector<Case> Cases() {
             for (int32_t p : filterPeriods)
                 cases.push_back({CaseName(Routine::Filter, series, p, 0), series, Routine::Filter, p, 0, input, 0});
             for (const auto &p : oscillatorPeriods)
-                cases.push_back({CaseName(Routine::Oscillator, series, p[0], p[1]), series,
-                                 Routine::Oscillator, p[0], p[1], input, 0});
+                cases.push_back({CaseName(Routine::Oscillator, series, p[0], p[1]), series, Routine::Oscillator, p[0],
+                                 p[1], input, 0});
         }
     return cases;
 }

@@ -35,8 +35,7 @@ struct Case {
 // Result entries the routines must not write start out as this value.
 constexpr float kUntouched = -777.25f;
 
-inline std::string CaseName(Routine routine, const std::string &series, int32_t period,
-                            int32_t highPassPeriod) {
+inline std::string CaseName(Routine routine, const std::string &series, int32_t period, int32_t highPassPeriod) {
     return routine == Routine::Filter
                ? "filter " + series + " p" + std::to_string(period)
                : "oscillator " + series + " p" + std::to_string(period) + "/" + std::to_string(highPassPeriod);

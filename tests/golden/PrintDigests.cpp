@@ -46,7 +46,7 @@ int main() {
         else
             TavrelOscillator(c.input.data(), c.period, c.highPassPeriod, n, result.data());
         std::printf("case %s %s %" PRId32 " %" PRId32 " %016" PRIx64 "\n",
-                    c.routine == golden::Routine::Filter ? "filter" : "oscillator", c.series.c_str(),
-                    c.period, c.highPassPeriod, golden::WrittenDigest(result));
+                    c.routine == golden::Routine::Filter ? "filter" : "oscillator", c.series.c_str(), c.period,
+                    c.highPassPeriod, golden::WrittenDigest(result));
     }
 }

@@ -104,8 +104,9 @@ int GoldenCases(const std::vector<golden::Case> &cases, LaneSet set, const std::
                         std::memcmp(&r[i], &golden::kUntouched, sizeof(float)) != 0)
                         untouched = false;
                 Check(untouched, setName + " golden: wrote outside result[4 .. n-1]: " + jobs[j].name);
-                const std::vector<float> written(r.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(TAVREL_FIRST_WRITTEN, n)),
-                                                 r.begin() + static_cast<std::ptrdiff_t>(n));
+                const std::vector<float> written(
+                    r.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(TAVREL_FIRST_WRITTEN, n)),
+                    r.begin() + static_cast<std::ptrdiff_t>(n));
                 Check(golden::Digest(written) == digests[j], setName + " golden: digest differs: " + jobs[j].name);
                 ++compared;
             }
@@ -119,7 +120,8 @@ std::vector<float> Walk(size_t n, uint32_t seed) { return golden::Series("walk",
 // Lengths from nothing to a few blocks past each other, each lane with
 // periods of its own.
 std::vector<Job> Ragged(bool oscillator) {
-    const size_t kLengths[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 31, 64, 65, 66, 67, 300, 301, 1000, 1003};
+    const size_t kLengths[] = {0,  3,  4,  5,  6,  7,  8,  9,   10,  11,   12,  13,
+                               16, 17, 31, 64, 65, 66, 67, 300, 301, 1000, 1003};
     std::vector<Job> jobs;
     int32_t k = 0;
     for (size_t n : kLengths)
@@ -174,8 +176,8 @@ void Overlapping(bool oscillator, LaneSet set, const std::string &setName) {
     std::vector<LaneSeries> series;
     for (size_t j = 0; j < 6; ++j) {
         const size_t start = j * n / 2;
-        series.push_back({actual.data() + start, actual.data() + start + n / 2, count, 10 + static_cast<int32_t>(j),
-                          48});
+        series.push_back(
+            {actual.data() + start, actual.data() + start + n / 2, count, 10 + static_cast<int32_t>(j), 48});
     }
     for (const LaneSeries &s : series) {
         float *const input = expected.data() + (s.input - actual.data());

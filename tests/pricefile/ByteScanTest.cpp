@@ -18,22 +18,27 @@ struct Scanner {
 template <class Find>
 std::vector<size_t> Positions(const std::string &text, char byte, Find find) {
     std::vector<size_t> at;
-    find(text.data(), text.data() + text.size(), byte, [&](const char *p) { at.push_back(static_cast<size_t>(p - text.data())); });
+    find(text.data(), text.data() + text.size(), byte,
+         [&](const char *p) { at.push_back(static_cast<size_t>(p - text.data())); });
     return at;
 }
 
 const Scanner kScanners[] = {
     {"scalar", pricefile::scalar::FindLineEndOrQuote,
-     [](const std::string &t, char b) { return Positions(t, b, [](auto... a) { pricefile::scalar::ForEachByte(a...); }); }},
+     [](const std::string &t, char b) {
+         return Positions(t, b, [](auto... a) { pricefile::scalar::ForEachByte(a...); });
+     }},
 #if defined(__SSE2__)
     {"sse2", pricefile::sse2::FindLineEndOrQuote,
-     [](const std::string &t, char b) { return Positions(t, b, [](auto... a) { pricefile::sse2::ForEachByte(a...); }); }},
+     [](const std::string &t, char b) {
+         return Positions(t, b, [](auto... a) { pricefile::sse2::ForEachByte(a...); });
+     }},
 #endif
 };
 
 struct Case {
     std::string text;
-    size_t lineEndOrQuote;              // npos: none
+    size_t lineEndOrQuote;  // npos: none
     std::vector<size_t> commas;
 };
 

@@ -18,8 +18,8 @@ std::string Decided(const std::string &bytes, const pricefile::RunOptions &optio
     pricefile::MemorySource source(bytes);
     const pricefile::TextInput input{source, "in.csv", {0, 1}};
     try {
-        const pricefile::RunPlan run =
-            pricefile::PlanRun(input, options, [](const std::string &) {}, [](uint64_t, uint64_t) {});
+        const pricefile::RunPlan run = pricefile::PlanRun(
+            input, options, [](const std::string &) {}, [](uint64_t, uint64_t) {});
         const pricefile::Layout &layout = run.layout;
         std::string out = layout.hasHeader ? "header " + std::to_string(layout.rows.line - 1) : "no header";
         out += ", dates " + (run.series.times.IsTime() ? std::to_string(layout.dateColumn + 1) : std::string("-"));
@@ -72,8 +72,10 @@ TEST(DecisionTable, HeaderLine) {
         {"a ticker, and a column by number", "ACME,20240311,10\nACME,20240312,11\nACME,20240313,12\n", Options("3"),
          "asks --no-header"},
         {"data after a title", "ACME daily\n" + bars, Options(), "asks --no-header"},
-        {"without a header, after a title", "ACME daily\n" + bars, Options("2", true), "no header, dates 1, file order"},
-        {"header line given", "Date,Close\nDate,Close\n" + bars, Options("", false, 2), "header 2, dates 1, file order"},
+        {"without a header, after a title", "ACME daily\n" + bars, Options("2", true),
+         "no header, dates 1, file order"},
+        {"header line given", "Date,Close\nDate,Close\n" + bars, Options("", false, 2),
+         "header 2, dates 1, file order"},
         {"header line beyond the end", "Date,Close\n" + bars, Options("", false, 40), "asks --header-line"},
         {"header line and no header", "Date,Close\n" + bars, Options("2", true, 1), "asks --header-line"},
         {"a numeric name stays the header", "Date,2024\n" + bars, Options("2"), "header 1, dates 1, file order"},
@@ -89,8 +91,10 @@ TEST(DecisionTable, TimeOrder) {
         pricefile::RunOptions options;
         const char *decided;
     } const cases[] = {
-        {"rising", "Date,Close\n2024-03-11,1\n2024-03-12,2\n2024-03-12,3\n", Options(), "header 1, dates 1, file order"},
-        {"falling", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n", Options(), "header 1, dates 1, oldest first"},
+        {"rising", "Date,Close\n2024-03-11,1\n2024-03-12,2\n2024-03-12,3\n", Options(),
+         "header 1, dates 1, file order"},
+        {"falling", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n", Options(),
+         "header 1, dates 1, oldest first"},
         {"falling, in file order", "Date,Close\n2024-03-13,1\n2024-03-12,2\n2024-03-11,3\n",
          Options("", false, 0, file), "header 1, dates 1, file order"},
         {"unordered", "Date,Close\n2024-03-11,1\n2024-03-13,2\n2024-03-12,3\n", Options(), "asks --order file"},
@@ -98,18 +102,30 @@ TEST(DecisionTable, TimeOrder) {
          Options("", false, 0, file), "header 1, dates 1, file order"},
         {"unreadable", "Date,Close\nQ1 2024,1\nQ2 2024,2\nQ3 2024,3\n", Options(), "asks --order file"},
         {"read, then not", "Date,Close\n2024-03-11,1\n2024-03-12,2\nyesterday,3\n", Options(), "asks --order file"},
-        {"repeated hour rising", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
-         "2024-10-27 02:30,4\n2024-10-27 03:00,5\n", Options(), "header 1, dates 1, file order"},
-        {"repeated hour falling", "Time,Close\n2024-10-27 03:00,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
-         "2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 01:30,6\n", Options(), "header 1, dates 1, oldest first"},
-        {"an hour back at noon", "Time,Close\n2024-10-27 11:30,1\n2024-10-27 12:30,2\n2024-10-27 12:00,3\n"
-         "2024-10-27 12:30,4\n", Options(), "asks --order file"},
-        {"two hours back", "Time,Close\n2024-10-27 00:30,1\n2024-10-27 02:30,2\n2024-10-27 00:45,3\n"
-         "2024-10-27 03:00,4\n", Options(), "asks --order file"},
-        {"an hour repeated twice in a day", "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n"
-         "2024-10-27 02:00,3\n2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 03:00,6\n", Options(), "asks --order file"},
-        {"one symbol unordered", "Date,Symbol,Close\n2024-01-02,A,1\n2024-01-02,B,2\n2024-01-04,A,3\n"
-         "2024-01-03,B,4\n2024-01-03,A,5\n2024-01-04,B,6\n", Options(), "asks --order file"},
+        {"repeated hour rising",
+         "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
+         "2024-10-27 02:30,4\n2024-10-27 03:00,5\n",
+         Options(), "header 1, dates 1, file order"},
+        {"repeated hour falling",
+         "Time,Close\n2024-10-27 03:00,1\n2024-10-27 02:30,2\n2024-10-27 02:00,3\n"
+         "2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 01:30,6\n",
+         Options(), "header 1, dates 1, oldest first"},
+        {"an hour back at noon",
+         "Time,Close\n2024-10-27 11:30,1\n2024-10-27 12:30,2\n2024-10-27 12:00,3\n"
+         "2024-10-27 12:30,4\n",
+         Options(), "asks --order file"},
+        {"two hours back",
+         "Time,Close\n2024-10-27 00:30,1\n2024-10-27 02:30,2\n2024-10-27 00:45,3\n"
+         "2024-10-27 03:00,4\n",
+         Options(), "asks --order file"},
+        {"an hour repeated twice in a day",
+         "Time,Close\n2024-10-27 01:30,1\n2024-10-27 02:30,2\n"
+         "2024-10-27 02:00,3\n2024-10-27 02:30,4\n2024-10-27 02:00,5\n2024-10-27 03:00,6\n",
+         Options(), "asks --order file"},
+        {"one symbol unordered",
+         "Date,Symbol,Close\n2024-01-02,A,1\n2024-01-02,B,2\n2024-01-04,A,3\n"
+         "2024-01-03,B,4\n2024-01-03,A,5\n2024-01-04,B,6\n",
+         Options(), "asks --order file"},
         {"no dates at all", "Close\n1\n2\n3\n", Options(), "header 1, dates -, file order"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
@@ -143,7 +159,8 @@ std::string LongRuns(const char *header, const char *a, const char *b) {
     std::string out = std::string(header) + "\n";
     for (const char *symbol : {a, b})
         for (int day = 0; day < 100; ++day)
-            out += std::string(symbol) + "," + std::to_string(1704067200 + day * 86400) + "," + std::to_string(day % 7 + 1) + "\n";
+            out += std::string(symbol) + "," + std::to_string(1704067200 + day * 86400) + "," +
+                   std::to_string(day % 7 + 1) + "\n";
     return out;
 }
 
@@ -152,7 +169,8 @@ TEST(DecisionTable, SymbolsByContent) {
     const std::string oneName = LongRuns("Name,Unix,Close", "AAA", "AAA");
     std::string sessions = "Session,Unix,Close\n";  // a label that changes once, the dates going on
     for (int day = 0; day < 100; ++day)
-        sessions += std::string(day < 70 ? "regular" : "late") + "," + std::to_string(1704067200 + day * 86400) + ",1\n";
+        sessions +=
+            std::string(day < 70 ? "regular" : "late") + "," + std::to_string(1704067200 + day * 86400) + ",1\n";
     struct Case {
         const char *name;
         std::string in;
@@ -162,20 +180,25 @@ TEST(DecisionTable, SymbolsByContent) {
          "header 1, dates 1, symbols 2, file order"},
         {"runs, each newest first", "Code_x,Day,Close\nA,20240103,1\nA,20240102,2\nB,20240103,3\nB,20240102,4\n",
          "header 1, dates 2, symbols 1, oldest first"},
-        {"codes in digits", "c,d,Close\n000001,2024-01-02,1\n600000,2024-01-02,2\n000001,2024-01-03,3\n"
-         "600000,2024-01-03,4\n", "header 1, dates 2, symbols 1, file order"},
+        {"codes in digits",
+         "c,d,Close\n000001,2024-01-02,1\n600000,2024-01-02,2\n000001,2024-01-03,3\n"
+         "600000,2024-01-03,4\n",
+         "header 1, dates 2, symbols 1, file order"},
         {"runs longer than the first rows", runs, "header 1, dates 2, symbols 1, file order"},
         {"one name whose dates start over", oneName, "asks --order file"},
         {"a label that changes after the first rows", sessions, "header 1, dates 2, file order"},
-        {"a side of each trade is no symbol", "Time,Side,Price\n14:30:00.012,buy,1\n14:30:00.040,sell,2\n"
-         "14:30:00.041,buy,3\n14:30:00.077,buy,4\n14:30:00.150,sell,5\n", "header 1, dates 1, file order"},
+        {"a side of each trade is no symbol",
+         "Time,Side,Price\n14:30:00.012,buy,1\n14:30:00.040,sell,2\n"
+         "14:30:00.041,buy,3\n14:30:00.077,buy,4\n14:30:00.150,sell,5\n",
+         "header 1, dates 1, file order"},
         {"names of every row are no symbols", "Date,Note,Close\n2024-01-02,a,1\n2024-01-03,b,2\n2024-01-04,c,3\n",
          "header 1, dates 1, file order"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options()), c.decided) << c.name;
     pricefile::RunOptions by = Options();
     by.layout.by = "PAIR";
-    EXPECT_EQ(Decided("Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n", by), "header 1, dates 1, symbols 2, file order");
+    EXPECT_EQ(Decided("Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n", by),
+              "header 1, dates 1, symbols 2, file order");
     by.layout.by = "none";
     EXPECT_EQ(Decided("Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n", by), "header 1, dates 1, file order");
 }
@@ -186,12 +209,14 @@ TEST(DecisionTable, DecimalMark) {
     struct Case {
         const char *name, *in, *decided;
     } const cases[] = {
-        {"a leading zero", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t0,5\n", "header 1, dates 1, file order, decimal ','"},
+        {"a leading zero", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t0,5\n",
+         "header 1, dates 1, file order, decimal ','"},
         {"nothing decides", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t149,512\n", "asks --decimal ."},
-        {"quoted commas, German header, comma-delimited", "Datum,Schluss\n15.03.2024,\"149,442\"\n18.03.2024,\"149,512\"\n",
-         "asks --decimal ."},
+        {"quoted commas, German header, comma-delimited",
+         "Datum,Schluss\n15.03.2024,\"149,442\"\n18.03.2024,\"149,512\"\n", "asks --decimal ."},
         {"semicolons alone", "Date;Close\n2024-03-11;149,442\n2024-03-12;149,512\n", "asks --decimal ."},
-        {"an ungrouped whole number", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t1495\n", "header 1, dates 1, file order, decimal ','"},
+        {"an ungrouped whole number", "Date\tClose\n2024-03-11\t149,442\n2024-03-12\t1495\n",
+         "header 1, dates 1, file order, decimal ','"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, Options(), true), c.decided) << c.name;
 }

@@ -14,14 +14,16 @@ TEST(Dialect, TheDelimiterIsTheMostFrequentCandidateOutsideQuotes) {
         char delimiter;
     } cases[] = {
         {"Date,Open,High,Low,Close", ','},
-        {"Datum;Er\xC3\xB6" "ffnung;Schluss", ';'},
+        {"Datum;Er\xC3\xB6"
+         "ffnung;Schluss",
+         ';'},
         {"<DATE>\t<TIME>\t<CLOSE>", '\t'},
         {"Date|Close", '|'},
-        {"Close", ','},                           // none at all: a one-column comma file
+        {"Close", ','},  // none at all: a one-column comma file
         {"", ','},
         {"Datum;Kurs (EUR, letzter);Volumen", ';'},  // a comma inside a name, outnumbered
-        {"\"a,b,c\";Close", ';'},                 // quoted commas do not count
-        {"\"a\"\"b,c\";Close", ';'},              // nor after a doubled quote inside the field
+        {"\"a,b,c\";Close", ';'},                    // quoted commas do not count
+        {"\"a\"\"b,c\";Close", ';'},                 // nor after a doubled quote inside the field
         {"Date\tClose,Adj Close\tVolume", '\t'},
         {"a|b|c|d;e;f,g", '|'},
         // A tie goes to the more common delimiter: , before ; before tab before |.
@@ -39,9 +41,16 @@ TEST(Dialect, ASeparatorLineNamesOneByte) {
         std::string line;
         std::optional<char> delimiter;
     } cases[] = {
-        {"sep=;", ';'}, {"sep=,", ','}, {"sep=\t", '\t'}, {"sep=|", '|'},
-        {"sep=", std::nullopt}, {"sep=;;", std::nullopt}, {"sep =;", std::nullopt},
-        {"SEP=;", std::nullopt}, {"\"sep=;\"", std::nullopt}, {"Date;Close", std::nullopt},
+        {"sep=;", ';'},
+        {"sep=,", ','},
+        {"sep=\t", '\t'},
+        {"sep=|", '|'},
+        {"sep=", std::nullopt},
+        {"sep=;;", std::nullopt},
+        {"sep =;", std::nullopt},
+        {"SEP=;", std::nullopt},
+        {"\"sep=;\"", std::nullopt},
+        {"Date;Close", std::nullopt},
     };
     for (const auto &c : cases) EXPECT_EQ(pricefile::SeparatorLine(c.line), c.delimiter) << "\"" << c.line << "\"";
 }

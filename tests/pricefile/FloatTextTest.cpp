@@ -25,9 +25,10 @@ std::string Shortest(float value, char *(*put)(float, char *)) {
 }
 
 std::vector<float> Floats() {
-    std::vector<float> values = {0.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 1e-45f, 16777216.0f,
-                                 16777217.0f, 123456789.0f, 1e16f, 1e7f, 1e-4f, 1e-3f, 1e4f, 1e5f, 0.1f, 0.3f,
-                                 1.5e-7f, 3.4028235e38f, 2.7116263f, 99.5f, 1234567.9f, 9.999999e-5f, 1e38f};
+    std::vector<float> values = {0.0f,        -0.0f,       FLT_MAX,      -FLT_MAX, FLT_MIN, FLT_TRUE_MIN,  1e-45f,
+                                 16777216.0f, 16777217.0f, 123456789.0f, 1e16f,    1e7f,    1e-4f,         1e-3f,
+                                 1e4f,        1e5f,        0.1f,         0.3f,     1.5e-7f, 3.4028235e38f, 2.7116263f,
+                                 99.5f,       1234567.9f,  9.999999e-5f, 1e38f};
     for (int e = -45; e <= 38; ++e) values.push_back(std::pow(10.0f, static_cast<float>(e)));
     for (int e = -149; e <= 127; ++e) values.push_back(std::ldexp(1.0f, e));
     for (uint64_t bits = 0; bits < 0x7F800000u; bits += 40009) values.push_back(FromBits(static_cast<uint32_t>(bits)));
@@ -70,8 +71,8 @@ TEST(FloatText, ParsingRoundsAndRefusesAlikeThroughTheCLibrary) {
 }
 
 TEST(FloatText, FixedPointIsTheSameThroughTheCLibrary) {
-    const double values[] = {0.0, -0.0, 0.125, 0.375, 2.5, 1.05, 630.0, 1e15, 1.7976931348623157e308, -42.25, 1e-7,
-                             1234.5678, 5e-324};
+    const double values[] = {0.0,    -0.0, 0.125,     0.375, 2.5, 1.05, 630.0, 1e15, 1.7976931348623157e308,
+                             -42.25, 1e-7, 1234.5678, 5e-324};
     for (double value : values)
         for (int decimals : {0, 1, 2, 3, 8}) {
             char a[400], b[400];

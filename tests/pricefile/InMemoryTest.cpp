@@ -33,12 +33,14 @@ TEST(InMemory, ReadsAndWritesBytesWithoutAFile) {
     struct Case {
         const char *name, *in, *out;
     } const cases[] = {
-        {"newest first, no last line end", "Date;Close\r\n2024-01-05;5,5\r\n2024-01-04;4\r\n2024-01-03;3\r\n2024-01-02;2\r\n2024-01-01;1",
+        {"newest first, no last line end",
+         "Date;Close\r\n2024-01-05;5,5\r\n2024-01-04;4\r\n2024-01-03;3\r\n2024-01-02;2\r\n2024-01-01;1",
          "Date;Close;filter;oscillator\r\n2024-01-05;5,5;2,999996;0,8191116\r\n2024-01-04;4;;\r\n"
          "2024-01-03;3;;\r\n2024-01-02;2;;\r\n2024-01-01;1;;"},
         {"results of an earlier run replaced", "Close,filter,oscillator\n1,9,9\n2,9,9\n3,9,9\n4,9,9\n5,9,9\n",
          "Close,filter,oscillator\n1,,\n2,,\n3,,\n4,,\n5,2.999996,0.8191116\n"},
-        {"blank line kept", "Close\n1\n\n2\n3\n4\n5\n", "Close,filter,oscillator\n1,,\n\n2,,\n3,,\n4,,\n5,2.999996,0.8191116\n"},
+        {"blank line kept", "Close\n1\n\n2\n3\n4\n5\n",
+         "Close,filter,oscillator\n1,,\n\n2,,\n3,,\n4,,\n5,2.999996,0.8191116\n"},
     };
     for (const Case &c : cases) EXPECT_EQ(RunOver(c.in), c.out) << c.name;
 }
@@ -79,10 +81,12 @@ TEST(Packing, TellsWhatAFileIsFromItsFirstBytes) {
         {"\x1f\x8b\x08", "a.csv.gz", pricefile::Packing::Gzip, ""},
         {"\x1f\x8b\x08", "<stdin>", pricefile::Packing::Gzip, ""},
         {"\x1f\x8b\x08", "a.csv", pricefile::Packing::Refused, "a.csv: this is gzip-compressed"},
-        {"PK\x03\x04....[Content_Types].xml", "a.xlsx", pricefile::Packing::Refused, "a.xlsx: this is an Excel workbook"},
+        {"PK\x03\x04....[Content_Types].xml", "a.xlsx", pricefile::Packing::Refused,
+         "a.xlsx: this is an Excel workbook"},
         {"PK\x03\x04....xl/workbook.xml", "a.zip", pricefile::Packing::Refused, "a.zip: this is an Excel workbook"},
         {"PK\x03\x04....prices.csv", "a.zip", pricefile::Packing::Refused, "a.zip: this is a zip archive"},
-        {"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", "a.xls", pricefile::Packing::Refused, "a.xls: this is an old Excel workbook"},
+        {"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", "a.xls", pricefile::Packing::Refused,
+         "a.xls: this is an old Excel workbook"},
         {"%PDF-1.7", "a.pdf", pricefile::Packing::Refused, "a.pdf: this is a PDF document"},
     };
     for (const Case &c : cases) {

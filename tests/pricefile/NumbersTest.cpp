@@ -52,7 +52,7 @@ TEST(Numbers, FormsReadAndRefused) {
         {"0x10", '.', NumberProblem::NotANumber, 0},
         {"inf", '.', NumberProblem::NotANumber, 0},
         {"nan", '.', NumberProblem::NotANumber, 0},
-        {"1.5", ',', NumberProblem::NotANumber, 0},    // the other mark, not three digits after it
+        {"1.5", ',', NumberProblem::NotANumber, 0},  // the other mark, not three digits after it
         {"1,5", '.', NumberProblem::NotANumber, 0},
         {"1,23.5", '.', NumberProblem::NotANumber, 0},  // groups are whole groups of three
         {"1234,567.5", '.', NumberProblem::NotANumber, 0},
@@ -73,9 +73,9 @@ TEST(Numbers, RoundedOnceToTheNearestSingle) {
     const std::string zeros(200, '0');
     const Case cases[] = {
         {"0.1", '.', NumberProblem::None, 0x3DCCCCCD},
-        {"16777217", '.', NumberProblem::None, 0x4B800000},    // halfway: to the even 16777216
-        {"16777219", '.', NumberProblem::None, 0x4B800002},    // halfway: to the even 16777220
-        {"1.00000005960464477539062", '.', NumberProblem::None, kOne},  // just below halfway
+        {"16777217", '.', NumberProblem::None, 0x4B800000},              // halfway: to the even 16777216
+        {"16777219", '.', NumberProblem::None, 0x4B800002},              // halfway: to the even 16777220
+        {"1.00000005960464477539062", '.', NumberProblem::None, kOne},   // just below halfway
         {"1.000000059604644775390625", '.', NumberProblem::None, kOne},  // halfway: to the even 1
         // Just above halfway: rounding through a double first would land on
         // the halfway point and then on 1.
@@ -87,14 +87,14 @@ TEST(Numbers, RoundedOnceToTheNearestSingle) {
         {"-3.5e38", '.', NumberProblem::OutOfRange, 0},
         {"1e400", '.', NumberProblem::OutOfRange, 0},
         {"1e99999999999999999999", '.', NumberProblem::OutOfRange, 0},
-        {"1e-45", '.', NumberProblem::None, 0x00000001},       // the smallest subnormal
+        {"1e-45", '.', NumberProblem::None, 0x00000001},  // the smallest subnormal
         {"7.1e-46", '.', NumberProblem::None, 0x00000001},
-        {"7e-46", '.', NumberProblem::None, 0},                // below half of it
+        {"7e-46", '.', NumberProblem::None, 0},  // below half of it
         {"1e-50", '.', NumberProblem::None, 0},
         {"-1e-50", '.', NumberProblem::None, kNegativeZero},
         {"1e-400", '.', NumberProblem::None, 0},
         {"1e-99999999999999999999", '.', NumberProblem::None, 0},
-        {zeros + "5", '.', NumberProblem::None, 0x40A00000},   // longer than any buffer of digits
+        {zeros + "5", '.', NumberProblem::None, 0x40A00000},  // longer than any buffer of digits
         {"1." + zeros + "1", '.', NumberProblem::None, kOne},
         {"0," + zeros + "1e201", ',', NumberProblem::None, kOne},
         {"123456789", '.', NumberProblem::None, 0x4CEB79A3},

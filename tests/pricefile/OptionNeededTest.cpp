@@ -19,8 +19,8 @@ TEST(OptionNeeded, WordsTheOptionsItNamesAsTheCallerDoes) {
                              Undecided::DecimalMark, {".", ","});
     EXPECT_STREQ(error.what(), "in.csv: say which with --decimal , or --decimal .; or --no-header");
     EXPECT_EQ(error.Worded([](Undecided undecided, const std::string &choice) {
-                  return "[" + std::to_string(static_cast<int>(undecided)) + " " + choice + "]";
-              }),
+        return "[" + std::to_string(static_cast<int>(undecided)) + " " + choice + "]";
+    }),
               "in.csv: say which with [1 ,] or [1 .]; or [2 none]");
     ASSERT_EQ(error.Parts().size(), 4u);
     EXPECT_EQ(error.Parts()[1].text, " or ");
@@ -29,12 +29,23 @@ TEST(OptionNeeded, WordsTheOptionsItNamesAsTheCallerDoes) {
 }
 
 TEST(OptionNeeded, TextThatIsNoWholeSlotStaysAsItIs) {
-    const std::string strays[] = {"a \x1e" "9x\x1f b", "a \x1e" "0x\x1f", "\x1e" "1 never ended", "\x1e\x1e" "3file\x1f",
-                                  "ends \x1e"};
+    const std::string strays[] = {
+        "a \x1e"
+        "9x\x1f b",
+        "a \x1e"
+        "0x\x1f",
+        "\x1e"
+        "1 never ended",
+        "\x1e\x1e"
+        "3file\x1f",
+        "ends \x1e"};
     for (const std::string &stray : strays) {
         const OptionNeeded error(stray + " " + OptionSlot(Undecided::Order, "file"), Undecided::Order, {"file"});
         std::string expected = stray + " --order file";
-        if (stray == "\x1e\x1e" "3file\x1f") expected = "\x1e--order file --order file";
+        if (stray ==
+            "\x1e\x1e"
+            "3file\x1f")
+            expected = "\x1e--order file --order file";
         EXPECT_EQ(error.what(), expected) << stray;
     }
 }

@@ -96,12 +96,9 @@ TEST(Timestamps, ReadsEveryFormatExportsWrite) {
 // Where the header says dates, longer numbers are epochs in finer units, and Excel's day numbers take either mark.
 TEST(Timestamps, NamedColumnsReadFinerEpochsAndDayNumbers) {
     const TimeCase cases[] = {
-        {"1710460800000000", k20240315},
-        {"1710460800000000000", k20240315},
-        {"1710460800000000.0", k20240315},
-        {"45366", k20240315},
-        {"45366.25", k20240315 + 21600},
-        {"45366,25", k20240315 + 21600},
+        {"1710460800000000", k20240315},   {"1710460800000000000", k20240315},
+        {"1710460800000000.0", k20240315}, {"45366", k20240315},
+        {"45366.25", k20240315 + 21600},   {"45366,25", k20240315 + 21600},
     };
     for (const TimeCase &c : cases) {
         TimestampColumn column({false, true});
@@ -112,12 +109,40 @@ TEST(Timestamps, NamedColumnsReadFinerEpochsAndDayNumbers) {
 }
 
 TEST(Timestamps, CellsThatAreNotTimes) {
-    for (const char *cell : {"", "2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-03-15 24:00",
-                             "2024-03-15 09:60", "2024-03-15 13:00 PM", "2024-03-15 09:30 XYZ", "2024-03-15x",
-                             "2024-03-15T", "2100-02-29", "1900-02-29", "15.13.2024", "20241301", "12345678", "1", "42.5", "5400", "-1710460800",
-                             "Mar 15", "2024-13", "2024.03", "24-03-15", "03-15-24", "Mars 15, 2024", "15-Jui-2024",
-                             "1710460800.", "12.5.3", "1710460800000000", "17104608000000000000", "15. Marx 2024",
-                             "25:00", "12:5",
+    for (const char *cell : {"",
+                             "2024-02-30",
+                             "2023-02-29",
+                             "2024-13-01",
+                             "2024-00-10",
+                             "2024-03-15 24:00",
+                             "2024-03-15 09:60",
+                             "2024-03-15 13:00 PM",
+                             "2024-03-15 09:30 XYZ",
+                             "2024-03-15x",
+                             "2024-03-15T",
+                             "2100-02-29",
+                             "1900-02-29",
+                             "15.13.2024",
+                             "20241301",
+                             "12345678",
+                             "1",
+                             "42.5",
+                             "5400",
+                             "-1710460800",
+                             "Mar 15",
+                             "2024-13",
+                             "2024.03",
+                             "24-03-15",
+                             "03-15-24",
+                             "Mars 15, 2024",
+                             "15-Jui-2024",
+                             "1710460800.",
+                             "12.5.3",
+                             "1710460800000000",
+                             "17104608000000000000",
+                             "15. Marx 2024",
+                             "25:00",
+                             "12:5",
                              "2024-03-15 09:30+25:00"})
         EXPECT_FALSE(Learned({cell}).IsTime()) << "\"" << cell << "\"";
 }
@@ -148,14 +173,14 @@ TEST(Timestamps, TheColumnDecidesBetweenMonthFirstAndDayFirst) {
     };
     constexpr double k20240102 = 1704153600, k20240201 = 1706745600;
     const Case cases[] = {
-        {{"03/14/2024", "03/15/2024"}, true, k20240315 - 86400},       // a second field over 12: month first
-        {{"01/03/2024", "15/03/2024"}, true, k20240315 - 14 * 86400},  // a first field over 12: day first
-        {{"3-14-2024", "3-15-2024"}, true, k20240315 - 86400},         // the same with dashes
-        {{"13/03/2024", "03/13/2024"}, false, 0},                      // both, in different rows
-        {{"02/30/2024", "30/02/2024"}, false, 0},                      // no 30 February either way
-        {{"01/02/2024", "01/03/2024", "01/04/2024"}, false, 0},        // both readings in order: undecided
-        {{"01/02/2024", "02/01/2024", "03/01/2024"}, true, k20240102}, // only month first is in order
-        {{"01/02/2024", "05/02/2024", "01/03/2024"}, true, k20240201}, // only day first is in order
+        {{"03/14/2024", "03/15/2024"}, true, k20240315 - 86400},        // a second field over 12: month first
+        {{"01/03/2024", "15/03/2024"}, true, k20240315 - 14 * 86400},   // a first field over 12: day first
+        {{"3-14-2024", "3-15-2024"}, true, k20240315 - 86400},          // the same with dashes
+        {{"13/03/2024", "03/13/2024"}, false, 0},                       // both, in different rows
+        {{"02/30/2024", "30/02/2024"}, false, 0},                       // no 30 February either way
+        {{"01/02/2024", "01/03/2024", "01/04/2024"}, false, 0},         // both readings in order: undecided
+        {{"01/02/2024", "02/01/2024", "03/01/2024"}, true, k20240102},  // only month first is in order
+        {{"01/02/2024", "05/02/2024", "01/03/2024"}, true, k20240201},  // only day first is in order
     };
     for (const Case &c : cases) {
         const TimestampColumn column = Learned(c.cells);
@@ -210,7 +235,8 @@ TEST(Timestamps, OrderAllowsEqualNeighbours) {
         {{"2024-03-15T10:00+01:00", "2024-03-15T09:30Z"}, TimeOrder::Ascending},  // 09:00 UTC, then 09:30
         {{"03/15/2024", "03/14/2024", "03/13/2024"}, TimeOrder::Descending},
     };
-    for (const Case &c : cases) EXPECT_EQ(Learned(c.cells).Order(), c.order) << c.cells.front() << " ... " << c.cells.back();
+    for (const Case &c : cases)
+        EXPECT_EQ(Learned(c.cells).Order(), c.order) << c.cells.front() << " ... " << c.cells.back();
 }
 
 }  // namespace

@@ -16,7 +16,11 @@ struct Panel {
     explicit Panel(size_t n) : window(4, std::vector<float>(n)), doubles(4, std::vector<double>(n)), earlier(n) {}
     tavrel::StreamLanes Lanes() {
         return {{window[0].data(), window[1].data(), window[2].data(), window[3].data()},
-                doubles[0].data(), doubles[1].data(), doubles[2].data(), doubles[3].data(), earlier.data()};
+                doubles[0].data(),
+                doubles[1].data(),
+                doubles[2].data(),
+                doubles[3].data(),
+                earlier.data()};
     }
     std::vector<std::vector<float>> window;
     std::vector<std::vector<double>> doubles;
@@ -24,8 +28,8 @@ struct Panel {
 };
 
 // series[k] is series k's prices, all of one length.
-std::string Compare(const std::vector<std::vector<float>> &series, int32_t period, int32_t highPassPeriod,
-                    bool skipNaN, uint32_t seed) {
+std::string Compare(const std::vector<std::vector<float>> &series, int32_t period, int32_t highPassPeriod, bool skipNaN,
+                    uint32_t seed) {
     const size_t n = series.size(), length = series.empty() ? 0 : series[0].size();
     const tavrel::SeriesStream start = tavrel::SeriesStream::Start(period, highPassPeriod);
     Panel panel(n);
@@ -46,7 +50,8 @@ std::string Compare(const std::vector<std::vector<float>> &series, int32_t perio
                           oscillators.data());
         for (size_t k = 0; k < n; ++k) {
             float filter = nan, oscillator = nan;
-            if (!(skipNaN && prices[k] != prices[k]) && TavrelStreamPush(&streams[k], prices[k], &filter, &oscillator) == 0)
+            if (!(skipNaN && prices[k] != prices[k]) &&
+                TavrelStreamPush(&streams[k], prices[k], &filter, &oscillator) == 0)
                 filter = oscillator = nan;
             const std::string at = "series " + std::to_string(k) + " of " + std::to_string(n) + " p" +
                                    std::to_string(period) + "/" + std::to_string(highPassPeriod) + " at " +
@@ -75,8 +80,7 @@ TEST(StreamLanes, EverySeriesGetsItsOwnStreamsBits) {
             series.push_back(prices);
         }
         const int32_t period = stream_property::RandomPeriod(random), highPass = stream_property::RandomPeriod(random);
-        for (bool skipNaN : {false, true})
-            ASSERT_EQ(Compare(series, period, highPass, skipNaN, random.Next()), "");
+        for (bool skipNaN : {false, true}) ASSERT_EQ(Compare(series, period, highPass, skipNaN, random.Next()), "");
     }
 }
 

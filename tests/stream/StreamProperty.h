@@ -44,17 +44,22 @@ struct Case {
 inline std::vector<float> RandomSeries(golden::Xorshift &random, uint32_t kind, size_t length) {
     std::vector<float> series(length);
     double price = 1000.0;
-    const uint32_t spikes[] = {0x7F800000u, 0xFF800000u, 0x7F7FC99Eu, 0xFF7FC99Eu, 0x7F7FFFFFu,
-                               0xFF7FFFFFu, 0x501502F9u, 0xD01502F9u};  // +-inf, +-3.4e38, +-max, +-1e10
+    const uint32_t spikes[] = {0x7F800000u, 0xFF800000u, 0x7F7FC99Eu, 0xFF7FC99Eu,
+                               0x7F7FFFFFu, 0xFF7FFFFFu, 0x501502F9u, 0xD01502F9u};  // +-inf, +-3.4e38, +-max, +-1e10
     for (float &value : series) {
         const uint32_t r = random.Next();
         price += static_cast<double>(static_cast<int32_t>(r % 2001u) - 1000) / 100.0;
         switch (kind) {
             case 0: value = static_cast<float>(price); break;
             case 1: value = 100.0f; break;
-            case 2: value = (r % 5u == 2u) ? golden::FromBits((r & 8u) << 28) : static_cast<float>(static_cast<int32_t>(r % 5u) - 2); break;
+            case 2:
+                value = (r % 5u == 2u) ? golden::FromBits((r & 8u) << 28)
+                                       : static_cast<float>(static_cast<int32_t>(r % 5u) - 2);
+                break;
             case 3: value = r % 7u == 0u ? golden::FromBits(spikes[(r >> 8) % 8u]) : static_cast<float>(price); break;
-            case 4: value = golden::FromBits((r & 0x807FFFFFu) | ((r >> 9) % 3u == 0u ? 0x00800000u : 0u)); break;  // subnormals and the smallest normals
+            case 4:
+                value = golden::FromBits((r & 0x807FFFFFu) | ((r >> 9) % 3u == 0u ? 0x00800000u : 0u));
+                break;                                                // subnormals and the smallest normals
             case 5: value = golden::FromBits((r & 1u) << 31); break;  // +-0 only
             default: value = golden::FromBits(r); break;
         }
@@ -130,7 +135,8 @@ inline std::string Check(const Functions &f, const Case &c, uint32_t seed) {
         if (written != 1) return at + ": returned " + std::to_string(written) + ", not 1";
         const auto index = static_cast<size_t>(i);
         if (!Same(pushedFilter, filter[index]))
-            return at + ": filter " + std::to_string(Bits(pushedFilter)) + ", batch " + std::to_string(Bits(filter[index]));
+            return at + ": filter " + std::to_string(Bits(pushedFilter)) + ", batch " +
+                   std::to_string(Bits(filter[index]));
         if (!Same(pushedOscillator, oscillator[index]))
             return at + ": oscillator " + std::to_string(Bits(pushedOscillator)) + ", batch " +
                    std::to_string(Bits(oscillator[index]));

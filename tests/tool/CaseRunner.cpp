@@ -92,16 +92,20 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
     for (const auto &entry : fs::recursive_directory_iterator(source)) {
         const fs::path relative = fs::relative(entry.path(), source);
         if (IsCaseDescription(relative)) continue;
-        if (entry.is_directory()) fs::create_directories(work / relative);
-        else fs::copy(entry.path(), work / relative, fs::copy_options::copy_symlinks);
+        if (entry.is_directory())
+            fs::create_directories(work / relative);
+        else
+            fs::copy(entry.path(), work / relative, fs::copy_options::copy_symlinks);
     }
     const std::map<std::string, std::string> before = FilesUnder(work);
 
     std::string cmd = ReadFile(source / "cmd");
     while (!cmd.empty() && (cmd.back() == '\n' || cmd.back() == '\r')) cmd.pop_back();
-    WriteFile(dir_ / "script", "tavrel() { timeout 60 " + kLauncher + " '" + kTool + "' --threads " + threads + " \"$@\"; }\n" + cmd + "\n");
+    WriteFile(dir_ / "script", "tavrel() { timeout 60 " + kLauncher + " '" + kTool + "' --threads " + threads +
+                                   " \"$@\"; }\n" + cmd + "\n");
     WriteFile(dir_ / "stdin", "");
-    const std::string command = "cd '" + work.string() + "' && env LC_ALL=C TZ=UTC sh ../script < ../stdin > ../stdout 2> ../stderr";
+    const std::string command =
+        "cd '" + work.string() + "' && env LC_ALL=C TZ=UTC sh ../script < ../stdin > ../stdout 2> ../stderr";
     const int raw = std::system(command.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     const std::string out = ReadFile(dir_ / "stdout"), err = ReadFile(dir_ / "stderr");
@@ -131,12 +135,14 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
     EXPECT_EQ(status, expectedStatus.empty() ? 0 : std::stoi(expectedStatus)) << cmd << "\n" << err;
 
     const fs::path expected = source / "expected";
-    const std::map<std::string, std::string> wanted = fs::exists(expected) ? FilesUnder(expected)
-                                                                           : std::map<std::string, std::string>{};
+    const std::map<std::string, std::string> wanted =
+        fs::exists(expected) ? FilesUnder(expected) : std::map<std::string, std::string>{};
     for (const auto &[name, bytes] : wanted) {
         const auto found = written.find(name);
-        if (found == written.end()) ADD_FAILURE() << name << ": not written by: " << cmd;
-        else EXPECT_EQ(found->second, bytes) << name << " as written by: " << cmd;
+        if (found == written.end())
+            ADD_FAILURE() << name << ": not written by: " << cmd;
+        else
+            EXPECT_EQ(found->second, bytes) << name << " as written by: " << cmd;
     }
     for (const auto &[name, bytes] : written)
         if (!wanted.count(name)) ADD_FAILURE() << name << ": written, but the case expects no such file";
@@ -144,8 +150,8 @@ TEST_P(ToolCase, ProducesItsExpectedBytes) {
         if (!fs::exists(work / name)) ADD_FAILURE() << name << ": removed by: " << cmd;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToolCase, ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Values(1, 2, 7)),
-                         TestName);
+INSTANTIATE_TEST_SUITE_P(Cases, ToolCase,
+                         ::testing::Combine(::testing::ValuesIn(CaseNames()), ::testing::Values(1, 2, 7)), TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ToolCase);
 
 }  // namespace

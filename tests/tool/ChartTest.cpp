@@ -118,7 +118,8 @@ std::vector<std::string> Coordinates(const std::string &svg) {
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), attribute); it != std::sregex_iterator(); ++it)
         numbers.push_back((*it)[1]);
     for (size_t i = 0; i < 3; ++i)
-        for (const auto &[x, y] : PolylinePoints(svg, i)) numbers.insert(numbers.end(), {std::to_string(x), std::to_string(y)});
+        for (const auto &[x, y] : PolylinePoints(svg, i))
+            numbers.insert(numbers.end(), {std::to_string(x), std::to_string(y)});
     return numbers;
 }
 
@@ -132,7 +133,9 @@ protected:
         const std::string quiet = " >'" + (dir_ / "log").string() + "' 2>&1";
         if (std::system(("xmllint --noout '" + file.string() + "'" + quiet).c_str()) != 0)
             rejections += "xmllint: " + ReadFile(dir_ / "log");
-        if (std::system(("rsvg-convert -o '" + (dir_ / "chart.png").string() + "' '" + file.string() + "'" + quiet).c_str()) != 0)
+        if (std::system(
+                ("rsvg-convert -o '" + (dir_ / "chart.png").string() + "' '" + file.string() + "'" + quiet).c_str()) !=
+            0)
             rejections += "rsvg-convert: " + ReadFile(dir_ / "log");
         return rejections;
     }
@@ -160,8 +163,10 @@ TEST_F(Chart, EveryScaleIsFiniteWithAFewDistinctShortLabelsForAnyFiniteColumn) {
         {"huge ramp", {Ramp(1e20f, 2e20f)}},
         {"narrow huge ramp", {Ramp(5e15f, 5.00001e15f)}},
         {"largest both signs", {alternating}},
-        {"numbers axis to the largest double", {Ramp(1, 2), AxisKind::Numbers,
-                                                [](size_t i) { return i == 0 ? -DBL_MAX : i == 299 ? DBL_MAX : 0.0; }}},
+        {"numbers axis to the largest double",
+         {Ramp(1, 2), AxisKind::Numbers, [](size_t i) { return i == 0     ? -DBL_MAX
+                                                               : i == 299 ? DBL_MAX
+                                                                          : 0.0; }}},
         {"time axis of a century", {Ramp(1, 2), AxisKind::Time, [](size_t i) { return 1e9 * static_cast<double>(i); }}},
     };
     for (const Case &c : cases) {
@@ -174,7 +179,8 @@ TEST_F(Chart, EveryScaleIsFiniteWithAFewDistinctShortLabelsForAnyFiniteColumn) {
         const std::vector<std::string> labels = PriceAxisLabels(svg);
         EXPECT_GE(labels.size(), 3u) << c.name;
         EXPECT_LE(labels.size(), 20u) << c.name;
-        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << c.name << ": " << labels.front();
+        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+            << c.name << ": " << labels.front();
         for (const std::string &label : labels) EXPECT_LE(label.size(), 11u) << c.name << ": " << label;
         EXPECT_EQ(PolylinePoints(svg, 0).size(), 300u) << c.name;
         EXPECT_EQ(Rejections(svg), "") << c.name;
@@ -271,7 +277,8 @@ TEST_F(Chart, DrawsFromTheFirstWrittenRowAndShadesTheSharedSettlingSpan) {
 
 TEST_F(Chart, LegendsSitAboveThePanelsClearOfTheLines) {
     const std::string svg = Draw({Ramp(100, 200, 400)});
-    const std::regex legend(R"re(<text x="[-0-9.]+" y="([-0-9.]+)">(Close|filter \(period 10\)|oscillator \(periods 10 and 48\))</text>)re");
+    const std::regex legend(
+        R"re(<text x="[-0-9.]+" y="([-0-9.]+)">(Close|filter \(period 10\)|oscillator \(periods 10 and 48\))</text>)re");
     size_t found = 0;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), legend); it != std::sregex_iterator(); ++it, ++found) {
         const double y = std::stod((*it)[1]);
@@ -392,7 +399,8 @@ protected:
         std::string err, svg;
     };
     Run Tool(const std::string &arguments) {
-        const std::string command = "cd '" + dir_.string() + "' && timeout 20 " TAVREL_TOOL_LAUNCHER " '" TAVREL_TOOL_PATH "' " + arguments +
+        const std::string command = "cd '" + dir_.string() +
+                                    "' && timeout 20 " TAVREL_TOOL_LAUNCHER " '" TAVREL_TOOL_PATH "' " + arguments +
                                     " -o out.csv --chart chart.svg 2>err";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "err"), ReadFile(dir_ / "chart.svg")};
@@ -408,7 +416,8 @@ TEST_F(ChartOfTheTool, IntradayBarsAreDrawnEachAtItsTime) {
     for (size_t i = 1; i < price.size(); ++i)  // evenly, the nights left out
         EXPECT_NEAR(price[i].first - price[i - 1].first, 1080.0 / 119, 0.11) << i;
     const std::vector<std::string> texts = Texts(run.svg);
-    for (const char *label : {"10:00", "12:00", "09:00", "2024-03-13", "2024-03-14", "Datetime (hours without bars left out)"})
+    for (const char *label :
+         {"10:00", "12:00", "09:00", "2024-03-13", "2024-03-14", "Datetime (hours without bars left out)"})
         EXPECT_TRUE(Contains(texts, label)) << label;
 }
 
@@ -435,7 +444,8 @@ TEST_F(ChartOfTheTool, CompactAndDottedDatesAreDrawnOnACalendar) {
 TEST_F(ChartOfTheTool, HugeConstantsAndAHostileHeaderGiveAValidChart) {
     for (const char *value : {"5e15", "1e16", "3e38"}) {
         std::string file = "Date,Schlu\xDF\x01\n";
-        for (int day = 1; day <= 28; ++day) file += "2024-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "," + value + "\n";
+        for (int day = 1; day <= 28; ++day)
+            file += "2024-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "," + value + "\n";
         WriteFile(dir_ / "in.csv", file);
         const Run run = Tool("--column \"$(printf 'Schlu\\337\\001')\" in.csv");
         ASSERT_EQ(run.status, 0) << value << ": " << run.err;

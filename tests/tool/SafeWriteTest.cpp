@@ -184,8 +184,9 @@ TEST_F(SafeWrite, AnotherUsersFileKeepsItsOwnerOrIsRefusedFirst) {
         ASSERT_EQ(chown((dir_ / "d" / "out.csv").c_str(), 4321, 4321), 0);
         ASSERT_EQ(chmod((dir_ / "d" / "out.csv").c_str(), c.fileMode), 0);
         ASSERT_EQ(chmod((dir_ / "d").c_str(), c.directoryMode), 0);
-        const int status = Shell("LD_LIBRARY_PATH=bin setpriv --reuid=65534 --regid=65534 --clear-groups bin/tavrel "
-                                 "-o d/out.csv in.csv 2> err.txt");
+        const int status = Shell(
+            "LD_LIBRARY_PATH=bin setpriv --reuid=65534 --regid=65534 --clear-groups bin/tavrel "
+            "-o d/out.csv in.csv 2> err.txt");
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(ReadFile(dir_ / "err.txt"), c.error);
         EXPECT_EQ(ReadFile(dir_ / "d" / "out.csv"), c.content);
@@ -208,15 +209,17 @@ TEST_F(SafeWrite, EverySignalThatEndsTheRunRemovesTheStagedFiles) {
     const struct {
         const char *name;
         int number;
-    } signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT},       {"HUP", SIGHUP},   {"PIPE", SIGPIPE},
-                   {"QUIT", SIGQUIT}, {"USR1", SIGUSR1},     {"USR2", SIGUSR2}, {"ALRM", SIGALRM},
+    } signals[] = {{"TERM", SIGTERM},     {"INT", SIGINT},   {"HUP", SIGHUP},   {"PIPE", SIGPIPE},
+                   {"QUIT", SIGQUIT},     {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM},
                    {"VTALRM", SIGVTALRM}, {"XCPU", SIGXCPU}, {"PROF", SIGPROF}, {"XFSZ", SIGXFSZ}};
     for (const auto &signal : signals) {
         // Sent once the staged file exists, before the run can finish (a
         // command started with & would have SIGINT and SIGQUIT ignored).
-        const int status = Shell("env --default-signal $T -o out.csv --chart out.svg big.csv 2>\"$N\" & pid=$!; "
-                                 "while kill -0 $pid 2>\"$N\" && ! ls -A | grep -q '^\\.out\\.svg\\.tmp-'; do :; done; "
-                                 "kill -s " + std::string(signal.name) + " $pid; wait $pid 2>\"$N\"");
+        const int status = Shell(
+            "env --default-signal $T -o out.csv --chart out.svg big.csv 2>\"$N\" & pid=$!; "
+            "while kill -0 $pid 2>\"$N\" && ! ls -A | grep -q '^\\.out\\.svg\\.tmp-'; do :; done; "
+            "kill -s " +
+            std::string(signal.name) + " $pid; wait $pid 2>\"$N\"");
         EXPECT_EQ(status, 128 + signal.number) << "SIG" << signal.name;
         EXPECT_EQ(Names(dir_), std::vector<std::string>{"big.csv"}) << "SIG" << signal.name;
     }
@@ -242,12 +245,14 @@ TEST_F(SafeWrite, AnInputThatChangesWhileItIsReadWritesNothing) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(dir_ / "in.csv", input);
-        const int status = Shell("$T -o out.csv in.csv 2> err.txt & pid=$!; "
-                                 "while kill -0 $pid 2>\"$N\" && ! [ " + std::string(c.when) + " ]; do :; done; " +
-                                 c.change + "; wait $pid");
+        const int status = Shell(
+            "$T -o out.csv in.csv 2> err.txt & pid=$!; "
+            "while kill -0 $pid 2>\"$N\" && ! [ " +
+            std::string(c.when) + " ]; do :; done; " + c.change + "; wait $pid");
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(ReadFile(dir_ / "err.txt"),
-                  "tavrel: in.csv: the file changed while it was being read (run again once nothing else writes to it)\n");
+        EXPECT_EQ(
+            ReadFile(dir_ / "err.txt"),
+            "tavrel: in.csv: the file changed while it was being read (run again once nothing else writes to it)\n");
         EXPECT_EQ(Names(dir_), (std::vector<std::string>{"err.txt", "in.csv", "rows.txt"}));
         fs::remove(dir_ / "err.txt");
     }
@@ -261,7 +266,8 @@ TEST_F(SafeWrite, AStagedFileIsSyncedBeforeItIsRenamed) {
     // A leak checker cannot run under a tracer.
     ASSERT_EQ(Shell("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
                     "strace -f -o trace.txt -e trace=openat,fsync,rename,renameat,renameat2 "
-                    "$T -o out.csv --chart out.svg in.csv 2>\"$N\""), 0);
+                    "$T -o out.csv --chart out.svg in.csv 2>\"$N\""),
+              0);
     std::ifstream trace(dir_ / "trace.txt");
     const std::regex created("openat\\(.*\"\\./(\\.out\\.(csv|svg)\\.tmp-[A-Za-z0-9]+)\".*O_CREAT.* = ([0-9]+)");
     const std::regex synced("fsync\\(([0-9]+)\\) += 0");
@@ -270,7 +276,8 @@ TEST_F(SafeWrite, AStagedFileIsSyncedBeforeItIsRenamed) {
     std::vector<std::string> syncedFiles, renamedFiles;
     for (std::string line; std::getline(trace, line);) {
         std::smatch match;
-        if (std::regex_search(line, match, created)) descriptorOf[match[1]] = match[3];
+        if (std::regex_search(line, match, created))
+            descriptorOf[match[1]] = match[3];
         else if (std::regex_search(line, match, synced)) {
             for (const auto &[file, descriptor] : descriptorOf)
                 if (descriptor == match[1].str()) syncedFiles.push_back(file);

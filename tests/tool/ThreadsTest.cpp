@@ -138,8 +138,9 @@ TEST_F(Threads, StopAtTheSameError) {
     WriteFile(dir_ / "bad.csv", text);
     const Result one = Run("--threads 1 bad.csv");
     EXPECT_EQ(one.status, 1 << 8);
-    EXPECT_EQ(one.err, "tavrel: bad.csv:753838:3: column \"Close\": \"1.x5\" is not a number (every cell of the price "
-                       "column must be a finite number, with '.' as the decimal mark)\n");
+    EXPECT_EQ(one.err,
+              "tavrel: bad.csv:753838:3: column \"Close\": \"1.x5\" is not a number (every cell of the price "
+              "column must be a finite number, with '.' as the decimal mark)\n");
     for (const char *threads : {"2", "7"}) {
         const Result many = Run(std::string("--threads ") + threads + " bad.csv");
         EXPECT_EQ(many.status, one.status) << threads << " threads";

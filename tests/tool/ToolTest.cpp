@@ -158,11 +158,19 @@ TEST_F(Tool, ReportsEveryErrorClearlyWithItsStatus) {
     const ErrorCase cases[] = {
         {"missing file", "no-such.csv", 1, {"cannot read no-such.csv", "No such file"}},
         {"empty input", "empty.csv", 1, {"empty.csv", "empty input"}},
-        {"no Close column", Fixture("quoted-bom-crlf.csv") + " --column Price", 1,
+        {"no Close column",
+         Fixture("quoted-bom-crlf.csv") + " --column Price",
+         1,
          {"no column \"Price\"", "\"Symbol\", \"Note\", \"close\""}},
-        {"Yahoo null cell", Fixture("yahoo-null.csv"), 1, {"yahoo-null.csv:3", "column \"Close\"", "\"null\" is not a number"}},
+        {"Yahoo null cell",
+         Fixture("yahoo-null.csv"),
+         1,
+         {"yahoo-null.csv:3", "column \"Close\"", "\"null\" is not a number"}},
         {"word in the column", "words.csv", 1, {"words.csv:3", "\"twelve\" is not a number"}},
-        {"the other decimal mark", "--decimal . comma.csv", 1, {"\"1,5\" is not a number", "'.' as the decimal mark; see --decimal)"}},
+        {"the other decimal mark",
+         "--decimal . comma.csv",
+         1,
+         {"\"1,5\" is not a number", "'.' as the decimal mark; see --decimal)"}},
         {"empty cell", "blank.csv", 1, {"blank.csv:2", "\"\" is empty"}},
         {"beyond a single", "huge.csv", 1, {"huge.csv:2", "\"1e39\" is beyond the range"}},
         {"ragged row", "ragged.csv", 1, {"ragged.csv:3", "the row has 1 field, the header 2"}},
@@ -212,7 +220,8 @@ TEST_F(Tool, ClosedOrFullStandardStreamsAreErrorsNotFiles) {
     const std::string expected = Run(Fixture("newest-first.csv")).out;
     ASSERT_EQ(Shell("mknod full c 1 7"), 0);
     EXPECT_EQ(Shell("cat $F/newest-first.csv | $T >&- 2> err.txt"), 1);
-    EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: Bad file descriptor"), std::string::npos)
+    EXPECT_NE(ReadFile(dir_ / "err.txt").find("tavrel: cannot write the output: Bad file descriptor"),
+              std::string::npos)
         << ReadFile(dir_ / "err.txt");
     EXPECT_EQ(Shell("$T $F/newest-first.csv >&- 2> err.txt"), 1);
     EXPECT_EQ(ReadFile(dir_ / "err.txt"), "tavrel: " + kFixtures +
@@ -256,8 +265,14 @@ TEST_F(Tool, RefusesPeriodsThatDoNotSmoothAndNumbersThatAreNotDecimal) {
         {"too large", "--period 99999999999", 2, {"--period 99999999999: too large"}},
         {"delimiter", "--delimiter ab", 2, {"--delimiter ab"}},
         {"delimiter not listed", "--delimiter :", 2, {"--delimiter :: give , ; | tab or space"}},
-        {"chart as CSV", "--chart out.csv -o o.csv", 2, {"--chart out.csv: the chart is drawn as SVG only; give a name ending in .svg"}},
-        {"chart compressed", "--chart out.svgz -o o.csv", 2, {"--chart out.svgz: the chart is drawn as SVG only, uncompressed"}},
+        {"chart as CSV",
+         "--chart out.csv -o o.csv",
+         2,
+         {"--chart out.csv: the chart is drawn as SVG only; give a name ending in .svg"}},
+        {"chart compressed",
+         "--chart out.svgz -o o.csv",
+         2,
+         {"--chart out.svgz: the chart is drawn as SVG only, uncompressed"}},
         {"decimal", "--decimal x", 2, {"--decimal x"}},
         {"order", "--order backwards", 2, {"--order"}},
     };
@@ -305,7 +320,9 @@ TEST_F(Tool, WritesStraightThroughDevicesFifosAndFollowsSymlinks) {
     EXPECT_NE(full.err.find("cannot write full"), std::string::npos) << full.err;
     EXPECT_TRUE(IsCharacterDevice(dir_ / "full"));
 
-    EXPECT_EQ(Shell("timeout 20 cat fifo > from-fifo & timeout 20 $T -o fifo $F/ohlcv.csv; status=$?; wait; exit $status"), 0);
+    EXPECT_EQ(
+        Shell("timeout 20 cat fifo > from-fifo & timeout 20 $T -o fifo $F/ohlcv.csv; status=$?; wait; exit $status"),
+        0);
     EXPECT_EQ(ReadFile(dir_ / "from-fifo"), expected);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo")));
 
@@ -400,7 +417,8 @@ TEST_F(Tool, ChecksEveryTargetBeforeWritingAnything) {
         ExpectFailure(c, result);
         EXPECT_EQ(ReadFile(dir_ / "e.csv"), "precious\n") << c.name;
         EXPECT_EQ(ReadFile(dir_ / "s.csv"), ReadFile(kFixtures + "/ohlcv.csv")) << c.name;
-        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"dir", "e-link.csv", "e-link.svg", "e.csv", "s-link.svg", "s.csv"}))
+        EXPECT_EQ(FilesInDir(),
+                  (std::vector<std::string>{"dir", "e-link.csv", "e-link.svg", "e.csv", "s-link.svg", "s.csv"}))
             << c.name;
     }
     // -o onto the input is an update in place: the input is read before it is replaced.
@@ -434,12 +452,12 @@ TEST_F(Tool, LeavesNoStagedFileHoweverTheRunEnds) {
     int killed = 0;
     for (const char *signal : {"TERM", "INT", "HUP"}) {
         for (int delay = 0; delay < 8; ++delay) {
-            const int status =
-                Shell("$T -o out.csv --chart out.svg big.csv & pid=$!; sleep 0.0" + std::to_string(delay) +
-                      "; kill -" + signal + " $pid; wait $pid");
+            const int status = Shell("$T -o out.csv --chart out.svg big.csv & pid=$!; sleep 0.0" +
+                                     std::to_string(delay) + "; kill -" + signal + " $pid; wait $pid");
             killed += status > 128;
             for (const std::string &name : FilesInDir())
-                EXPECT_TRUE(name == "big.csv" || name == "out.csv" || name == "out.svg") << name << " after SIG" << signal;
+                EXPECT_TRUE(name == "big.csv" || name == "out.csv" || name == "out.svg")
+                    << name << " after SIG" << signal;
         }
     }
     EXPECT_GT(killed, 0);  // some runs were interrupted, not all finished first
@@ -483,7 +501,7 @@ TEST_F(Tool, ErrorMessagesNameTheFileLineAndWhatToDo) {
         ExpectFailure(c, result);
     }
     // Out of memory: said so, with what to do.
-#ifndef TAVREL_TOOL_SANITIZED  // the sanitizers reserve far more address space than any limit
+#ifndef TAVREL_TOOL_SANITIZED        // the sanitizers reserve far more address space than any limit
     if (!kLauncher.empty()) return;  // an emulator needs far more address space than the limit
     WriteFile(dir_ / "big.csv", RandomWalkCsv(1000000));
     const int status = Shell("ulimit -v 20000 && $T big.csv > out.csv 2> err.txt");
@@ -524,8 +542,14 @@ std::string ShortestText(float value) {
 // end. Shifting the rows a byte at a time puts every shape on the buffer's edge.
 TEST_F(Tool, ReadsRecordsOfEveryShapeAcrossItsBuffer) {
     const char *ends[] = {"\n", "\r\n", "\r"};
-    const char *notes[] = {"plain", "\"with, comma\"", "\"two\nlines\"", "\"cr\rinside\"", "\"crlf\r\ninside\"",
-                           "\"say \"\"hi\"\"\"", "\"\"", ""};
+    const char *notes[] = {"plain",
+                           "\"with, comma\"",
+                           "\"two\nlines\"",
+                           "\"cr\rinside\"",
+                           "\"crlf\r\ninside\"",
+                           "\"say \"\"hi\"\"\"",
+                           "\"\"",
+                           ""};
     std::vector<std::string> records, recordEnds;
     std::vector<float> prices;
     for (size_t row = 0; row < 70000; ++row) {
@@ -541,7 +565,8 @@ TEST_F(Tool, ReadsRecordsOfEveryShapeAcrossItsBuffer) {
         for (size_t row = 0; row < records.size(); ++row) {
             input += records[row] + recordEnds[row];
             expected += records[row];
-            expected += row < 4 ? ",," : "," + ShortestText(values.filter[row]) + "," + ShortestText(values.oscillator[row]);
+            expected +=
+                row < 4 ? ",," : "," + ShortestText(values.filter[row]) + "," + ShortestText(values.oscillator[row]);
             expected += recordEnds[row];
         }
         WriteFile(dir_ / "shapes.csv", input);

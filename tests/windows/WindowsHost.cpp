@@ -83,8 +83,7 @@ void CallFromStack(StackCall *call) {
         "movl %%edi, %%esp\n\t"
         :
         : "S"(call)
-        : "eax", "ecx", "edx", "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4",
-          "xmm5", "xmm6", "xmm7");
+        : "eax", "ecx", "edx", "edi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
 }
 
 uint32_t Word(const void *pointer) { return reinterpret_cast<uint32_t>(pointer); }
@@ -102,8 +101,8 @@ void Call(const Library &library, const golden::Case &c, float *result, int misa
             std::memcpy(call.arguments, arguments, sizeof arguments);
         } else {
             call.function = Word(reinterpret_cast<void *>(library.oscillator));
-            const uint32_t arguments[5] = {Word(c.input.data()), Word(c.period), Word(c.highPassPeriod),
-                                           Word(n), Word(result)};
+            const uint32_t arguments[5] = {Word(c.input.data()), Word(c.period), Word(c.highPassPeriod), Word(n),
+                                           Word(result)};
             std::memcpy(call.arguments, arguments, sizeof arguments);
         }
         call.misalignment = static_cast<uint32_t>(misalignment);
@@ -210,8 +209,8 @@ uint16_t ReadX87Control() {
 
 void WriteX87Control(uint16_t control) { __asm__ volatile("fldcw %0" : : "m"(control)); }
 
-const uint16_t kPrecisionField = 0x0300, kPrecision24 = 0x0000, kPrecision53 = 0x0200,
-               kPrecision64 = 0x0300, kRoundingField = 0x0C00, kRoundTowardZero = 0x0C00;
+const uint16_t kPrecisionField = 0x0300, kPrecision24 = 0x0000, kPrecision53 = 0x0200, kPrecision64 = 0x0300,
+               kRoundingField = 0x0C00, kRoundTowardZero = 0x0C00;
 
 struct ThreadWork {
     const Library *library;
@@ -222,16 +221,16 @@ DWORD WINAPI RunAt24BitPrecision(LPVOID parameter) {
     WriteX87Control(static_cast<uint16_t>((ReadX87Control() & ~kPrecisionField) | kPrecision24));
     const auto *work = static_cast<const ThreadWork *>(parameter);
     const int compared = CheckResults(*work->library, *work->cases, -1);
-    std::printf("thread at 24-bit x87 precision (control word %04x): %d golden cases compared\n",
-                ReadX87Control(), compared);
+    std::printf("thread at 24-bit x87 precision (control word %04x): %d golden cases compared\n", ReadX87Control(),
+                compared);
     return 0;
 }
 
 int X87(const std::vector<golden::Case> &cases) {
     // Extended precision and a rounding mode other than the default before
     // loading: the DLL must select 53 bits and leave the rest as it was.
-    const uint16_t before = static_cast<uint16_t>(
-        (ReadX87Control() & ~(kPrecisionField | kRoundingField)) | kPrecision64 | kRoundTowardZero);
+    const uint16_t before = static_cast<uint16_t>((ReadX87Control() & ~(kPrecisionField | kRoundingField)) |
+                                                  kPrecision64 | kRoundTowardZero);
     WriteX87Control(before);
     const Library library = Load();
     const uint16_t after = ReadX87Control();

@@ -73,12 +73,14 @@ private:
         struct stat status;
         if (fstat(descriptor_, &status) == 0 && regular_ && static_cast<uint64_t>(status.st_size) < offset_)
             throw DataError(path_ + ": the file was truncated (to " + std::to_string(status.st_size) + " bytes, " +
-                            std::to_string(offset_) + " had been read); a followed file may only grow: start "
+                            std::to_string(offset_) +
+                            " had been read); a followed file may only grow: start "
                             "again once it is rewritten");
         struct stat named;
         if (stat(path_.c_str(), &named) != 0 || named.st_dev != device_ || named.st_ino != inode_)
-            throw DataError(path_ + ": the file was replaced or removed while it was followed; a followed file "
-                                    "may only grow: start again on the new one");
+            throw DataError(path_ +
+                            ": the file was replaced or removed while it was followed; a followed file "
+                            "may only grow: start again on the new one");
     }
     void Wait() const {
         if (notify_ < 0) {

@@ -62,8 +62,8 @@ int OwnDescriptor(const std::string &path) {
     if (path == "/dev/stdout") return 1;
     if (path == "/dev/stderr") return 2;
     const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
-    for (const std::string &prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
-                                     std::string("/proc/thread-self/fd/"), self}) {
+    for (const std::string &prefix :
+         {std::string("/dev/fd/"), std::string("/proc/self/fd/"), std::string("/proc/thread-self/fd/"), self}) {
         if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) continue;
         const std::string number = path.substr(prefix.size());
         if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 9) return -1;
@@ -134,26 +134,26 @@ uint64_t SizeOf(int descriptor) {
 }  // namespace
 
 struct OutputFile::State {
-    std::string resolved;       // after following symbolic links
+    std::string resolved;  // after following symbolic links
     bool existed = false;
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
     bool hardLinked = false;
-    int ownDescriptor = -1;     // /dev/stdout, /proc/self/fd/N: that descriptor of ours
+    int ownDescriptor = -1;  // /dev/stdout, /proc/self/fd/N: that descriptor of ours
 
-    std::string temporary;      // the staged file
+    std::string temporary;  // the staged file
     int descriptor = -1;
-    int slot = -1;              // in the list the signal handlers clear
+    int slot = -1;  // in the list the signal handlers clear
     uint64_t stagedInode = 0;
 
     int targetDescriptor = -1;  // in place: the target, opened when prepared
     std::string backup;         // the old content: a second link, or (in place) a copy
     int backupDescriptor = -1;
     int backupSlot = -1;
-    bool keepBackup = false;    // it could not be put back: it is all that is left
+    bool keepBackup = false;  // it could not be put back: it is all that is left
     uint64_t oldSize = 0;
-    bool put = false;           // the new content is (at least partly) in place
+    bool put = false;  // the new content is (at least partly) in place
 };
 
 bool FileIdentity::operator==(const FileIdentity &other) const {
@@ -177,8 +177,8 @@ void WriteAll(int descriptor, const char *data, size_t size, const std::string &
     }
 }
 
-OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)),
-      state_(std::make_unique<State>()) {
+OutputFile::OutputFile(std::string path, std::string option)
+    : path_(std::move(path)), option_(std::move(option)), state_(std::make_unique<State>()) {
     const std::string named = option_ + " " + path_;
     if (path_.empty()) throw UsageError(option_ + " needs a file name");
     if (path_.back() == '/')
@@ -266,10 +266,10 @@ void OutputFile::Prepare() {
         throw cannotCreate();
     }
     if (!Reserve(state_->backupDescriptor, 1))
-        throw DataError("cannot update " + path_ + " in place (" +
-                        (state_->hardLinked ? std::string("it has other hard links")
-                                            : std::string("its owner is kept")) +
-                        "): the file system of " + directory + " cannot reserve space first: " + Reason());
+        throw DataError(
+            "cannot update " + path_ + " in place (" +
+            (state_->hardLinked ? std::string("it has other hard links") : std::string("its owner is kept")) +
+            "): the file system of " + directory + " cannot reserve space first: " + Reason());
 }
 
 void OutputFile::Finish() {
@@ -357,7 +357,7 @@ int OutputFile::BeginStaging() const { return state_->descriptor; }
 
 int OutputFile::OpenStraightThrough() const {
     const int descriptor = state_->ownDescriptor >= 0 ? fcntl(state_->ownDescriptor, F_DUPFD_CLOEXEC, 3)
-                                               : open(state_->resolved.c_str(), O_WRONLY | O_CLOEXEC);
+                                                      : open(state_->resolved.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) throw Failure("write", path_);
     return descriptor;
 }

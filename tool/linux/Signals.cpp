@@ -12,11 +12,16 @@ namespace {
 // Signals that end the process by default but never stop, continue or pass unnoticed.
 bool EndsTheProcess(int signal) {
     switch (signal) {
-        case SIGKILL: case SIGSTOP: case SIGCHLD: case SIGCONT: case SIGTSTP: case SIGTTIN: case SIGTTOU:
-        case SIGURG: case SIGWINCH:
-            return false;
-        default:
-            return true;
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return true;
     }
 }
 

@@ -73,9 +73,9 @@ InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)
     } else {
         // Others may read, and even rename or delete it (a run with -o naming
         // it replaces it); writing meanwhile is what CheckUnchanged catches.
-        const HANDLE handle =
-            CreateFileW(SystemPath(Wide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        const HANDLE handle = CreateFileW(
+            SystemPath(Wide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (handle == INVALID_HANDLE_VALUE) throw DataError("cannot read " + path + ": " + LastReason());
         descriptor_ = AdoptHandle(handle);
         if (descriptor_ < 0) throw DataError("cannot read " + path + ": " + SystemReason(ERROR_TOO_MANY_OPEN_FILES));

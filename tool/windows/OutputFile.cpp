@@ -44,7 +44,8 @@ std::wstring FinalPath(HANDLE handle, const std::wstring &otherwise) {
     const DWORD length = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return otherwise;
     std::wstring path(length, L'\0');
-    const DWORD written = GetFinalPathNameByHandleW(handle, path.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD written =
+        GetFinalPathNameByHandleW(handle, path.data(), length, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (written == 0 || written >= length) return otherwise;
     path.resize(written);
     return path;
@@ -74,16 +75,16 @@ std::string ForMessages(const std::wstring &path) {
 }  // namespace
 
 struct OutputFile::State {
-    std::string resolved;   // the final path, after links, junctions and substituted drives
+    std::string resolved;  // the final path, after links, junctions and substituted drives
     bool existed = false;
     bool hardLinked = false;
 
     std::string temporary;  // the staged file
     int descriptor = -1;
-    int slot = -1;          // in the list the control handler clears
+    int slot = -1;  // in the list the control handler clears
     uint64_t stagedInode = 0;
 
-    std::string backup;     // the old file, under its backup name until the run has succeeded
+    std::string backup;  // the old file, under its backup name until the run has succeeded
     int backupSlot = -1;
     bool keepBackup = false;  // it could not be put back: it is all that is left
     bool put = false;         // the new content is in place
@@ -112,8 +113,8 @@ void WriteAll(int descriptor, const char *data, size_t size, const std::string &
     }
 }
 
-OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(path)), option_(std::move(option)),
-      state_(std::make_unique<State>()) {
+OutputFile::OutputFile(std::string path, std::string option)
+    : path_(std::move(path)), option_(std::move(option)), state_(std::make_unique<State>()) {
     const std::string named = option_ + " " + path_;
     if (path_.empty()) throw UsageError(option_ + " needs a file name");
     if (path_.back() == '/' || path_.back() == '\\')
@@ -148,7 +149,8 @@ OutputFile::OutputFile(std::string path, std::string option) : path_(std::move(p
         return;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) throw UsageError(named + ": " + SystemReason(error));
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+        throw UsageError(named + ": " + SystemReason(error));
     const DWORD folder = GetFileAttributesW(DirectoryOf(full).c_str());
     if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY))
         throw UsageError(named + ": the directory " + DirectoryInMessages(path_) + " does not exist; create it first");
@@ -186,8 +188,8 @@ void OutputFile::Prepare() {
         state_->slot = RegisterStaged(state_->temporary);
         return;
     }
-    throw DataError("cannot create a temporary file in " + DirectoryInMessages(path_) + " for " + option_ + " " + path_ +
-                    ": " + SystemReason(error));
+    throw DataError("cannot create a temporary file in " + DirectoryInMessages(path_) + " for " + option_ + " " +
+                    path_ + ": " + SystemReason(error));
 }
 
 void OutputFile::Finish() {
@@ -229,10 +231,12 @@ bool OutputFile::Restore(std::string &why) noexcept {
     bool restored;
     DWORD error = 0;
     if (!state_->backup.empty()) {
-        restored =
-            MoveFileExW(Wide(state_->backup).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (restored) state_->backup.clear();
-        else error = GetLastError();
+        restored = MoveFileExW(Wide(state_->backup).c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (restored)
+            state_->backup.clear();
+        else
+            error = GetLastError();
     } else {
         // It did not exist: take away what we put there, if it is still ours.
         const HANDLE handle = OpenToInspect(target);

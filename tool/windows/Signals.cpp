@@ -30,11 +30,12 @@ CRITICAL_SECTION &Held() {
 
 BOOL WINAPI RemoveStagedAndEnd(DWORD event) {
     switch (event) {
-        case CTRL_C_EVENT: case CTRL_BREAK_EVENT: case CTRL_CLOSE_EVENT: case CTRL_LOGOFF_EVENT:
-        case CTRL_SHUTDOWN_EVENT:
-            break;
-        default:
-            return FALSE;
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: break;
+        default: return FALSE;
     }
     EnterCriticalSection(&Held());  // kept: the process ends now
     for (int i = 0; i < kSlots; ++i)

@@ -27,8 +27,8 @@ std::string SystemReason(DWORD code) {
         MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t *>(&words), 0, nullptr);
     std::wstring reason = length > 0 && words ? std::wstring(words, length) : std::wstring();
     if (words) LocalFree(words);
-    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ' ||
-                               reason.back() == L'.'))
+    while (!reason.empty() &&
+           (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L' ' || reason.back() == L'.'))
         reason.pop_back();
     if (reason.empty()) return "error " + std::to_string(code);
     return Utf8(reason);

@@ -14,7 +14,7 @@ int main(void) {
     TavrelFilter(input, 10, 6, filter);
     TavrelOscillator(input, 10, 48, 6, oscillator);
     printf("filter %g %g, oscillator %g %g\n", filter[4], filter[5], oscillator[4], oscillator[5]);
-    if (filter[3] != -1 || oscillator[3] != -1) return 1;           /* entries 0 to 3 untouched */
+    if (filter[3] != -1 || oscillator[3] != -1) return 1; /* entries 0 to 3 untouched */
     if (fabs(filter[4] - 1.47) > 0.005 || fabs(filter[5] - 2.71) > 0.005) return 1;
     TavrelStream stream;
     TavrelStreamInit(&stream, 10, 48);

@@ -85,7 +85,8 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         // The chart of the file with that symbol first, which reads as this one, without its notes.
         const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
         RunResult other;
-        RunSettings(reordered, true, settings, true, 0, false, [](const std::string &) {}, other, progress);
+        RunSettings(
+            reordered, true, settings, true, 0, false, [](const std::string &) {}, other, progress);
         result.chart = std::move(other.chart);
         result.svg = std::move(other.svg);
         result.labels = std::move(other.labels);

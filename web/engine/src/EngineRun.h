@@ -18,18 +18,18 @@ namespace engine {
 using ChartModel = chart::ChartModel;
 
 struct RunResult {
-    int exitStatus = 0;  // the tool's: 0, 1 for bad data, 2 for bad usage
-    std::string csv;     // what tavrel writes, empty unless the run succeeded
-    std::string svg;     // what --chart writes, when the chart was asked for
-    std::optional<ChartModel> chart;  // with its rows
+    int exitStatus = 0;                // the tool's: 0, 1 for bad data, 2 for bad usage
+    std::string csv;                   // what tavrel writes, empty unless the run succeeded
+    std::string svg;                   // what --chart writes, when the chart was asked for
+    std::optional<ChartModel> chart;   // with its rows
     std::vector<std::string> columns;  // the header's names
     size_t priceColumn = 0;
     std::vector<std::string> symbols;  // in the order they first appear, when the file has several
     size_t chartedSymbol = 0;          // the one the chart draws
     char delimiter = ',', decimalMark = '.';
-    std::string labels;                // each charted row's date (and time) as written, in chart order,
-    std::vector<uint32_t> labelEnds;   // ending here in labels; none on an axis of rows
-    size_t priceDecimals = 0;          // the most decimals the charted prices are written with
+    std::string labels;               // each charted row's date (and time) as written, in chart order,
+    std::vector<uint32_t> labelEnds;  // ending here in labels; none on an axis of rows
+    size_t priceDecimals = 0;         // the most decimals the charted prices are written with
     // A refusal that a choice settles (status 2): what is undecided, the
     // choices, and each worded as the tool's option.
     pricefile::Undecided undecided = pricefile::Undecided::Unnamed;

@@ -14,8 +14,8 @@
 extern "C" {
 // The host's progress line; see engine::Progress.
 __attribute__((import_module("env"), import_name("tavrel_engine_progress"))) void tavrel_engine_progress(int pass,
-                                                                                                       double done,
-                                                                                                       double total);
+                                                                                                         double done,
+                                                                                                         double total);
 }
 
 namespace {
@@ -76,39 +76,17 @@ const char *tavrel_engine_svg() { return last.svg.data(); }
 size_t tavrel_engine_svg_size() { return last.svg.size(); }
 
 // The chart: -1 when none was made, else a chart::Axis.
-int tavrel_engine_chart_axis() {
-    return Chart() ? static_cast<int>(Chart()->XAxis()) : -1;
-}
-size_t tavrel_engine_chart_size() {
-    return Chart() ? Chart()->Size() : 0;
-}
-const double *tavrel_engine_chart_x() {
-    return Chart() ? Chart()->X() : nullptr;
-}
-const double *tavrel_engine_chart_value() {
-    return Chart() ? Chart()->Value() : nullptr;
-}
-const float *tavrel_engine_chart_price() {
-    return Chart() ? Chart()->Price() : nullptr;
-}
-const float *tavrel_engine_chart_filter() {
-    return Chart() ? Chart()->Filter() : nullptr;
-}
-const float *tavrel_engine_chart_oscillator() {
-    return Chart() ? Chart()->Oscillator() : nullptr;
-}
-double tavrel_engine_chart_settling_span() {
-    return Chart() ? static_cast<double>(Chart()->SettlingSpan()) : 0;
-}
-double tavrel_engine_chart_warm_up_end() {
-    return Chart() ? Chart()->WarmUpEnd() : 0;
-}
-double tavrel_engine_chart_low() {
-    return Chart() ? Chart()->FullRange().low : 0;
-}
-double tavrel_engine_chart_high() {
-    return Chart() ? Chart()->FullRange().high : 0;
-}
+int tavrel_engine_chart_axis() { return Chart() ? static_cast<int>(Chart()->XAxis()) : -1; }
+size_t tavrel_engine_chart_size() { return Chart() ? Chart()->Size() : 0; }
+const double *tavrel_engine_chart_x() { return Chart() ? Chart()->X() : nullptr; }
+const double *tavrel_engine_chart_value() { return Chart() ? Chart()->Value() : nullptr; }
+const float *tavrel_engine_chart_price() { return Chart() ? Chart()->Price() : nullptr; }
+const float *tavrel_engine_chart_filter() { return Chart() ? Chart()->Filter() : nullptr; }
+const float *tavrel_engine_chart_oscillator() { return Chart() ? Chart()->Oscillator() : nullptr; }
+double tavrel_engine_chart_settling_span() { return Chart() ? static_cast<double>(Chart()->SettlingSpan()) : 0; }
+double tavrel_engine_chart_warm_up_end() { return Chart() ? Chart()->WarmUpEnd() : 0; }
+double tavrel_engine_chart_low() { return Chart() ? Chart()->FullRange().low : 0; }
+double tavrel_engine_chart_high() { return Chart() ? Chart()->FullRange().high : 0; }
 
 // At most `most` ticks of the chart's x axis from `low` to `high`, as lines of
 // value, label and context separated by tabs; tavrel_engine_text_size bytes.
@@ -125,9 +103,7 @@ const char *tavrel_engine_ticks(double low, double high, int most) {
 }
 
 // About `count` round ticks from `low` to `high` (a value axis), as above.
-const char *tavrel_engine_number_ticks(double low,
-                                                                                                  double high,
-                                                                                                  int count) {
+const char *tavrel_engine_number_ticks(double low, double high, int count) {
     text.clear();
     if (!(low < high)) return text.data();
     char value[32];

@@ -14,8 +14,8 @@
 namespace engine {
 
 struct RowLabels {
-    std::string text;             // every label, one after the other
-    std::vector<uint32_t> ends;   // where each ends in text
+    std::string text;            // every label, one after the other
+    std::vector<uint32_t> ends;  // where each ends in text
 };
 
 // The labels of the series' rows (the first symbol's, with groups), counted
