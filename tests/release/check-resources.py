@@ -17,7 +17,8 @@ for pair in strings:
     utf16 = (name + "\0").encode("utf-16-le")
     at = resources.find(utf16)
     # The value follows its name within the one String structure (padding only between).
-    if at < 0 or resources.find((value + "\0").encode("utf-16-le"), at, at + len(utf16) + 4 + 2 * len(value) + 2) < 0:
+    end = at + len(utf16) + 4 + 2 * len(value) + 2
+    if at < 0 or resources.find((value + "\0").encode("utf-16-le"), at, end) < 0:
         sys.exit(f"no {name} {value!r}")
 for text in texts:
     if text.encode() not in resources:
