@@ -4,6 +4,7 @@
 
 #include "AsciiText.h"
 #include "DataError.h"
+#include "HeaderWords.h"
 #include "Location.h"
 #include "Quoted.h"
 
@@ -15,24 +16,10 @@ std::string WithoutStars(std::string text) {
     return text;
 }
 
-// The close as European exports name it.
-bool IsLocalClose(const std::string &lowered) {
-    for (const char *name : {"schluss", "schlusskurs", "clôture", "cierre", "chiusura", "slot"})
-        if (lowered == name) return true;
-    return false;
-}
-
 // <CLOSE> as MetaTrader and Stooq write it: the name without its brackets.
 std::string WithoutBrackets(std::string text) {
     if (text.size() > 2 && text.front() == '<' && text.back() == '>') return text.substr(1, text.size() - 2);
     return text;
-}
-
-// Names a last price goes by where no column is named Close.
-bool IsOtherClose(const std::string &lowered) {
-    for (const char *name : {"price", "last", "\xE6\x94\xB6\xE7\x9B\x98", "\xE6\x94\xB6\xE7\x9B\x98\xE4\xBB\xB7"})
-        if (lowered == name) return true;
-    return false;
 }
 
 std::string List(const std::vector<std::string> &names) {
@@ -82,11 +69,11 @@ ColumnChoice ChooseDefault(const std::vector<std::string> &names, const std::str
             r = 0;
         else if (name == "close")
             r = 1;
-        else if (bare == "close" || bare == "close/last" || IsLocalClose(bare))
+        else if (IsHeaderWord(bare, kCloseName))
             r = 2;
-        else if (bare == "adj close" || bare == "adj. close" || bare == "adjusted close")
+        else if (IsHeaderWord(bare, kAdjustedCloseName))
             r = 3;
-        else if (IsOtherClose(bare))
+        else if (IsHeaderWord(bare, kOtherCloseName))
             r = 4;
         if (r >= 0) {
             candidates.push_back(i);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "AsciiText.h"
+#include "HeaderWords.h"
 #include "Timestamps.h"
 
 namespace pricefile {
@@ -13,24 +14,14 @@ namespace {
 
 constexpr size_t kRowsLookedAt = 32;
 
-bool NamesTimesOfDay(const std::string &name) {
-    const std::string bare = Bare(name);
-    for (const char *word : {"time", "zeit", "uhrzeit", "hora", "heure", "ora", "\xE6\x97\xB6\xE9\x97\xB4"})
-        if (bare == word) return true;
-    return false;
-}
+bool NamesTimesOfDay(const std::string &name) { return IsHeaderWord(Bare(name), kTimeOfDayName); }
 
 }  // namespace
 
 bool NamesDates(const std::string &name) {
     const std::string bare = Bare(name);
-    for (const char *word : {"fecha", "data", "ts"})
-        if (bare == word) return true;
     // Within a longer name too: trade_date, startTime, Handelsdatum, 交易日期, 时间戳.
-    for (const char *part : {"date", "time", "datum", "zeit", "fecha", "\xE6\x97\xA5\xE6\x9C\x9F",
-                             "\xE6\x97\xB6\xE9\x97\xB4", "\xE6\x99\x82\xE9\x96\x93"})
-        if (bare.find(part) != std::string::npos) return true;
-    return false;
+    return IsHeaderWord(bare, kDateName) || HoldsHeaderWord(bare, kDateNamePart);
 }
 
 void FindDateColumn(const Rows &firstRows, Layout &layout) {

@@ -3,6 +3,7 @@
 #include "AsciiText.h"
 #include "BlankRow.h"
 #include "CsvReader.h"
+#include "HeaderWords.h"
 #include "Location.h"
 #include "OptionNeeded.h"
 #include "Numbers.h"
@@ -41,13 +42,8 @@ MarkEvidence EvidenceOf(std::string_view cell) {
 std::optional<char> HeaderHint(const std::vector<std::string> &names, std::optional<char> separatorLine) {
     if (separatorLine == ';') return ',';
     if (separatorLine == ',') return '.';
-    static const char *const kCommaLanguages[] = {
-        "datum",    "eröffnung", "hoch",     "tief",  "schluss",   "schlusskurs", "volumen",      "ouverture",
-        "clôture",  "plus haut", "plus bas", "fecha", "apertura",  "máximo",      "mínimo",       "cierre",
-        "chiusura", "massimo",   "minimo",   "slot",  "slotkoers", "koers",       "openingskoers"};
     for (const std::string &name : names)
-        for (const char *local : kCommaLanguages)
-            if (Lower(name) == local) return ',';
+        if (IsHeaderWord(Lower(name), kCommaLanguage)) return ',';
     return std::nullopt;
 }
 

@@ -2,17 +2,13 @@
 
 #include "AsciiText.h"
 #include "DataError.h"
+#include "HeaderWords.h"
 #include "Location.h"
 #include "Quoted.h"
 
 namespace pricefile {
 
-bool NamesSymbols(const std::string &name) {
-    const std::string bare = Bare(name);
-    for (const char *word : {"symbol", "ticker", "code", "instrument"})
-        if (bare == word) return true;
-    return false;
-}
+bool NamesSymbols(const std::string &name) { return IsHeaderWord(Bare(name), kSymbolName); }
 
 std::optional<size_t> ChooseSymbolColumn(const std::vector<std::string> &names, const std::string &by,
                                          size_t priceColumn, const std::string &source) {

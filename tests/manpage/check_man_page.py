@@ -1,10 +1,11 @@
 """The man page against the tool: the options of `tavrel --help`, the names
-the default price column goes by (pricefile/Columns.cpp), the names a symbol
-column goes by (pricefile/Symbols.cpp, listed by --help too) and the exit
+the default price column goes by and the names a symbol column goes by
+(both in the table of pricefile/HeaderWords.cpp; the latter listed by --help
+too) and the exit
 statuses of the help's footer must each be on the page, and nothing else;
 the help and the page both say that a symbol column is also found by content.
 
-usage: check_man_page.py TAVREL MAN_PAGE COLUMNS_CPP SYMBOLS_CPP
+usage: check_man_page.py TAVREL MAN_PAGE HEADER_WORDS_CPP
 """
 import codecs
 import re
@@ -57,15 +58,18 @@ def man_close_names(options):
     return names
 
 
+def table_words(source, uses):
+    # The words of the table's rows that take part in any of `uses`.
+    words = set()
+    for row in re.finditer(r'\{("(?:[^"\\]|\\.)*"),\s*Names::\w+,\s*Language::\w+,\s*([^}]*)\}', source):
+        if set(re.findall(r'k\w+', row.group(2))) & uses:
+            words.add(codecs.escape_decode(row.group(1)[1:-1].encode())[0].decode('utf-8').lower())
+    return words
+
+
 def code_close_names(source):
-    # Every literal the default's ranking compares a header name with.
-    body = source.split('bool IsLocalClose', 1)[1].split('\n}  // namespace', 1)[0]
-    names = set()
-    for line in body.splitlines():
-        if 'for (const char *name : {' in line or re.search(r'\b(name|bare|names\[i\]) == "', line):
-            for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', line):
-                names.add(codecs.escape_decode(literal.encode())[0].decode('utf-8').lower())
-    return names
+    # Every word the default's ranking compares a header name with.
+    return table_words(source, {'kCloseName', 'kAdjustedCloseName', 'kOtherCloseName'})
 
 
 def man_entry(options, tag):
@@ -91,9 +95,7 @@ def help_symbol_names(text):
 
 
 def code_symbol_names(source):
-    body = source.split('bool NamesSymbols', 1)[1].split('\n}\n', 1)[0]
-    return {literal.lower() for line in body.splitlines() if 'for (const char *word : {' in line
-            for literal in re.findall(r'"([^"]*)"', line)}
+    return table_words(source, {'kSymbolName'})
 
 
 # Both say that a column whose values repeat while the dates repeat across
@@ -114,20 +116,18 @@ def man_statuses(lines):
 
 
 def main():
-    tavrel, man_path, columns_path, symbols_path = sys.argv[1:5]
+    tavrel, man_path, words_path = sys.argv[1:4]
     help_text = subprocess.run([tavrel, '--help'], check=True, capture_output=True, text=True).stdout
     with open(man_path, encoding='utf-8') as f:
         man = f.read().splitlines()
-    with open(columns_path, encoding='utf-8') as f:
-        columns = f.read()
-    with open(symbols_path, encoding='utf-8') as f:
-        symbols = f.read()
+    with open(words_path, encoding='utf-8') as f:
+        words = f.read()
     options = section(man, 'OPTIONS')
     checks = [
         ('option', help_options(help_text), man_options(options)),
-        ('default column name', code_close_names(columns), man_close_names(options)),
-        ('symbol column name', code_symbol_names(symbols), man_symbol_names(options)),
-        ('symbol column name in --help', code_symbol_names(symbols), help_symbol_names(help_text)),
+        ('default column name', code_close_names(words), man_close_names(options)),
+        ('symbol column name', code_symbol_names(words), man_symbol_names(options)),
+        ('symbol column name in --help', code_symbol_names(words), help_symbol_names(help_text)),
         ('--by by content', by_content(help_by(help_text)),
          by_content(unroff(man_entry(options, '.BI \\-\\-by')))),
         ('exit status', help_statuses(help_text), man_statuses(section(man, 'EXIT STATUS'))),

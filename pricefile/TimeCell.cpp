@@ -1,4 +1,4 @@
-#include "Timestamps.h"
+#include "TimeCell.h"
 
 #include <cmath>
 #include <limits>
@@ -9,8 +9,6 @@
 
 namespace pricefile {
 namespace {
-
-constexpr double kNotATime = std::numeric_limits<double>::quiet_NaN();
 
 // Reads a cell from left to right.
 struct Cursor {
@@ -39,17 +37,6 @@ struct Cursor {
         while (IsDigit(Peek()) && at - start < most) value = value * 10 + (text[at++] - '0');
         return at - start;
     }
-};
-
-// A cell as written: the date's fields in writing order and the time of day.
-struct WrittenTime {
-    DateShape shape = DateShape::None;
-    char separator = 0;
-    int yearDigits = 4;
-    long long year = 0, first = 0, second = 0;  // first and second as they stand, before the column decides
-    double secondsOfDay = 0;                    // as written
-    double zoneOffset = 0;                      // seconds east of UTC
-    double epoch = 0;                           // EpochSeconds and EpochMillis
 };
 
 // The digits after a decimal point as a fraction; false if there are none.
@@ -251,7 +238,7 @@ bool ReadExcelSerial(Cursor &cell, long long whole, WrittenTime &time) {
 
 // The cell's shape and fields; false if it is no date. Dates are checked
 // only as far as they can be without knowing the column's reading.
-bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
+bool ReadDate(std::string_view text, WrittenTime &time, bool excelSerial) {
     text = Trimmed(text);
     Cursor cell{text};
     if (IsLetter(cell.Peek())) return ReadMonthNameFirst(cell, time);
@@ -328,26 +315,6 @@ bool Read(std::string_view text, WrittenTime &time, bool excelSerial) {
     return true;
 }
 
-// Seconds since 1970 of a written date read with the month first or second;
-// NaN if there is no such day.
-double ToSeconds(const WrittenTime &time, bool monthFirst) {
-    if (time.shape == DateShape::EpochSeconds || time.shape == DateShape::EpochMillis ||
-        time.shape == DateShape::EpochMicros || time.shape == DateShape::EpochNanos ||
-        time.shape == DateShape::ExcelSerial || time.shape == DateShape::TimeOfDay)
-        return time.epoch;
-    const long long month = monthFirst ? time.first : time.second, day = monthFirst ? time.second : time.first;
-    if (time.year < 1 || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(time.year, static_cast<unsigned>(month)))
-        return kNotATime;
-    return static_cast<double>(DaysFromCivil(time.year, static_cast<unsigned>(month), static_cast<unsigned>(day))) *
-               kSecondsPerDay +
-           time.secondsOfDay - time.zoneOffset;
-}
-
-// Which of a shape's fields comes first: the month for YearFirst, Compact
-// and MonthNameFirst, the day for DayFirst and DayMonthName.
-bool MonthFirst(DateShape shape) { return shape != DateShape::DayFirst && shape != DateShape::DayMonthName; }
-
 }  // namespace
 
 bool IsNumberShape(DateShape shape) {
@@ -372,201 +339,14 @@ double SecondsOfDay(std::string_view text) {
     return seconds;
 }
 
-namespace {
-
-constexpr double kSecondsPerHour = 3600;
-constexpr double kDaysBetweenClockChanges = 28;  // spring and autumn are months apart
-
-double ClockOfDay(double seconds) {
-    const double day = std::fmod(seconds, kSecondsPerDay);
-    return day < 0 ? day + kSecondsPerDay : day;
-}
-
-// From `later` back to `earlier` on a clock that repeats an hour: at most an
-// hour, within one day's small hours, where clock changes happen.
-bool RepeatedHour(double later, double earlier) {
-    const double back = later - earlier;
-    return back > 0 && back <= kSecondsPerHour && ClockOfDay(earlier) < ClockOfDay(later) &&
-           ClockOfDay(later) <= 4 * kSecondsPerHour;
-}
-
-}  // namespace
-
-void TimestampColumn::Reading::See(double seconds) {
-    if (std::isnan(seconds)) return;
-    if (started) {
-        constexpr double kApart = kDaysBetweenClockChanges * kSecondsPerDay;
-        if (ascending && seconds < last) {
-            ascending = std::fabs(seconds - lastRise) > kApart && RepeatedHour(last, seconds);
-            if (ascending) repeatRising = true, lastRise = seconds;
-        }
-        if (descending && seconds > last) {
-            descending = std::fabs(seconds - lastFall) > kApart && RepeatedHour(seconds, last);
-            if (descending) repeatFalling = true, lastFall = seconds;
-        }
-    }
-    started = true;
-    last = seconds;
-}
-
-namespace {
-
-// A date cell and the time-of-day cell beside it (when the column has one) as one written time.
-bool ReadWithTime(std::string_view cell, std::string_view timeCell, bool timeColumn, bool excelSerial,
-                  WrittenTime &time) {
-    if (!Read(cell, time, excelSerial)) return false;
+bool ReadWrittenTime(std::string_view cell, std::string_view timeCell, bool timeColumn, bool excelSerial,
+                     WrittenTime &time) {
+    if (!ReadDate(cell, time, excelSerial)) return false;
     if (!timeColumn) return true;
     const double seconds = SecondsOfDay(timeCell);
     if (std::isnan(seconds) || time.secondsOfDay != 0) return false;
     time.secondsOfDay = seconds;
     return true;
-}
-
-}  // namespace
-
-TimestampColumn::ReadCell TimestampColumn::Read(Options options, std::string_view text, std::string_view timeCell) {
-    ReadCell cell;
-    WrittenTime time;
-    if (!ReadWithTime(text, timeCell, options.timeColumn, options.excelSerial, time)) return cell;
-    cell.read = true;
-    cell.shape = time.shape, cell.separator = time.separator, cell.yearDigits = time.yearDigits;
-    cell.zoneOffset = time.zoneOffset;
-    cell.monthFirst = ToSeconds(time, MonthFirst(time.shape));
-    if (time.shape == DateShape::YearLast) cell.dayFirst = ToSeconds(time, false);
-    return cell;
-}
-
-// In both Learns' bodies, as it runs once a row.
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline void
-TimestampColumn::Take(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
-                      long line) {
-    if (!time.read ||
-        (count_ > 0 && (time.shape != shape_ || time.separator != separator_ || time.yearDigits != yearDigits_))) {
-        consistent_ = false;
-        badCell_ = std::string(text.substr(0, 64));
-        if (options_.timeColumn) badCell_ += " " + std::string(timeCell.substr(0, 32));
-        badLine_ = line;
-        return;
-    }
-    if (count_++ == 0)
-        shape_ = time.shape, separator_ = time.separator, yearDigits_ = time.yearDigits, zoneOffset_ = time.zoneOffset;
-    if (series >= series_.size()) series_.resize(series + 1);
-    SeriesOrder &order = series_[series];
-    monthFirstPossible_ = monthFirstPossible_ && !std::isnan(time.monthFirst);
-    order.monthFirst.See(time.monthFirst);
-    if (shape_ == DateShape::YearLast) {
-        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(time.dayFirst);
-        order.dayFirst.See(time.dayFirst);
-    } else {
-        dayFirstPossible_ = false;
-    }
-}
-
-void TimestampColumn::Learn(std::string_view text, std::string_view timeCell, size_t series, long line) {
-    if (!consistent_) return;
-    Take(Read(options_, text, timeCell), text, timeCell, series, line);
-}
-
-void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::string_view timeCell, size_t series,
-                            long line) {
-    if (!consistent_) return;
-    Take(time, text, timeCell, series, line);
-}
-
-bool TimestampColumn::Possible(DateReading reading) const {
-    return consistent_ && count_ > 0 && (reading == DateReading::MonthFirst ? monthFirstPossible_ : dayFirstPossible_);
-}
-
-// Both ways in order, one of them only with a repeated hour: the other way.
-bool TimestampColumn::Ascending(DateReading reading, size_t series) const {
-    const SeriesOrder &order = series_[series];
-    const Reading &read = reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst;
-    return read.ascending && !(read.descending && read.repeatRising);
-}
-
-bool TimestampColumn::Descending(DateReading reading, size_t series) const {
-    const SeriesOrder &order = series_[series];
-    return (reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst).descending;
-}
-
-// Every series in order one way or the other under the reading.
-bool TimestampColumn::Ordered(DateReading reading) const {
-    for (size_t s = 0; s < series_.size(); ++s)
-        if (!Ascending(reading, s) && !Descending(reading, s)) return false;
-    return true;
-}
-
-// The reading of the column: the only possible one, or for a/b/YYYY where
-// both are possible, the only one that is in order.
-TimestampColumn::DateReading TimestampColumn::ChosenReading() const {
-    const bool month = Possible(DateReading::MonthFirst), day = Possible(DateReading::DayFirst);
-    if (month && day) {
-        // Both in order or neither: the column does not say.
-        if (Ordered(DateReading::MonthFirst) == Ordered(DateReading::DayFirst)) return DateReading::None;
-        return Ordered(DateReading::MonthFirst) ? DateReading::MonthFirst : DateReading::DayFirst;
-    }
-    return month ? DateReading::MonthFirst : day ? DateReading::DayFirst : DateReading::None;
-}
-
-bool TimestampColumn::Readable() const { return Possible(DateReading::MonthFirst) || Possible(DateReading::DayFirst); }
-
-bool TimestampColumn::IsTime() const { return ChosenReading() != DateReading::None; }
-
-bool TimestampColumn::DayMonthUndecided() const {
-    return Possible(DateReading::MonthFirst) && Possible(DateReading::DayFirst) && ChosenReading() == DateReading::None;
-}
-
-TimeOrder TimestampColumn::Order(size_t series) const {
-    if (series >= series_.size()) return TimeOrder::Neither;
-    auto order = [&](DateReading reading) {
-        if (Ascending(reading, series)) return TimeOrder::Ascending;
-        return Descending(reading, series) ? TimeOrder::Descending : TimeOrder::Neither;
-    };
-    const DateReading reading = ChosenReading();
-    if (reading != DateReading::None) return order(reading);
-    if (DayMonthUndecided() && order(DateReading::MonthFirst) == order(DateReading::DayFirst))
-        return order(DateReading::MonthFirst);
-    return TimeOrder::Neither;
-}
-
-bool TimestampColumn::RepeatsAnHour(size_t series) const {
-    const DateReading reading = ChosenReading();
-    if (reading == DateReading::None || series >= series_.size()) return false;
-    const SeriesOrder &order = series_[series];
-    const Reading &read = reading == DateReading::MonthFirst ? order.monthFirst : order.dayFirst;
-    return Order(series) == TimeOrder::Ascending ? read.repeatRising : read.repeatFalling;
-}
-
-std::string TimestampColumn::Problem() const {
-    if (consistent_ && count_ > 0 && !Possible(DateReading::MonthFirst) && !Possible(DateReading::DayFirst))
-        return "a date in it is no day of the calendar";
-    if (DayMonthUndecided())
-        return "its dates read with the day first or the month first, and the readings disagree on the order";
-    if (badLine_ == 0) return "";
-    return "\"" + badCell_ + "\" on line " + std::to_string(badLine_) +
-           (count_ > 0 ? " is not written as the rows before it" : " is not a date tavrel reads");
-}
-
-double TimestampColumn::Seconds(std::string_view cell, std::string_view time) const {
-    return SecondsOn(cell, time, false);
-}
-
-double TimestampColumn::ClockSeconds(std::string_view cell, std::string_view time) const {
-    return SecondsOn(cell, time, true);
-}
-
-double TimestampColumn::SecondsOn(std::string_view text, std::string_view timeCell, bool ownClock) const {
-    const DateReading reading = ChosenReading();
-    if (reading == DateReading::None) return kNotATime;
-    WrittenTime time;
-    if (!ReadWithTime(text, timeCell, options_.timeColumn, options_.excelSerial, time) || time.shape != shape_ ||
-        time.separator != separator_ || time.yearDigits != yearDigits_)
-        return kNotATime;
-    return ToSeconds(time, reading == DateReading::MonthFirst ? MonthFirst(shape_) : false) +
-           (ownClock ? time.zoneOffset : 0);
 }
 
 }  // namespace pricefile
