@@ -135,123 +135,223 @@ function parseTicks(text) {
         });
 }
 
-// source: a WebAssembly.Module, the module's bytes, a Response or a promise of one.
-export async function loadEngine(source) {
-    const module = await moduleFrom(source);
-    let memory = null;
-    let streams = null;  // fd -> chunks of bytes, during a run
-    let onProgress = null;
-    const decoder = new TextDecoder();
+// The host's side of the module: its standard output and error, collected
+// by fd during a run (dropped otherwise), and the progress callback of a run.
+class Host {
+    constructor() {
+        this.memory = null;
+        this.streams = null;  // fd -> chunks of bytes, during a run
+        this.onProgress = null;
+    }
 
-    const wasi = {
-        fd_write(fd, iovs, count, written) {
-            const view = new DataView(memory.buffer);
-            let total = 0;
-            for (let i = 0; i < count; i++) {
-                const at = view.getUint32(iovs + 8 * i, true), length = view.getUint32(iovs + 8 * i + 4, true);
-                if (streams && (fd === 1 || fd === 2)) streams[fd].push(new Uint8Array(memory.buffer, at, length).slice());
-                total += length;
-            }
-            view.setUint32(written, total, true);
-            return 0;
-        },
-        fd_read(fd, iovs, count, read) {
-            new DataView(memory.buffer).setUint32(read, 0, true);  // no standard input: at its end
-            return 0;
-        },
-        fd_seek: () => 70,  // ESPIPE: the streams are pipes
-        fd_close: () => 0,
-        environ_sizes_get(count, size) {
-            const view = new DataView(memory.buffer);
-            view.setUint32(count, 0, true);
-            view.setUint32(size, 0, true);
-            return 0;
-        },
-        environ_get: () => 0,
-        proc_exit(code) {
-            throw new Error(`the engine exited with status ${code}`);
-        },
-    };
-    const env = {
-        emscripten_notify_memory_growth() {},
-        __syscall_stat64: () => -44,  // ENOENT: the engine sees no files
-        tavrel_engine_progress(pass, done, total) {
-            if (onProgress) onProgress({ pass: PASSES[pass], done, total });
-        },
-    };
-    const instance = await WebAssembly.instantiate(module, { env, wasi_snapshot_preview1: wasi });
-    const e = instance.exports;
-    memory = e.memory;
-    e._initialize();
+    imports() {
+        const wasi = {
+            fd_write: (fd, iovs, count, written) => {
+                const view = new DataView(this.memory.buffer);
+                let total = 0;
+                for (let i = 0; i < count; i++) {
+                    const at = view.getUint32(iovs + 8 * i, true), length = view.getUint32(iovs + 8 * i + 4, true);
+                    if (this.streams && (fd === 1 || fd === 2))
+                        this.streams[fd].push(new Uint8Array(this.memory.buffer, at, length).slice());
+                    total += length;
+                }
+                view.setUint32(written, total, true);
+                return 0;
+            },
+            fd_read: (fd, iovs, count, read) => {
+                new DataView(this.memory.buffer).setUint32(read, 0, true);  // no standard input: at its end
+                return 0;
+            },
+            fd_seek: () => 70,  // ESPIPE: the streams are pipes
+            fd_close: () => 0,
+            environ_sizes_get: (count, size) => {
+                const view = new DataView(this.memory.buffer);
+                view.setUint32(count, 0, true);
+                view.setUint32(size, 0, true);
+                return 0;
+            },
+            environ_get: () => 0,
+            proc_exit(code) {
+                throw new Error(`the engine exited with status ${code}`);
+            },
+        };
+        const env = {
+            emscripten_notify_memory_growth() {},
+            __syscall_stat64: () => -44,  // ENOENT: the engine sees no files
+            tavrel_engine_progress: (pass, done, total) => {
+                if (this.onProgress) this.onProgress({ pass: PASSES[pass], done, total });
+            },
+        };
+        return { env, wasi_snapshot_preview1: wasi };
+    }
 
-    const bytesAt = (pointer, size) => new Uint8Array(memory.buffer, pointer >>> 0, size >>> 0).slice();
-    const copy = (Type, pointer, count) =>
-        count === 0 ? new Type(0) : new Type(memory.buffer, pointer >>> 0, count).slice();
-    const text = (pointer) => decoder.decode(bytesAt(pointer, e.tavrel_engine_text_size()));
-    const names = (pointer) => text(pointer).split("\0").slice(0, -1);
+    // What the run wrote to `fd`, in one array.
+    written(fd) {
+        const chunks = this.streams[fd];
+        const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+        let at = 0;
+        for (const chunk of chunks) joined.set(chunk, (at += chunk.length) - chunk.length);
+        return joined;
+    }
+}
 
-    function allocate(bytes) {
-        const pointer = e.malloc(Math.max(1, bytes.length)) >>> 0;
+// Copies out of the module's memory, and the files and arguments put in;
+// a view is made afresh each time, as the memory may have grown.
+class Memory {
+    constructor(exports) {
+        this.e = exports;
+        this.decoder = new TextDecoder();
+    }
+
+    bytesAt(pointer, size) {
+        return new Uint8Array(this.e.memory.buffer, pointer >>> 0, size >>> 0).slice();
+    }
+
+    copy(Type, pointer, count) {
+        return count === 0 ? new Type(0) : new Type(this.e.memory.buffer, pointer >>> 0, count).slice();
+    }
+
+    decode(bytes) {
+        return this.decoder.decode(bytes);
+    }
+
+    // The engine's last text (tavrel_engine_text_size bytes at `pointer`).
+    text(pointer) {
+        return this.decode(this.bytesAt(pointer, this.e.tavrel_engine_text_size()));
+    }
+
+    // The engine's last text as a list of names, each ended by a NUL.
+    names(pointer) {
+        return this.text(pointer).split("\0").slice(0, -1);
+    }
+
+    allocate(bytes) {
+        const pointer = this.e.malloc(Math.max(1, bytes.length)) >>> 0;
         if (pointer === 0) throw new RangeError(`out of memory: the engine cannot hold ${bytes.length} bytes`);
-        new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+        new Uint8Array(this.e.memory.buffer, pointer, bytes.length).set(bytes);
         return pointer;
     }
 
-    function chartOf() {
-        const axis = e.tavrel_engine_chart_axis();
-        if (axis < 0) return null;
-        const n = e.tavrel_engine_chart_size() >>> 0;
-        return {
-            // time and numbers: x is the first column's value (a time: seconds since
-            // 1970 on the file's own clock, to be shown as UTC); rows: the row from 1;
-            // sessions: intraday bars drawn by row, x counting them from 0, the
-            // nights and weekends left out.
-            axis: AXES[axis],
-            x: copy(Float64Array, e.tavrel_engine_chart_x(), n),
-            value: copy(Float64Array, e.tavrel_engine_chart_value(), n),  // the time, number or row each x stands for
-            price: copy(Float32Array, e.tavrel_engine_chart_price(), n),
-            filter: copy(Float32Array, e.tavrel_engine_chart_filter(), n),  // NaN before the first written value
-            oscillator: copy(Float32Array, e.tavrel_engine_chart_oscillator(), n),
-            priceDecimals: e.tavrel_engine_price_decimals(),  // the most decimals its prices are written with
-            settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
-            warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
-            range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x
-            ticks: parseTicks(text(e.tavrel_engine_ticks(e.tavrel_engine_chart_low(), e.tavrel_engine_chart_high(),
-                                                          axis === 1 || axis === 2 ? 10 : 12))),
-            svg: decoder.decode(bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),  // what --chart writes
-            // Each row's date (and time) as the file writes them, UTF-8 bytes
-            // ending at labelEnds[i]; null on an axis of rows.
-            labels: e.tavrel_engine_label_count() === 0 ? null : {
-                bytes: bytesAt(e.tavrel_engine_labels(), e.tavrel_engine_labels_size()),
-                ends: copy(Uint32Array, e.tavrel_engine_label_ends(), e.tavrel_engine_label_count()),
-            },
-        };
-    }
-
-    function remedyOf() {
-        const undecided = UNDECIDED[e.tavrel_engine_undecided()] ?? null;
-        if (undecided === null) return null;
-        const choices = names(e.tavrel_engine_choices()), words = names(e.tavrel_engine_choice_options());
-        const fields = names(e.tavrel_engine_remedy_parts()), parts = [];
-        for (let i = 0; i + 3 < fields.length; i += 4) {
-            if (fields[i] !== "") parts.push(fields[i]);
-            const named = UNDECIDED[Number(fields[i + 1])] ?? null;
-            if (named !== null)
-                parts.push({ undecided: named, choice: fields[i + 2], words: fields[i + 3] });
+    // call(inputPointer, argumentsPointer) with the file and tavrel's
+    // arguments (each ended by a NUL) in the module, freed after it.
+    withFile(input, words, call) {
+        const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
+        const inputPointer = this.allocate(input);
+        let argumentsPointer = 0;
+        try {
+            argumentsPointer = this.allocate(encoded);
+            return call(inputPointer, argumentsPointer);
+        } finally {
+            this.e.free(inputPointer);
+            if (argumentsPointer) this.e.free(argumentsPointer);
         }
-        return {
-            undecided,
-            choices: choices.map((choice, i) => ({ choice, options: SETTLES[undecided](choice), words: words[i] })),
-            parts,
-        };
     }
+}
 
-    // A run that stops before the engine is called, as a refused one reads.
-    function refusal(status, message) {
-        return { status, kind: ["ok", "data", "usage"][status], csv: null, stdout: "", stderr: `tavrel: ${message}\n`,
-                 messages: [message], columns: [], priceColumn: 0, symbols: [], chartedSymbol: 0, delimiter: ",",
-                 decimalMark: ".", chart: null, remedy: null };
+// The last run's chart, copied out of the module; null when it has none.
+function chartOf(memory) {
+    const e = memory.e;
+    const axis = e.tavrel_engine_chart_axis();
+    if (axis < 0) return null;
+    const n = e.tavrel_engine_chart_size() >>> 0;
+    return {
+        // time and numbers: x is the first column's value (a time: seconds since
+        // 1970 on the file's own clock, to be shown as UTC); rows: the row from 1;
+        // sessions: intraday bars drawn by row, x counting them from 0, the
+        // nights and weekends left out.
+        axis: AXES[axis],
+        x: memory.copy(Float64Array, e.tavrel_engine_chart_x(), n),
+        value: memory.copy(Float64Array, e.tavrel_engine_chart_value(), n),  // the time, number or row each x stands for
+        price: memory.copy(Float32Array, e.tavrel_engine_chart_price(), n),
+        filter: memory.copy(Float32Array, e.tavrel_engine_chart_filter(), n),  // NaN before the first written value
+        oscillator: memory.copy(Float32Array, e.tavrel_engine_chart_oscillator(), n),
+        priceDecimals: e.tavrel_engine_price_decimals(),  // the most decimals its prices are written with
+        settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
+        warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
+        range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x
+        ticks: parseTicks(memory.text(e.tavrel_engine_ticks(e.tavrel_engine_chart_low(), e.tavrel_engine_chart_high(),
+                                                             axis === 1 || axis === 2 ? 10 : 12))),
+        svg: memory.decode(memory.bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),  // what --chart writes
+        // Each row's date (and time) as the file writes them, UTF-8 bytes
+        // ending at labelEnds[i]; null on an axis of rows.
+        labels: e.tavrel_engine_label_count() === 0 ? null : {
+            bytes: memory.bytesAt(e.tavrel_engine_labels(), e.tavrel_engine_labels_size()),
+            ends: memory.copy(Uint32Array, e.tavrel_engine_label_ends(), e.tavrel_engine_label_count()),
+        },
+    };
+}
+
+// What the last run's refusal leaves to a choice (see run.remedy), else null.
+function remedyOf(memory) {
+    const e = memory.e;
+    const undecided = UNDECIDED[e.tavrel_engine_undecided()] ?? null;
+    if (undecided === null) return null;
+    const choices = memory.names(e.tavrel_engine_choices()), words = memory.names(e.tavrel_engine_choice_options());
+    const fields = memory.names(e.tavrel_engine_remedy_parts()), parts = [];
+    for (let i = 0; i + 3 < fields.length; i += 4) {
+        if (fields[i] !== "") parts.push(fields[i]);
+        const named = UNDECIDED[Number(fields[i + 1])] ?? null;
+        if (named !== null)
+            parts.push({ undecided: named, choice: fields[i + 2], words: fields[i + 3] });
     }
+    return {
+        undecided,
+        choices: choices.map((choice, i) => ({ choice, options: SETTLES[undecided](choice), words: words[i] })),
+        parts,
+    };
+}
+
+// A run's result from its status, what it wrote and the engine's state after it.
+function resultOf(memory, status, stdout, stderr, write) {
+    const e = memory.e;
+    const errors = memory.decode(stderr);
+    return {
+        status,
+        kind: ["ok", "data", "usage", "gzip"][status] ?? "data",
+        csv: status === 0 && write ? memory.bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
+        stdout: memory.decode(stdout),  // --help and --version
+        stderr: errors,
+        messages: errors
+            .split("\n")
+            .filter((line) => line !== "")
+            .map((line) => line.replace(/^tavrel: /, "")),
+        columns: status === 0 ? memory.names(e.tavrel_engine_columns()) : [],  // the header's names
+        priceColumn: e.tavrel_engine_price_column(),  // the index of the one computed
+        symbols: status === 0 ? memory.names(e.tavrel_engine_symbols()) : [],  // empty unless several
+        chartedSymbol: e.tavrel_engine_charted_symbol(),
+        delimiter: String.fromCharCode(e.tavrel_engine_delimiter()),
+        decimalMark: String.fromCharCode(e.tavrel_engine_decimal_mark()),
+        chart: status === 0 ? chartOf(memory) : null,
+        remedy: status === 2 ? remedyOf(memory) : null,
+    };
+}
+
+// A run that stops before the engine is called, as a refused one reads.
+function refusal(status, message) {
+    return { status, kind: ["ok", "data", "usage"][status], csv: null, stdout: "", stderr: `tavrel: ${message}\n`,
+             messages: [message], columns: [], priceColumn: 0, symbols: [], chartedSymbol: 0, delimiter: ",",
+             decimalMark: ".", chart: null, remedy: null };
+}
+
+// A failed unpacking of gzip input, as tavrel reports it.
+function gzipRefusal(first, name, problem) {
+    const message = problem === "cut short"
+        ? `${name}: the gzip data ends too soon; the file is cut short`
+        : `${name}: broken gzip data (${problem}); the file is damaged or not gzip`;
+    return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
+}
+
+// source: a WebAssembly.Module, the module's bytes, a Response or a promise of one.
+export async function loadEngine(source) {
+    const module = await moduleFrom(source);
+    const host = new Host();
+    const instance = await WebAssembly.instantiate(module, host.imports());
+    const e = instance.exports;
+    host.memory = e.memory;
+    e._initialize();
+    const memory = new Memory(e);
+    const standardInput = memory.text(e.tavrel_engine_standard_input_name());
+    const shownName = (name) => (name === "-" ? standardInput : name);
 
     return {
         // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
@@ -269,53 +369,23 @@ export async function loadEngine(source) {
             if (!args && options.columnAt !== undefined && options.columnAt !== null) {
                 const { columnAt, ...rest } = options;
                 const word = columnWord(this.header(input, { name, options: rest, unpacked }), columnAt);
-                if (word === null) return refusal(2, `${name === "-" ? "<stdin>" : name}: column ${columnAt + 1} has no name and another column is named ${columnAt + 1}; rename one`);
+                if (word === null) return refusal(2, `${shownName(name)}: column ${columnAt + 1} has no name and another column is named ${columnAt + 1}; rename one`);
                 options = { ...rest, column: word };
             }
             const words = args ?? [...argumentsFor(options), "--", name];
-            const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
-            const input_ = allocate(input);
-            let argumentsPointer = 0;
-            streams = { 1: [], 2: [] };
-            onProgress = progress;
+            host.streams = { 1: [], 2: [] };
+            host.onProgress = progress;
             let status;
             try {
-                argumentsPointer = allocate(encoded);
-                status = e.tavrel_engine_run(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
-                                            chart ? 1 : 0, symbol, write ? 1 : 0);
+                status = memory.withFile(input, words, (inputPointer, argumentsPointer) =>
+                    e.tavrel_engine_run(inputPointer, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
+                                        chart ? 1 : 0, symbol, write ? 1 : 0));
             } finally {
-                e.free(input_);
-                if (argumentsPointer) e.free(argumentsPointer);
-                onProgress = null;
+                host.onProgress = null;
             }
-            const [stdout, stderr] = [1, 2].map((fd) => {
-                const joined = new Uint8Array(streams[fd].reduce((sum, chunk) => sum + chunk.length, 0));
-                let at = 0;
-                for (const chunk of streams[fd]) joined.set(chunk, (at += chunk.length) - chunk.length);
-                return joined;
-            });
-            streams = null;
-            const errors = decoder.decode(stderr);
-            const result = {
-                status,
-                kind: ["ok", "data", "usage", "gzip"][status] ?? "data",
-                csv: status === 0 && write ? bytesAt(e.tavrel_engine_csv(), e.tavrel_engine_csv_size()) : null,
-                stdout: decoder.decode(stdout),  // --help and --version
-                stderr: errors,
-                messages: errors
-                    .split("\n")
-                    .filter((line) => line !== "")
-                    .map((line) => line.replace(/^tavrel: /, "")),
-                columns: status === 0 ? names(e.tavrel_engine_columns()) : [],  // the header's names
-                priceColumn: e.tavrel_engine_price_column(),  // the index of the one computed
-                symbols: status === 0 ? names(e.tavrel_engine_symbols()) : [],  // empty unless several
-                chartedSymbol: e.tavrel_engine_charted_symbol(),
-                delimiter: String.fromCharCode(e.tavrel_engine_delimiter()),
-                decimalMark: String.fromCharCode(e.tavrel_engine_decimal_mark()),
-                chart: status === 0 ? chartOf() : null,
-                remedy: status === 2 ? remedyOf() : null,
-            };
-            return result;
+            const [stdout, stderr] = [host.written(1), host.written(2)];
+            host.streams = null;
+            return resultOf(memory, status, stdout, stderr, write);
         },
 
         // The header's names as run reads them with these settings, whichever
@@ -323,16 +393,9 @@ export async function loadEngine(source) {
         header(bytes, { name = "-", options = {}, args = null, unpacked = false } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             const words = args ?? [...argumentsFor(options), "--", name];
-            const encoded = new TextEncoder().encode(words.map((word) => `${word}\0`).join(""));
-            const input_ = allocate(input);
-            let argumentsPointer = 0;
-            try {
-                argumentsPointer = allocate(encoded);
-                return names(e.tavrel_engine_header(input_, input.length, unpacked ? 1 : 0, argumentsPointer, words.length));
-            } finally {
-                e.free(input_);
-                if (argumentsPointer) e.free(argumentsPointer);
-            }
+            return memory.withFile(input, words, (inputPointer, argumentsPointer) =>
+                memory.names(e.tavrel_engine_header(inputPointer, input.length, unpacked ? 1 : 0, argumentsPointer,
+                                                    words.length)));
         },
 
         // As run, with gzip input unpacked first, as tavrel unpacks it (through
@@ -340,30 +403,24 @@ export async function loadEngine(source) {
         async runFile(bytes, settings = {}) {
             const first = this.run(bytes, settings);
             if (first.status !== 3) return first;
-            const shown = (settings.args ? settings.args.at(-1) : settings.name ?? "-");
-            const name = shown === "-" ? "<stdin>" : shown;
+            const name = shownName(settings.args ? settings.args.at(-1) : settings.name ?? "-");
             const unpacked = await gunzip(bytes);
-            if (unpacked.problem) {
-                const message = unpacked.problem === "cut short"
-                    ? `${name}: the gzip data ends too soon; the file is cut short`
-                    : `${name}: broken gzip data (${unpacked.problem}); the file is damaged or not gzip`;
-                return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
-            }
+            if (unpacked.problem) return gzipRefusal(first, name, unpacked.problem);
             return this.run(unpacked.bytes, { ...settings, unpacked: true });
         },
 
         // The tool's ticks for the x axis of the last run's chart from low to
         // high, at most `most`: [{ value, label, context }], value on the x axis.
         ticks(low, high, most = 12) {
-            return parseTicks(text(e.tavrel_engine_ticks(low, high, most)));
+            return parseTicks(memory.text(e.tavrel_engine_ticks(low, high, most)));
         },
 
         // About `count` round ticks for a value axis from low to high.
         numberTicks(low, high, count = 8) {
-            return parseTicks(text(e.tavrel_engine_number_ticks(low, high, count)));
+            return parseTicks(memory.text(e.tavrel_engine_number_ticks(low, high, count)));
         },
 
         // The memory the module holds now, in bytes.
-        memoryBytes: () => memory.buffer.byteLength,
+        memoryBytes: () => e.memory.buffer.byteLength,
     };
 }

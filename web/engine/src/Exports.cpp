@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineRun.h"
+#include "InputName.h"
 
 extern "C" {
 // The host's progress line; see engine::Progress.
@@ -116,6 +117,12 @@ const char *tavrel_engine_number_ticks(double low, double high, int count) {
 }
 
 size_t tavrel_engine_text_size() { return text.size(); }
+
+// What messages call standard input ("-"), as text above.
+const char *tavrel_engine_standard_input_name() {
+    text = pricefile::kStandardInputName;
+    return text.data();
+}
 
 // The header's names, then the symbols, each ended by a NUL, as text above.
 const char *tavrel_engine_columns() {

@@ -6,6 +6,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { gzipSync } from "node:zlib";
 
 import { argumentsFor } from "../engine.mjs";
 import { casesRoot, engine, samplePath } from "./engine-under-test.mjs";
@@ -187,6 +188,17 @@ test("a column by its place is never read as a name: header Date,Close,2 compute
     const unnamed = engine.run(new TextEncoder().encode("Date,,2\n2024-01-01,1,2\n"), { name: "u.csv", options: { columnAt: 1 } });
     assert.equal(unnamed.status, 2);
     assert.match(unnamed.messages[0], /^u\.csv: column 2 has no name and another column is named 2/);
+});
+
+test("standard input goes by the tool's name in the messages the page writes itself", async () => {
+    const gzip = gzipSync(Buffer.from("Date,Close\n2024-01-01,1\n"));
+    const table = [
+        // a run without a file name, the message
+        [() => engine.run(new TextEncoder().encode("Date,,2\n2024-01-01,1,2\n"), { options: { columnAt: 1 } }),
+         /^<stdin>: column 2 has no name/],
+        [() => engine.runFile(gzip.subarray(0, gzip.length - 4)), /^<stdin>: the gzip data ends too soon/],
+    ];
+    for (const [run, message] of table) assert.match((await run()).messages[0], message);
 });
 
 test("the chart says how many decimals its prices are written with, an exponent counted in", () => {
