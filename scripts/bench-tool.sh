@@ -60,12 +60,18 @@ printf '  %-34s %7ss  %6.2fx cat\n' "tavrel --threads 8" "$tool8_s" "$(calc "$to
 if [ -n "${BASELINE:-}" ]; then
     base_s=$(best_of_3 run_baseline)
     printf '  %-34s %7ss  %6.1fx tavrel\n' "baseline: $BASELINE" "$base_s" "$(calc "$base_s / $tool_s")"
-    base1_s=$(best_of_3 run_baseline_1)
-    base8_s=$(best_of_3 run_baseline_8)
-    printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 1" "$base1_s" "$(calc "$base1_s / $cat_s")"
-    printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 8" "$base8_s" "$(calc "$base8_s / $cat_s")"
-    base_peak8_kib=$(/usr/bin/time -f %M "$BASELINE" --threads 8 "$work/bars.csv" 2>&1 >"$work/baseline.csv" | tail -1)
-    printf '  baseline peak memory with 8 threads: %.1f MiB\n' "$(calc "$base_peak8_kib / 1024")"
+    # A build from before --threads has its one path only.
+    if run_baseline_1; then
+        base1_s=$(best_of_3 run_baseline_1)
+        base8_s=$(best_of_3 run_baseline_8)
+        printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 1" "$base1_s" "$(calc "$base1_s / $cat_s")"
+        printf '  %-34s %7ss  %6.2fx cat\n' "baseline --threads 8" "$base8_s" "$(calc "$base8_s / $cat_s")"
+        base_peak8_kib=$(/usr/bin/time -f %M "$BASELINE" --threads 8 "$work/bars.csv" 2>&1 >"$work/baseline.csv" | tail -1)
+        printf '  baseline peak memory with 8 threads: %.1f MiB\n' "$(calc "$base_peak8_kib / 1024")"
+    else
+        base_peak_kib=$(/usr/bin/time -f %M "$BASELINE" "$work/bars.csv" 2>&1 >"$work/baseline.csv" | tail -1)
+        printf '  baseline peak memory (it has no --threads): %.1f MiB\n' "$(calc "$base_peak_kib / 1024")"
+    fi
 fi
 printf '  tavrel peak memory: %.1f MiB, %.1f MiB with 8 threads (the budget, 64 MiB + 16 bytes per row: %.1f MiB)\n' \
     "$(calc "$peak_kib / 1024")" "$(calc "$peak8_kib / 1024")" "$(calc "64 + 16 * $rows / 1048576")"
