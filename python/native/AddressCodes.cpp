@@ -50,26 +50,27 @@ private:
 
 extern "C" {
 
-// codes receives each row's number (0, 1, ... in order of first appearance),
+// codes receives each row's number (0, 1, ... in order of first appearance;
+// most is below 2^31),
 // firsts (count entries) the first row of each number; returns how many
 // numbers there are, or -1 as soon as there would be more than most (objects
 // not shared: hashing the values themselves is then cheaper).
 TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int64_t count, int64_t most,
-                                                 int64_t *codes, int64_t *firsts) {
+                                                 int32_t *codes, int64_t *firsts) {
     AddressTable table(4096);
     int64_t distinct = 0;
     for (int64_t row = 0; row < count; ++row) {
         const uint64_t address = addresses[row];
         const uint64_t slot = table.SlotOf(address);
         if (table.NumberAt(slot) >= 0) {
-            codes[row] = table.NumberAt(slot);
+            codes[row] = static_cast<int32_t>(table.NumberAt(slot));
             continue;
         }
         if (distinct == most) {
             return -1;
         }
         table.Put(slot, address, distinct);
-        codes[row] = distinct;
+        codes[row] = static_cast<int32_t>(distinct);
         firsts[distinct++] = row;
         if (table.Crowded(distinct)) {
             AddressTable larger(table.Size() * 2);

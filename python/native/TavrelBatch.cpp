@@ -311,25 +311,4 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(TavrelFilterFunction filter, TavrelO
     return -1;
 }
 
-// The rows of each group, groups one after another and each group's rows in
-// their order (a stable counting sort of codes 0 .. groups - 1): lengths
-// receives each group's row count, starts is scratch of groups entries.
-TAVREL_BATCH_API void TavrelBatchGroupOrder(const int64_t *codes, int64_t count, int64_t groups, int64_t *rows,
-                                            int64_t *lengths, int64_t *starts) {
-    for (int64_t group = 0; group < groups; ++group) {
-        lengths[group] = 0;
-    }
-    for (int64_t row = 0; row < count; ++row) {
-        ++lengths[codes[row]];
-    }
-    int64_t start = 0;
-    for (int64_t group = 0; group < groups; ++group) {
-        starts[group] = start;
-        start += lengths[group];
-    }
-    for (int64_t row = 0; row < count; ++row) {
-        rows[starts[codes[row]]++] = row;
-    }
-}
-
 }  // extern "C"

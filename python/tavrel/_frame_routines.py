@@ -9,8 +9,8 @@ import numpy as np
 
 from ._arguments import FIRST_WRITTEN
 from ._batch import run_policy
-from ._grouping import group_layout, group_name
-from ._order import (dates_of, found_dates, instants, newest_first, reversed_within, source_name,
+from ._grouping import Groups, Layout, frame_groups, group_name, grouped, rows_of_group, scattered
+from ._order import (date_numbers, dates_of, first_unordered, found_dates, source_name,
                      unordered_message)
 from ._positions import position_name
 from ._series import as_singles
@@ -53,54 +53,45 @@ def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: i
                      threads: int = 1) -> Tuple[NDArray[Any], NDArray[Any]]:
     """filter and oscillator of every group of frame, in the frame's rows;
     with dates (found_dates' source), each group oldest first."""
-    rows, lengths, keys = group_layout(frame, by, dropna)
-    offsets = (np.cumsum(lengths) - lengths).astype(np.int64)
-    if dates is not None:
-        rows = _in_time_order(frame, rows, offsets, lengths, keys, dates)
-    grouped = singles if rows.shape[0] == singles.shape[0] and not by else singles[rows]
-    smoothed = np.empty(grouped.shape[0], dtype=np.float32)
-    swings = np.empty(grouped.shape[0], dtype=np.float32)
-    date_values = None if dates is None or dates[0] == "index" else dates_of(frame, dates)
+    groups, keys = frame_groups(frame, by, dropna)
+    date_values = None if dates is None else dates_of(frame, dates)
+    if not by and dates is None:  # one series, as it stands
+        layout = Layout(singles, np.zeros(1, dtype=np.int64),
+                        np.array([singles.shape[0]], dtype=np.int64), np.zeros(1, dtype=np.uint8))
+    else:
+        numbers = None if dates is None else date_numbers(date_values, source_name(dates))
+        layout, bad = grouped(groups, singles, numbers)
+        if bad >= 0:
+            raise ValueError(_unordered(frame, groups, keys, bad, numbers, date_values, dates))
+    smoothed = np.empty(layout.singles.shape[0], dtype=np.float32)
+    swings = np.empty(layout.singles.shape[0], dtype=np.float32)
 
     def nan_error(group: int, position: int) -> str:
-        row = int(rows[offsets[group] + position])
+        rows = rows_of_group(groups, singles.shape[0], group)
+        row = int(rows[-1 - position if layout.backwards[group] else position])
         where = position_name(frame.index, row, str(column))
-        if date_values is not None:
+        if date_values is not None and dates[0] != "index":
             where += f" on {date_values[row]}"
         if not by:
             return where
         return f"{where}, row {position} of group {group_name(keys, row)},"
 
-    run_policy(np.ascontiguousarray(grouped), offsets, lengths, period, hp_period, smoothed,
+    run_policy(layout.singles, layout.offsets, layout.lengths, period, hp_period, smoothed,
                swings, nan_policy=nan_policy, mask_rows=mask_rows, nan_error=nan_error,
                threads=threads)
     if not by and dates is None:
         return smoothed, swings
-    in_rows = (np.full(singles.shape[0], np.nan, dtype=np.float32),
-               np.full(singles.shape[0], np.nan, dtype=np.float32))
-    in_rows[0][rows], in_rows[1][rows] = smoothed, swings
-    return in_rows
+    return scattered(groups, layout, smoothed, swings)
 
 
-def _in_time_order(frame: Any, rows: NDArray[Any], offsets: NDArray[Any],
-                   lengths: NDArray[Any], keys: List[Any], dates: Any) -> NDArray[Any]:
-    """rows with each group that runs newest first reversed."""
-    values = dates_of(frame, dates)
-    when = instants(values, source_name(dates))[rows]
-
-    def unordered(group: int, position: int, repeated: bool) -> str:
-        row, previous = int(rows[offsets[group] + position]), \
-            int(rows[offsets[group] + position - 1])
-        what = f"{source_name(dates)}" + (f" of group {group_name(keys, row)}" if keys
-                                          else "")
-        return unordered_message(what, frame.index[row], values[row], values[previous],
-                                 repeated)
-
-    reverse = newest_first(when, offsets, lengths, unordered)
-    if not reverse.any():
-        return rows
-    reordered: NDArray[Any] = rows[reversed_within(offsets, lengths, reverse)]
-    return reordered
+def _unordered(frame: Any, groups: Groups, keys: List[Any], group: int, numbers: Any,
+               values: Any, dates: Any) -> str:
+    """The error for a group whose dates neither rise nor fall strictly."""
+    rows = rows_of_group(groups, len(frame), group)
+    position, repeated = first_unordered(numbers[rows])
+    row, previous = int(rows[position]), int(rows[position - 1])
+    what = f"{source_name(dates)}" + (f" of group {group_name(keys, row)}" if keys else "")
+    return unordered_message(what, frame.index[row], values[row], values[previous], repeated)
 
 
 def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],

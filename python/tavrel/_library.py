@@ -70,8 +70,14 @@ def _load_batch() -> ctypes.CDLL:
                                          pointer, count, count, count, ctypes.c_int32, count,
                                          pointer, pointer, pointer, pointer]
     batch.TavrelBatchColumns.restype = ctypes.c_int64
-    batch.TavrelBatchGroupOrder.argtypes = [pointer, count, count, pointer, pointer, pointer]
-    batch.TavrelBatchGroupOrder.restype = None
+    width = ctypes.c_int32
+    batch.TavrelBatchGroupRows.argtypes = [pointer, width, pointer, count, count, count, pointer,
+                                           pointer, width, pointer, pointer, pointer, pointer]
+    batch.TavrelBatchGroupRows.restype = ctypes.c_int64
+    batch.TavrelBatchGroupScatter.argtypes = [pointer, width, pointer, count, count, count,
+                                              pointer, pointer, pointer, pointer, pointer,
+                                              pointer, pointer]
+    batch.TavrelBatchGroupScatter.restype = None
     batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
     batch.TavrelBatchAddressCodes.argtypes = [pointer, count, count, pointer, pointer]
     batch.TavrelBatchAddressCodes.restype = ctypes.c_int64
@@ -93,6 +99,7 @@ _batch = _load_batch()
 batch_series = _batch.TavrelBatchSeries
 batch_one = _batch.TavrelBatchOne
 batch_columns = _batch.TavrelBatchColumns
-batch_group_order = _batch.TavrelBatchGroupOrder
+batch_group_rows = _batch.TavrelBatchGroupRows
+batch_group_scatter = _batch.TavrelBatchGroupScatter
 batch_doubles_to_singles = _batch.TavrelBatchDoublesToSingles
 batch_address_codes = _batch.TavrelBatchAddressCodes

@@ -5,7 +5,7 @@ place, and anything else (a repeated date, rows out of order, a missing
 date) is an error unless the rows are to be taken as they stand."""
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Callable, List
+from typing import TYPE_CHECKING, Any, Callable, List, Tuple
 
 import numpy as np
 
@@ -88,23 +88,31 @@ def newest_first(dates: NDArray[Any], offsets: NDArray[Any], lengths: NDArray[An
     if bad.size:
         series = int(bad[0])
         start = int(offsets[series])
-        steps = np.sign(np.diff(dates[start:start + int(lengths[series])]))
-        opening = steps[0]
-        wrong = steps == 0 if opening == 0 else (steps <= 0 if opening > 0 else steps >= 0)
-        position = int(np.flatnonzero(wrong)[0]) + 1
-        raise ValueError(unordered(series, position, bool(steps[position - 1] == 0)))
+        position, repeated = first_unordered(dates[start:start + int(lengths[series])])
+        raise ValueError(unordered(series, position, repeated))
     return falling
 
 
-def reversed_within(offsets: NDArray[Any], lengths: NDArray[Any],
-                    reverse: NDArray[Any]) -> NDArray[Any]:
-    """Positions that reverse the chosen series in place, the others kept."""
-    total = int(lengths.sum())
-    series_of = np.repeat(np.arange(lengths.shape[0]), lengths)
-    positions = np.arange(total, dtype=np.int64)
-    start = offsets[series_of]
-    mirrored = start + (lengths[series_of] - 1) - (positions - start)
-    return np.where(reverse[series_of], mirrored, positions)
+def first_unordered(dates: NDArray[Any]) -> Tuple[int, bool]:
+    """In dates that neither rise nor fall strictly: the first position that
+    breaks the way the first step went, and whether it repeats a date."""
+    steps = np.sign(np.diff(dates))
+    opening = steps[0]
+    wrong = steps == 0 if opening == 0 else (steps <= 0 if opening > 0 else steps >= 0)
+    position = int(np.flatnonzero(wrong)[0]) + 1
+    return position, bool(steps[position - 1] == 0)
+
+
+def date_numbers(values: Any, where: str) -> NDArray[Any]:
+    """instants as the batch entry compares them: int64, or float64 (exact
+    for every float kind); unsigned 64-bit ones by rank."""
+    numbers = instants(values, where)
+    if numbers.dtype.kind == "f":
+        return np.ascontiguousarray(numbers, dtype=np.float64)
+    if numbers.dtype.kind == "u" and numbers.dtype.itemsize == 8:
+        ranks: NDArray[Any] = np.unique(numbers, return_inverse=True)[1]
+        return np.ascontiguousarray(ranks, dtype=np.int64)
+    return np.ascontiguousarray(numbers, dtype=np.int64)
 
 
 def unordered_message(what: str, label: Any, date: Any, previous: Any, repeated: bool) -> str:

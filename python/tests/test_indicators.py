@@ -297,10 +297,15 @@ def test_strings_under_dask_are_named_with_a_hint(dd):
         tavrel.indicators(source)
 
 
-def test_categorical_keys_group_as_their_values_do():
+@pytest.mark.parametrize("code_bytes", [1, 2, 4])
+def test_categorical_keys_group_as_their_values_do(code_bytes):
     frame = bars(600).assign(Date=pd.date_range("2024-01-01", periods=600)[::-1])
-    categories = pd.CategoricalDtype(["ZZZ", "CCC", "AAA", "BBB", "EEE", "YYY"])  # two unused
+    # Unused categories, as many as make pandas' codes that wide.
+    unused = {1: ["ZZZ", "YYY"], 2: [f"U{n}" for n in range(300)],
+              4: [f"U{n}" for n in range(40000)]}[code_bytes]
+    categories = pd.CategoricalDtype(unused[:1] + ["CCC", "AAA", "BBB", "EEE"] + unused[1:])
     as_category = frame.assign(Symbol=frame["Symbol"].astype(categories))
+    assert as_category["Symbol"].cat.codes.dtype.itemsize == code_bytes
     for dropna in (True, False):
         expected = tavrel.indicators(frame, by="Symbol", dropna=dropna)
         result = tavrel.indicators(as_category, by="Symbol", dropna=dropna)

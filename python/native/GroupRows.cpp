@@ -1,0 +1,213 @@
+// A long table's rows into one series per group and back, without sorting:
+// a counting sort by group (each group's rows in the table's order), the
+// prices gathered and each group's dates checked in the same pass, and the
+// results scattered back into the table's rows.
+//
+// A row's group comes from its code: a negative code is a missing key (its
+// row goes to missingGroup, or nowhere when that is negative); otherwise the
+// code itself, or map[code] when a map is given (a negative entry: no group).
+// Codes are signed integers of codeBytes bytes (a categorical's own codes);
+// no codes at all puts every row in group 0.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "BatchApi.h"
+
+namespace {
+
+// Each group's series is read or written a sample at a time, far apart from
+// the others' (interleaved rows): its next line is asked for a line ahead,
+// which the hardware's prefetch cannot guess.
+inline void Ahead(const float *place, int64_t step) {
+    constexpr int64_t line = 64 / sizeof(float);
+    __builtin_prefetch(place + line * step);
+}
+
+enum Order : uint8_t { kNotRising = 1, kNotFalling = 2 };
+
+struct Groups {
+    const void *codes;
+    int32_t codeBytes;
+    const int64_t *map;
+    int64_t missingGroup;
+};
+
+template <typename Code>
+int64_t GroupOf(const Groups &groups, int64_t row) {
+    const int64_t code = static_cast<const Code *>(groups.codes)[row];
+    if (code < 0) {
+        return groups.missingGroup;
+    }
+    return groups.map == nullptr ? code : groups.map[code];
+}
+
+// call(row, group) for every row, in row order, with the group resolved by
+// the codes' own width (the loop is instantiated once per width).
+template <typename Call>
+void EachRow(const Groups &groups, int64_t count, Call call) {
+    switch (groups.codes == nullptr ? 0 : groups.codeBytes) {
+        case 0:
+            for (int64_t row = 0; row < count; ++row) {
+                call(row, int64_t{0});
+            }
+            break;
+        case 1:
+            for (int64_t row = 0; row < count; ++row) {
+                call(row, GroupOf<int8_t>(groups, row));
+            }
+            break;
+        case 2:
+            for (int64_t row = 0; row < count; ++row) {
+                call(row, GroupOf<int16_t>(groups, row));
+            }
+            break;
+        case 4:
+            for (int64_t row = 0; row < count; ++row) {
+                call(row, GroupOf<int32_t>(groups, row));
+            }
+            break;
+        default:
+            for (int64_t row = 0; row < count; ++row) {
+                call(row, GroupOf<int64_t>(groups, row));
+            }
+            break;
+    }
+}
+
+// Gathers the prices and notes, for each group, whether its dates ever fail
+// to rise and ever fail to fall (order receives the Order bits).
+template <typename Date>
+void Gather(const Groups &groups, int64_t count, const float *singles, const Date *dates, const int64_t *offsets,
+            int64_t *cursors, Date *lastDates, uint8_t *order, float *grouped) {
+    if (dates == nullptr) {
+        EachRow(groups, count, [&](int64_t row, int64_t group) {
+            if (group >= 0) {
+                const int64_t place = cursors[group]++;
+                Ahead(grouped + place, 1);
+                Ahead(grouped + place, 1);
+                grouped[place] = singles[row];
+            }
+        });
+        return;
+    }
+    EachRow(groups, count, [&](int64_t row, int64_t group) {
+        if (group < 0) {
+            return;
+        }
+        const int64_t place = cursors[group]++;
+        Ahead(grouped + place, 1);
+        grouped[place] = singles[row];
+        const Date date = dates[row];
+        if (place > offsets[group]) {
+            const Date previous = lastDates[group];
+            order[group] |=
+                static_cast<uint8_t>((date <= previous ? kNotRising : 0) | (date >= previous ? kNotFalling : 0));
+        }
+        lastDates[group] = date;
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+// Fills grouped (the rows with a group, group after group), offsets and
+// lengths (groups entries each) and backwards (1 for a group whose dates fall
+// strictly: its series is reversed in grouped, oldest first). dates (count
+// entries, dateKind 1: int64, 2: double; NULL: unchecked) must rise or fall
+// strictly within each group: returns -1, or the first group whose dates do
+// neither (then grouped is in the table's order, nothing reversed, and
+// backwards not filled).
+TAVREL_BATCH_API int64_t TavrelBatchGroupRows(const void *codes, int32_t codeBytes, const int64_t *map,
+                                              int64_t missingGroup, int64_t count, int64_t groupCount,
+                                              const float *singles, const void *dates, int32_t dateKind, float *grouped,
+                                              int64_t *offsets, int64_t *lengths, uint8_t *backwards) {
+    const Groups groups{codes, codeBytes, map, missingGroup};
+    for (int64_t group = 0; group < groupCount; ++group) {
+        lengths[group] = 0;
+    }
+    EachRow(groups, count, [&](int64_t, int64_t group) {
+        if (group >= 0) {
+            ++lengths[group];
+        }
+    });
+    std::vector<int64_t> cursors(static_cast<size_t>(groupCount));
+    int64_t start = 0;
+    for (int64_t group = 0; group < groupCount; ++group) {
+        offsets[group] = start;
+        cursors[static_cast<size_t>(group)] = start;
+        start += lengths[group];
+    }
+    std::vector<uint8_t> order(static_cast<size_t>(groupCount), 0);
+    if (dateKind == 2) {
+        std::vector<double> lastDates(static_cast<size_t>(groupCount));
+        Gather(groups, count, singles, static_cast<const double *>(dates), offsets, cursors.data(), lastDates.data(),
+               order.data(), grouped);
+    } else {
+        std::vector<int64_t> lastDates(static_cast<size_t>(dates == nullptr ? 0 : groupCount));
+        Gather(groups, count, singles, static_cast<const int64_t *>(dates), offsets, cursors.data(), lastDates.data(),
+               order.data(), grouped);
+    }
+    for (int64_t group = 0; group < groupCount; ++group) {
+        backwards[group] = 0;
+        if (order[static_cast<size_t>(group)] == (kNotRising | kNotFalling)) {
+            return group;
+        }
+    }
+    for (int64_t group = 0; group < groupCount; ++group) {
+        if (order[static_cast<size_t>(group)] == kNotRising) {
+            backwards[group] = 1;
+            for (float *low = grouped + offsets[group], *high = low + lengths[group] - 1; low < high; ++low, --high) {
+                const float kept = *low;
+                *low = *high;
+                *high = kept;
+            }
+        }
+    }
+    return -1;
+}
+
+// The results of TavrelBatchGroupRows' series (smoothed, swings: either may
+// be NULL) put back in the table's rows; rows without a group get NaN.
+TAVREL_BATCH_API void TavrelBatchGroupScatter(const void *codes, int32_t codeBytes, const int64_t *map,
+                                              int64_t missingGroup, int64_t count, int64_t groupCount,
+                                              const int64_t *offsets, const int64_t *lengths, const uint8_t *backwards,
+                                              const float *smoothed, const float *swings, float *filterResult,
+                                              float *oscillatorResult) {
+    const Groups groups{codes, codeBytes, map, missingGroup};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<int64_t> cursors(static_cast<size_t>(groupCount));
+    std::vector<int64_t> steps(static_cast<size_t>(groupCount));
+    for (int64_t group = 0; group < groupCount; ++group) {
+        const bool back = backwards[group] != 0;
+        cursors[static_cast<size_t>(group)] = back ? offsets[group] + lengths[group] - 1 : offsets[group];
+        steps[static_cast<size_t>(group)] = back ? -1 : 1;
+    }
+    int64_t *cursor = cursors.data();
+    const int64_t *step = steps.data();
+    EachRow(groups, count, [&](int64_t row, int64_t group) {
+        if (group < 0) {
+            if (filterResult != nullptr) {
+                filterResult[row] = nan;
+            }
+            if (oscillatorResult != nullptr) {
+                oscillatorResult[row] = nan;
+            }
+            return;
+        }
+        const int64_t place = cursor[group];
+        Ahead(smoothed + place, step[group]);
+        Ahead(swings + place, step[group]);
+        cursor[group] = place + step[group];
+        if (filterResult != nullptr) {
+            filterResult[row] = smoothed[place];
+        }
+        if (oscillatorResult != nullptr) {
+            oscillatorResult[row] = swings[place];
+        }
+    });
+}
+
+}  // extern "C"
