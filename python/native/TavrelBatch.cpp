@@ -226,45 +226,38 @@ void copyTile(const float *from, int64_t fromStep, float *to, int64_t toStep, in
     }
 }
 
-// from: rows x width with fromStep between rows; to: its transpose, toStep
-// between its rows, in tiles of kTileRows rows of from.
-void transpose(const float *from, int64_t fromStep, float *to, int64_t toStep, int64_t rows, int64_t width) {
+// Calls copy(top, height) for tiles of kTileRows rows of the matrix (rows
+// stride singles apart, width of each read or written) from the top down.
+// Rows far apart defeat the hardware's prefetch: the lines of the tile after
+// the next are asked for first (read by a gather, written by a scatter).
+template <typename Copy>
+void inTiles(const float *matrix, int64_t stride, int64_t rows, int64_t width, Copy copy) {
     for (int64_t top = 0; top < rows; top += kTileRows) {
         int64_t height = rows - top < kTileRows ? rows - top : kTileRows;
 #if defined(__SSE2__)
-        // Rows far apart defeat the hardware's prefetch: the lines of the
-        // tile after the next are asked for now.
         int64_t ahead = top + 2 * kTileRows;
-        for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
-            for (int64_t column = 0; column < width; column += 16) {
-                _mm_prefetch(reinterpret_cast<const char *>(from + row * fromStep + column), _MM_HINT_T0);
-            }
-        }
-#endif
-        copyTile(from + top * fromStep, fromStep, to + top, toStep, height, width);
-    }
-}
-
-void gather(const float *matrix, int64_t rows, int64_t stride, int64_t width, float *series) {
-    transpose(matrix, stride, series, rows, rows, width);
-}
-
-void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, float *matrix) {
-    // The series as a width x rows matrix, its columns the matrix's rows.
-    for (int64_t left = 0; left < rows; left += kTileRows) {
-        int64_t part = rows - left < kTileRows ? rows - left : kTileRows;
-#if defined(__SSE2__)
-        // The lines a tile writes are read first: those of the tile after
-        // the next are asked for now.
-        int64_t ahead = left + 2 * kTileRows;
         for (int64_t row = ahead; row < ahead + kTileRows && row < rows; ++row) {
             for (int64_t column = 0; column < width; column += 16) {
                 _mm_prefetch(reinterpret_cast<const char *>(matrix + row * stride + column), _MM_HINT_T0);
             }
         }
 #endif
-        copyTile(series + left, rows, matrix + left * stride, stride, width, part);
+        copy(top, height);
     }
+}
+
+// The matrix's block of width columns into width series of rows samples.
+void gather(const float *matrix, int64_t rows, int64_t stride, int64_t width, float *series) {
+    inTiles(matrix, stride, rows, width, [&](int64_t top, int64_t height) {
+        copyTile(matrix + top * stride, stride, series + top, rows, height, width);
+    });
+}
+
+// And back: the series as a width x rows matrix, its columns the matrix's rows.
+void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, float *matrix) {
+    inTiles(matrix, stride, rows, width, [&](int64_t top, int64_t height) {
+        copyTile(series + top, rows, matrix + top * stride, stride, width, height);
+    });
 }
 
 }  // namespace

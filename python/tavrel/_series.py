@@ -3,15 +3,13 @@ from __future__ import annotations
 
 from typing import TYPE_CHECKING, Any, Tuple
 
-from ._arguments import LARGEST_INT32, checked_period
+from ._arguments import LARGEST_INT32
 from ._kinds import is_pandas_frame, reject_lazy
 from ._positions import position_name
 from ._singles import REAL_KINDS, not_real, numbers_and_missing, rounded_to_singles, with_missing
 
 if TYPE_CHECKING:
     from numpy.typing import NDArray
-
-__all__ = ["as_singles", "checked_period"]
 
 
 def as_singles(prices: Any, threads: int = 1) -> Tuple[NDArray[Any], Any]:

@@ -13,7 +13,8 @@ from typing import TYPE_CHECKING, Any, Dict, Tuple
 import numpy as np
 
 from . import _library
-from ._series import as_singles, checked_period
+from ._arguments import checked_period
+from ._series import as_singles
 
 if TYPE_CHECKING:
     from numpy.typing import NDArray
