@@ -6,34 +6,25 @@ already contiguous, straight through ctypes (no grouping, no checks).
 """
 import ctypes
 import sys
-import time
 
 import numpy as np
 import pandas as pd
 
 import tavrel
+from timing import best_seconds, symbol_names, walks
 
 SYMBOLS = 2000
-
-
-def best_seconds(call, repeat=5):
-    best = float("inf")
-    for _ in range(repeat):
-        start = time.perf_counter()
-        call()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def main():
     rows = int(sys.argv[1]) if len(sys.argv) > 1 else 2_380_000
     days = rows // SYMBOLS
     random = np.random.default_rng(1)
-    names = np.array([f"S{number:04d}" for number in range(SYMBOLS)], dtype=object)
+    names = symbol_names(SYMBOLS)
     frame = pd.DataFrame({
         "Date": np.repeat(pd.date_range("2000-01-03", periods=days, freq="B"), SYMBOLS),
         "Symbol": np.tile(names, days),
-        "Close": 100.0 + np.cumsum(random.normal(0.0, 1.0, (days, SYMBOLS)), axis=0).ravel(),
+        "Close": walks(random, days, SYMBOLS).ravel(),
     })
     as_category = frame.assign(Symbol=frame["Symbol"].astype("category"))
 

@@ -18,6 +18,7 @@ import numpy as np
 import pandas as pd
 
 import tavrel
+from timing import best_seconds, symbol_names, walks
 
 SYMBOLS, FILES = 2_000, 8
 
@@ -25,12 +26,11 @@ SYMBOLS, FILES = 2_000, 8
 def write_bars(directory, rows):
     bars_per_symbol = rows // SYMBOLS
     random = np.random.default_rng(7)
-    closes = 100.0 + np.cumsum(random.normal(0.0, 1.0, (bars_per_symbol, SYMBOLS)), axis=0)
+    closes = walks(random, bars_per_symbol, SYMBOLS)
     dates = pd.date_range("2000-01-03", periods=bars_per_symbol, freq="B")
     table = pd.DataFrame({
         "Date": np.repeat(dates.strftime("%Y-%m-%d").to_numpy(), SYMBOLS),
-        "Symbol": np.tile(np.array([f"S{number:04d}" for number in range(SYMBOLS)]),
-                          bars_per_symbol),
+        "Symbol": np.tile(symbol_names(SYMBOLS), bars_per_symbol),
         "Close": closes.ravel().round(4),
         "Volume": random.integers(0, 100_000, bars_per_symbol * SYMBOLS)})
     by_date, by_symbol = Path(directory, "by-date"), Path(directory, "by-symbol")
@@ -43,15 +43,6 @@ def write_bars(directory, rows):
         # whole symbols per file: cut at a symbol boundary
         grouped.iloc[piece].to_csv(by_symbol / f"bars-{number}.csv", index=False)
     return by_date, by_symbol, len(table)
-
-
-def seconds(call, repeat=3):
-    best = float("inf")
-    for _ in range(repeat):
-        begin = time.perf_counter()
-        call()
-        best = min(best, time.perf_counter() - begin)
-    return best
 
 
 def main():
@@ -73,7 +64,7 @@ def main():
                              ignore_index=True)
             return tavrel.indicators(bars, by="Symbol")
 
-        reference = seconds(lambda: pandas_route(by_date))
+        reference = best_seconds(lambda: pandas_route(by_date), 3)
         print(f"  {'pandas: read_csv + indicators(by=)':60s} {reference:7.2f} s   1.00x")
         cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                                host="127.0.0.1", dashboard_address="127.0.0.1:0")

@@ -13,26 +13,16 @@ import ctypes
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 from pathlib import Path
 
 import numpy as np
 import pandas as pd
 
 import tavrel
+from timing import best_seconds, in_threads
 
 COUNT, LENGTH = 4_000, 10_000
 PERIOD, HP_PERIOD = 10, 48
-
-
-def best_seconds(call, repeat=5):
-    times = []
-    for _ in range(repeat):
-        begin = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - begin)
-    return min(times)
 
 
 def compiled_floor(directory):
@@ -49,16 +39,6 @@ def compiled_floor(directory):
 def seconds_on(routine, prices, repeat=5):
     """best_seconds of routine(prices); the copy made for it is freed on return."""
     return best_seconds(lambda: routine(prices), repeat)
-
-
-def in_threads(count, call, pieces):
-    threads = [threading.Thread(target=call, args=(piece,)) for piece in pieces]
-    begin = time.perf_counter()
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    return time.perf_counter() - begin
 
 
 def report(label, seconds, reference):
@@ -106,9 +86,9 @@ def main():
             ("one panel call per thread", lambda piece: tavrel.oscillator(piece, axis=1)),
             ("one call per series in each thread",
              lambda piece: [tavrel.oscillator(series) for series in piece])]:
-        one = min(in_threads(1, lambda _: [call(piece) for piece in eighths], [None])
+        one = min(in_threads(lambda _: [call(piece) for piece in eighths], [None])
                   for _ in range(3))
-        eight = min(in_threads(8, call, eighths) for _ in range(3))
+        eight = min(in_threads(call, eighths) for _ in range(3))
         print(f"  {label:40s} 1 thread {one * 1e3:8.1f} ms, 8 threads {eight * 1e3:8.1f} ms: "
               f"{one / eight:5.2f}x")
 

@@ -10,32 +10,14 @@ DataFrame of float64, and 64 by= groups) with threads=8 against threads=1:
 a thread takes whole groups of 8 series, which share vectors.
 """
 import os
-import threading
-import time
 
 import numpy as np
 import pandas as pd
 
 import tavrel
+from timing import best_seconds, in_threads
 
 COUNT, LENGTH = 8, 1_000_000
-
-
-def best_seconds(call, repeat=5):
-    times = []
-    for _ in range(repeat):
-        begin = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - begin)
-    return min(times)
-
-
-def in_threads(call, pieces):
-    threads = [threading.Thread(target=call, args=(piece,)) for piece in pieces]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
 
 
 def main():
