@@ -17,14 +17,6 @@
 
 namespace {
 
-// Each group's series is read or written a sample at a time, far apart from
-// the others' (interleaved rows): its next line is asked for a line ahead,
-// which the hardware's prefetch cannot guess.
-inline void Ahead(const float *place, int64_t step) {
-    constexpr int64_t line = 64 / sizeof(float);
-    __builtin_prefetch(place + line * step);
-}
-
 enum Order : uint8_t { kNotRising = 1, kNotFalling = 2 };
 
 struct Groups {
@@ -85,8 +77,6 @@ void Gather(const Groups &groups, int64_t count, const float *singles, const Dat
         EachRow(groups, count, [&](int64_t row, int64_t group) {
             if (group >= 0) {
                 const int64_t place = cursors[group]++;
-                Ahead(grouped + place, 1);
-                Ahead(grouped + place, 1);
                 grouped[place] = singles[row];
             }
         });
@@ -97,7 +87,6 @@ void Gather(const Groups &groups, int64_t count, const float *singles, const Dat
             return;
         }
         const int64_t place = cursors[group]++;
-        Ahead(grouped + place, 1);
         grouped[place] = singles[row];
         const Date date = dates[row];
         if (place > offsets[group]) {
@@ -198,8 +187,6 @@ TAVREL_BATCH_API void TavrelBatchGroupScatter(const void *codes, int32_t codeByt
             return;
         }
         const int64_t place = cursor[group];
-        Ahead(smoothed + place, step[group]);
-        Ahead(swings + place, step[group]);
         cursor[group] = place + step[group];
         if (filterResult != nullptr) {
             filterResult[row] = smoothed[place];
