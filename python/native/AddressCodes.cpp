@@ -15,34 +15,35 @@ uint64_t Mixed(uint64_t address) {
     return address ^ (address >> 33);
 }
 
-// An open-addressing table of addresses, at most half full.
+// An open-addressing table of addresses, at most half full; an address and
+// its number share a slot, so that a look-up reads one line.
 class AddressTable {
 public:
-    explicit AddressTable(uint64_t size) : addresses_(size), numbers_(size, -1), mask_(size - 1) {}
+    explicit AddressTable(uint64_t size) : slots_(size, Slot{0, -1}), mask_(size - 1) {}
 
     // The slot holding address, or the empty one where it belongs.
     uint64_t SlotOf(uint64_t address) const {
         uint64_t slot = Mixed(address) & mask_;
-        while (numbers_[slot] >= 0 && addresses_[slot] != address) {
+        while (slots_[slot].number >= 0 && slots_[slot].address != address) {
             slot = (slot + 1) & mask_;
         }
         return slot;
     }
 
-    int64_t NumberAt(uint64_t slot) const { return numbers_[slot]; }
+    int64_t NumberAt(uint64_t slot) const { return slots_[slot].number; }
 
-    void Put(uint64_t slot, uint64_t address, int64_t number) {
-        addresses_[slot] = address;
-        numbers_[slot] = number;
-    }
+    void Put(uint64_t slot, uint64_t address, int64_t number) { slots_[slot] = Slot{address, number}; }
 
     bool Crowded(int64_t held) const { return static_cast<uint64_t>(held) * 2 > mask_; }
 
     uint64_t Size() const { return mask_ + 1; }
 
 private:
-    std::vector<uint64_t> addresses_;
-    std::vector<int64_t> numbers_;
+    struct Slot {
+        uint64_t address;
+        int64_t number;
+    };
+    std::vector<Slot> slots_;
     uint64_t mask_;
 };
 
