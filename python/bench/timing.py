@@ -7,11 +7,14 @@ import numpy as np
 
 
 def best_seconds(call, repeat=5):
+    """The least time of repeat calls; a call's result is freed after its
+    clock stops (a floor that writes into buffers it keeps frees nothing)."""
     best = float("inf")
     for _ in range(repeat):
         begin = time.perf_counter()
-        call()
+        result = call()
         best = min(best, time.perf_counter() - begin)
+        del result
     return best
 
 
