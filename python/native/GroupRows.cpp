@@ -17,7 +17,7 @@
 
 namespace {
 
-enum Order : uint8_t { kNotRising = 1, kNotFalling = 2 };
+enum Order : uint8_t { kNotRising = 1, kNotFalling = 2, kDated = 4 };
 
 struct Groups {
     const void *codes;
@@ -70,32 +70,49 @@ void EachRow(const Groups &groups, int64_t count, Call call) {
 
 // Gathers the prices and notes, for each group, whether its dates ever fail
 // to rise and ever fail to fall (order receives the Order bits).
+// What the gather keeps of a group, in one place (one line read a row).
+template <typename Date>
+struct Tracked {
+    int64_t cursor;  // where its next price goes
+    Date last;       // its latest date so far
+    uint8_t order;   // Order bits, and kDated once it has a date
+};
+
+// Gathers the prices and notes, for each group, whether its dates ever fail
+// to rise and ever fail to fall (order receives the Order bits).
 template <typename Date>
 void Gather(const Groups &groups, int64_t count, const float *singles, const Date *dates, const int64_t *offsets,
-            int64_t *cursors, Date *lastDates, uint8_t *order, float *grouped) {
+            int64_t groupCount, uint8_t *order, float *grouped) {
     if (dates == nullptr) {
+        std::vector<int64_t> cursors(offsets, offsets + groupCount);
+        int64_t *cursor = cursors.data();
         EachRow(groups, count, [&](int64_t row, int64_t group) {
             if (group >= 0) {
-                const int64_t place = cursors[group]++;
-                grouped[place] = singles[row];
+                grouped[cursor[group]++] = singles[row];
             }
         });
         return;
     }
+    std::vector<Tracked<Date>> tracked(static_cast<size_t>(groupCount));
+    for (int64_t group = 0; group < groupCount; ++group) {
+        tracked[static_cast<size_t>(group)] = Tracked<Date>{offsets[group], Date{}, 0};
+    }
+    Tracked<Date> *state = tracked.data();
     EachRow(groups, count, [&](int64_t row, int64_t group) {
         if (group < 0) {
             return;
         }
-        const int64_t place = cursors[group]++;
-        grouped[place] = singles[row];
+        Tracked<Date> &it = state[group];
+        grouped[it.cursor++] = singles[row];
         const Date date = dates[row];
-        if (place > offsets[group]) {
-            const Date previous = lastDates[group];
-            order[group] |=
-                static_cast<uint8_t>((date <= previous ? kNotRising : 0) | (date >= previous ? kNotFalling : 0));
-        }
-        lastDates[group] = date;
+        const uint8_t found =
+            static_cast<uint8_t>((date <= it.last ? kNotRising : 0) | (date >= it.last ? kNotFalling : 0));
+        it.order = static_cast<uint8_t>(it.order | (it.order & kDated ? found : static_cast<uint8_t>(kDated)));
+        it.last = date;
     });
+    for (int64_t group = 0; group < groupCount; ++group) {
+        order[group] = static_cast<uint8_t>(state[group].order & (kNotRising | kNotFalling));
+    }
 }
 
 }  // namespace
@@ -122,22 +139,16 @@ TAVREL_BATCH_API int64_t TavrelBatchGroupRows(const void *codes, int32_t codeByt
             ++lengths[group];
         }
     });
-    std::vector<int64_t> cursors(static_cast<size_t>(groupCount));
     int64_t start = 0;
     for (int64_t group = 0; group < groupCount; ++group) {
         offsets[group] = start;
-        cursors[static_cast<size_t>(group)] = start;
         start += lengths[group];
     }
     std::vector<uint8_t> order(static_cast<size_t>(groupCount), 0);
     if (dateKind == 2) {
-        std::vector<double> lastDates(static_cast<size_t>(groupCount));
-        Gather(groups, count, singles, static_cast<const double *>(dates), offsets, cursors.data(), lastDates.data(),
-               order.data(), grouped);
+        Gather(groups, count, singles, static_cast<const double *>(dates), offsets, groupCount, order.data(), grouped);
     } else {
-        std::vector<int64_t> lastDates(static_cast<size_t>(dates == nullptr ? 0 : groupCount));
-        Gather(groups, count, singles, static_cast<const int64_t *>(dates), offsets, cursors.data(), lastDates.data(),
-               order.data(), grouped);
+        Gather(groups, count, singles, static_cast<const int64_t *>(dates), offsets, groupCount, order.data(), grouped);
     }
     for (int64_t group = 0; group < groupCount; ++group) {
         backwards[group] = 0;
