@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BatchApi.h"
+#include "OwnFloatingPointModes.h"
 
 namespace {
 
@@ -68,8 +69,6 @@ void EachRow(const Groups &groups, int64_t count, Call call) {
     }
 }
 
-// Gathers the prices and notes, for each group, whether its dates ever fail
-// to rise and ever fail to fall (order receives the Order bits).
 // What the gather keeps of a group, in one place (one line read a row).
 template <typename Date>
 struct Tracked {
@@ -78,20 +77,34 @@ struct Tracked {
     uint8_t order;   // Order bits, and kDated once it has a date
 };
 
+// A price as the series take it: a double rounded to nearest (the caller's
+// modes set aside by OwnFloatingPointModes), and whether it overflowed doing so
+// (a finite double past the largest single by more than half its last step).
+inline float Single(float price, bool &) { return price; }
+
+inline float Single(double price, bool &overflowed) {
+    constexpr double largest = 3.4028234663852886e38;
+    overflowed |= (price > largest || price < -largest) && price - price == 0.0;
+    return static_cast<float>(price);
+}
+
 // Gathers the prices and notes, for each group, whether its dates ever fail
-// to rise and ever fail to fall (order receives the Order bits).
-template <typename Date>
-void Gather(const Groups &groups, int64_t count, const float *singles, const Date *dates, const int64_t *offsets,
+// to rise and ever fail to fall (order receives the Order bits); returns
+// whether a price (of any row) overflowed.
+template <typename Price, typename Date>
+bool Gather(const Groups &groups, int64_t count, const Price *prices, const Date *dates, const int64_t *offsets,
             int64_t groupCount, uint8_t *order, float *grouped) {
+    bool overflowed = false;
     if (dates == nullptr) {
         std::vector<int64_t> cursors(offsets, offsets + groupCount);
         int64_t *cursor = cursors.data();
         EachRow(groups, count, [&](int64_t row, int64_t group) {
+            const float single = Single(prices[row], overflowed);
             if (group >= 0) {
-                grouped[cursor[group]++] = singles[row];
+                grouped[cursor[group]++] = single;
             }
         });
-        return;
+        return overflowed;
     }
     std::vector<Tracked<Date>> tracked(static_cast<size_t>(groupCount));
     for (int64_t group = 0; group < groupCount; ++group) {
@@ -99,11 +112,12 @@ void Gather(const Groups &groups, int64_t count, const float *singles, const Dat
     }
     Tracked<Date> *state = tracked.data();
     EachRow(groups, count, [&](int64_t row, int64_t group) {
+        const float single = Single(prices[row], overflowed);
         if (group < 0) {
             return;
         }
         Tracked<Date> &it = state[group];
-        grouped[it.cursor++] = singles[row];
+        grouped[it.cursor++] = single;
         const Date date = dates[row];
         const uint8_t found =
             static_cast<uint8_t>((date <= it.last ? kNotRising : 0) | (date >= it.last ? kNotFalling : 0));
@@ -113,23 +127,49 @@ void Gather(const Groups &groups, int64_t count, const float *singles, const Dat
     for (int64_t group = 0; group < groupCount; ++group) {
         order[group] = static_cast<uint8_t>(state[group].order & (kNotRising | kNotFalling));
     }
+    return overflowed;
+}
+
+template <typename Price>
+bool GatherDated(const Groups &groups, int64_t count, const Price *prices, const void *dates, int32_t dateKind,
+                 const int64_t *offsets, int64_t groupCount, uint8_t *order, float *grouped) {
+    if (dateKind == 2) {
+        return Gather(groups, count, prices, static_cast<const double *>(dates), offsets, groupCount, order, grouped);
+    }
+    return Gather(groups, count, prices, static_cast<const int64_t *>(dates), offsets, groupCount, order, grouped);
+}
+
+// The first row whose finite double overflowed as a single, else -1.
+int64_t FirstOverflow(const double *prices, int64_t count) {
+    for (int64_t row = 0; row < count; ++row) {
+        bool overflowed = false;
+        Single(prices[row], overflowed);
+        if (overflowed) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
 
 extern "C" {
 
-// Fills grouped (the rows with a group, group after group), offsets and
+// Fills grouped (the prices of the rows with a group, as singles (priceBytes
+// 4) or doubles rounded to them (8), group after group), offsets and
 // lengths (groups entries each) and backwards (1 for a group whose dates fall
 // strictly: its series is reversed in grouped, oldest first). dates (count
 // entries, dateKind 1: int64, 2: double; NULL: unchecked) must rise or fall
 // strictly within each group: returns -1, or the first group whose dates do
 // neither (then grouped is in the table's order, nothing reversed, and
-// backwards not filled).
+// backwards not filled). A finite double too large for a single (in any row)
+// sets *overflowRow to the first such row, and nothing else is done; else it
+// is -1.
 TAVREL_BATCH_API int64_t TavrelBatchGroupRows(const void *codes, int32_t codeBytes, const int64_t *map,
                                               int64_t missingGroup, int64_t count, int64_t groupCount,
-                                              const float *singles, const void *dates, int32_t dateKind, float *grouped,
-                                              int64_t *offsets, int64_t *lengths, uint8_t *backwards) {
+                                              const void *prices, int32_t priceBytes, const void *dates,
+                                              int32_t dateKind, float *grouped, int64_t *offsets, int64_t *lengths,
+                                              uint8_t *backwards, int64_t *overflowRow) {
     const Groups groups{codes, codeBytes, map, missingGroup};
     for (int64_t group = 0; group < groupCount; ++group) {
         lengths[group] = 0;
@@ -145,10 +185,17 @@ TAVREL_BATCH_API int64_t TavrelBatchGroupRows(const void *codes, int32_t codeByt
         start += lengths[group];
     }
     std::vector<uint8_t> order(static_cast<size_t>(groupCount), 0);
-    if (dateKind == 2) {
-        Gather(groups, count, singles, static_cast<const double *>(dates), offsets, groupCount, order.data(), grouped);
+    *overflowRow = -1;
+    if (priceBytes == 8) {
+        const tavrel::OwnFloatingPointModes modes;
+        const double *doubles = static_cast<const double *>(prices);
+        if (GatherDated(groups, count, doubles, dates, dateKind, offsets, groupCount, order.data(), grouped)) {
+            *overflowRow = FirstOverflow(doubles, count);
+            return -1;
+        }
     } else {
-        Gather(groups, count, singles, static_cast<const int64_t *>(dates), offsets, groupCount, order.data(), grouped);
+        GatherDated(groups, count, static_cast<const float *>(prices), dates, dateKind, offsets, groupCount,
+                    order.data(), grouped);
     }
     for (int64_t group = 0; group < groupCount; ++group) {
         backwards[group] = 0;
@@ -178,15 +225,17 @@ TAVREL_BATCH_API void TavrelBatchGroupScatter(const void *codes, int32_t codeByt
                                               float *oscillatorResult) {
     const Groups groups{codes, codeBytes, map, missingGroup};
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    std::vector<int64_t> cursors(static_cast<size_t>(groupCount));
-    std::vector<int64_t> steps(static_cast<size_t>(groupCount));
+    struct Cursor {
+        int64_t place;  // the group's next result
+        int64_t step;   // -1 through a reversed group
+    };
+    std::vector<Cursor> cursors(static_cast<size_t>(groupCount));
     for (int64_t group = 0; group < groupCount; ++group) {
         const bool back = backwards[group] != 0;
-        cursors[static_cast<size_t>(group)] = back ? offsets[group] + lengths[group] - 1 : offsets[group];
-        steps[static_cast<size_t>(group)] = back ? -1 : 1;
+        cursors[static_cast<size_t>(group)] =
+            back ? Cursor{offsets[group] + lengths[group] - 1, -1} : Cursor{offsets[group], 1};
     }
-    int64_t *cursor = cursors.data();
-    const int64_t *step = steps.data();
+    Cursor *cursor = cursors.data();
     EachRow(groups, count, [&](int64_t row, int64_t group) {
         if (group < 0) {
             if (filterResult != nullptr) {
@@ -197,8 +246,8 @@ TAVREL_BATCH_API void TavrelBatchGroupScatter(const void *codes, int32_t codeByt
             }
             return;
         }
-        const int64_t place = cursor[group];
-        cursor[group] = place + step[group];
+        const int64_t place = cursor[group].place;
+        cursor[group].place = place + cursor[group].step;
         if (filterResult != nullptr) {
             filterResult[row] = smoothed[place];
         }

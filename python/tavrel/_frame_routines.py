@@ -3,17 +3,19 @@ one call of the batch entry, the results as two new columns: what a pandas
 frame and each of a Dask frame's partitions compute."""
 from __future__ import annotations
 
-from typing import TYPE_CHECKING, Any, Iterable, List, Tuple
+from typing import TYPE_CHECKING, Any, Iterable, List, Optional, Tuple
 
 import numpy as np
 
-from ._arguments import FIRST_WRITTEN
+from ._arguments import FIRST_WRITTEN, LARGEST_INT32
 from ._batch import run_policy
 from ._grouping import Groups, Layout, frame_groups, group_name, grouped, rows_of_group, scattered
 from ._order import (date_numbers, dates_of, first_unordered, found_dates, source_name,
                      unordered_message)
 from ._positions import position_name
+from ._kinds import is_instance_of
 from ._series import as_singles
+from ._singles import too_large
 from ._warning import warn_from_caller
 
 if TYPE_CHECKING:
@@ -52,7 +54,8 @@ def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: i
                      column: Any = "prices", dates: Any = None, dropna: bool = True,
                      threads: int = 1) -> Tuple[NDArray[Any], NDArray[Any]]:
     """filter and oscillator of every group of frame, in the frame's rows;
-    with dates (found_dates' source), each group oldest first."""
+    with dates (found_dates' source), each group oldest first. singles may
+    be float64 with by or dates: rounded as the groups are gathered."""
     groups, keys = frame_groups(frame, by, dropna)
     date_values = None if dates is None else dates_of(frame, dates)
     if not by and dates is None:  # one series, as it stands
@@ -60,7 +63,9 @@ def grouped_routines(frame: Any, singles: NDArray[Any], by: List[Any], period: i
                         np.array([singles.shape[0]], dtype=np.int64), np.zeros(1, dtype=np.uint8))
     else:
         numbers = None if dates is None else date_numbers(date_values, source_name(dates))
-        layout, bad = grouped(groups, singles, numbers)
+        layout, bad, overflow = grouped(groups, singles, numbers)
+        if overflow >= 0:
+            raise too_large(position_name(frame.index, overflow), singles[overflow])
         if bad >= 0:
             raise ValueError(_unordered(frame, groups, keys, bad, numbers, date_values, dates))
     smoothed = np.empty(layout.singles.shape[0], dtype=np.float32)
@@ -108,11 +113,26 @@ def with_results(frame: Any, smoothed: NDArray[Any], swings: NDArray[Any],
     return result
 
 
+def _plain_doubles(prices: Any) -> Optional[NDArray[Any]]:
+    """A Series' own float64 numbers, when the grouping can round them as it
+    gathers them (no NA to mask, one buffer): else None."""
+    if not is_instance_of(prices, "pandas", "Series") or prices.dtype != np.float64 \
+            or len(prices) > LARGEST_INT32:
+        return None
+    values = prices.to_numpy()
+    if not (values.dtype.isnative and values.flags.c_contiguous and values.flags.aligned):
+        return None
+    plain: NDArray[Any] = values
+    return plain
+
+
 def frame_indicators(frame: Any, column: Any, period: int, hp_period: int, by: List[Any],
                      nan_policy: str, mask_rows: int, dates: Any = None, dropna: bool = True,
                      copy: bool = True, warn: bool = True, threads: int = 1) -> Any:
     """indicators on a pandas frame, arguments already checked (for Dask's tasks)."""
-    singles, _ = as_singles(frame[column], threads)
+    prices = frame[column]
+    doubles = _plain_doubles(prices) if by or dates is not None else None
+    singles = as_singles(prices, threads)[0] if doubles is None else doubles
     smoothed, swings = grouped_routines(frame, singles, by, period, hp_period, nan_policy,
                                         mask_rows, column, dates, dropna, threads)
     return with_results(frame, smoothed, swings, warn, copy)

@@ -127,25 +127,30 @@ def _code_bytes(groups: Groups) -> int:
     return 0 if groups.codes is None else int(groups.codes.dtype.itemsize)
 
 
-def grouped(groups: Groups, singles: NDArray[Any], dates: Optional[NDArray[Any]]
-            ) -> Tuple[Layout, int]:
-    """singles gathered group by group, and -1; with dates (int64 or
-    float64, one a row) each group whose dates fall is reversed, and a group
-    whose dates neither rise nor fall strictly is returned instead of -1."""
-    singles = np.ascontiguousarray(singles, dtype=np.float32)
-    rows = singles.shape[0]
+def grouped(groups: Groups, prices: NDArray[Any], dates: Optional[NDArray[Any]]
+            ) -> Tuple[Layout, int, int]:
+    """prices (singles, or doubles rounded to them here) gathered group by
+    group, -1 and -1; with dates (int64 or float64, one a row) each group
+    whose dates fall is reversed, and a group whose dates neither rise nor
+    fall strictly is returned instead of the first -1. The second is the
+    first row whose double is too large for a single (then nothing else is
+    done)."""
+    if prices.dtype != np.float64:
+        prices = np.ascontiguousarray(prices, dtype=np.float32)
+    rows = prices.shape[0]
     lengths = np.empty(groups.count, dtype=np.int64)
     offsets = np.empty(groups.count, dtype=np.int64)
     backwards = np.zeros(groups.count, dtype=np.uint8)
+    overflow = np.zeros(1, dtype=np.int64)
     # Room for every row; the rows without a group leave its end untouched.
     out = np.empty(rows, dtype=np.float32)
     kind = 0 if dates is None else (2 if dates.dtype == np.float64 else 1)
     bad = int(batch_group_rows(_address(groups.codes), _code_bytes(groups),
                                _address(groups.mapping), groups.missing_group, rows,
-                               groups.count, singles.ctypes.data, _address(dates), kind,
-                               out.ctypes.data, offsets.ctypes.data, lengths.ctypes.data,
-                               backwards.ctypes.data))
-    return Layout(out[:int(lengths.sum())], offsets, lengths, backwards), bad
+                               groups.count, prices.ctypes.data, prices.dtype.itemsize,
+                               _address(dates), kind, out.ctypes.data, offsets.ctypes.data,
+                               lengths.ctypes.data, backwards.ctypes.data, overflow.ctypes.data))
+    return Layout(out[:int(lengths.sum())], offsets, lengths, backwards), bad, int(overflow[0])
 
 
 def scattered(groups: Groups, layout: Layout, smoothed: NDArray[Any], swings: NDArray[Any]

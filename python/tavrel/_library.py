@@ -72,7 +72,8 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchColumns.restype = ctypes.c_int64
     width = ctypes.c_int32
     batch.TavrelBatchGroupRows.argtypes = [pointer, width, pointer, count, count, count, pointer,
-                                           pointer, width, pointer, pointer, pointer, pointer]
+                                           width, pointer, width, pointer, pointer, pointer, pointer,
+                                           pointer]
     batch.TavrelBatchGroupRows.restype = ctypes.c_int64
     batch.TavrelBatchGroupScatter.argtypes = [pointer, width, pointer, count, count, count,
                                               pointer, pointer, pointer, pointer, pointer,

@@ -96,7 +96,7 @@ def rounded_to_singles(numbers: NDArray[Any], where: Any, threads: int = 1) -> N
             and numbers.flags.aligned:
         singles, position = _doubles_to_singles(numbers, threads)
         if position >= 0:
-            raise _too_large(where(position), numbers.ravel()[position])
+            raise too_large(where(position), numbers.ravel()[position])
         return singles
     with np.errstate(over="ignore"):
         singles = np.ascontiguousarray(numbers, dtype=np.float32)
@@ -106,11 +106,12 @@ def rounded_to_singles(numbers: NDArray[Any], where: Any, threads: int = 1) -> N
             finite_source = np.flatnonzero(overflowed & np.isfinite(np.asarray(numbers)))
             if finite_source.size:
                 position = int(finite_source[0])
-                raise _too_large(where(position), np.asarray(numbers).ravel()[position])
+                raise too_large(where(position), np.asarray(numbers).ravel()[position])
     return singles
 
 
-def _too_large(where: str, value: Any) -> ValueError:
+def too_large(where: str, value: Any) -> ValueError:
+    """The error for a double too large to round to a single."""
     return ValueError(f"tavrel: {where} = {value!r} is too large for a single (beyond "
                       "3.4028235e38)")
 

@@ -313,3 +313,20 @@ def test_categorical_keys_group_as_their_values_do(code_bytes):
                 == bits(expected["oscillator"].to_numpy())).all()
     two = tavrel.indicators(as_category.assign(Venue=frame["Volume"] % 2), by=["Symbol", "Venue"])
     assert two["filter"][frame["Symbol"].isna()].isna().all()
+
+
+@pytest.mark.parametrize("dated", [False, True], ids=["no dates", "a Date column"])
+@pytest.mark.parametrize("row", [2, 5], ids=["a grouped row", "a row without a key"])
+@pytest.mark.parametrize("value", [3.4028235677973366e38, -1e300])
+def test_a_price_too_large_for_a_single_is_an_error_naming_its_row(value, row, dated):
+    frame = pd.DataFrame({"Symbol": ["A", "B", "A", "B", "A", None, "A", "B"],
+                          "Close": np.linspace(1.0, 8.0, 8)}, index=np.arange(10, 18))
+    if dated:
+        frame["Date"] = pd.date_range("2024-01-01", periods=8)
+    largest = frame.assign(Close=np.where(frame.index == 10 + row,
+                                          float(np.finfo(np.float32).max), frame["Close"]))
+    tavrel.indicators(largest, by="Symbol")  # the largest single itself is taken
+    frame.loc[10 + row, "Close"] = value
+    with pytest.raises(ValueError, match=rf"prices\[{row}\] \(label {10 + row}\) = .* is too "
+                                         "large for a single"):
+        tavrel.indicators(frame, by="Symbol")
