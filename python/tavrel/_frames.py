@@ -3,7 +3,7 @@ group with by; the arguments checked here, the computing in
 _frame_routines (pandas) and _dask."""
 from __future__ import annotations
 
-from typing import Any, List, Sequence, TypeVar, Union
+from typing import Any, List, Protocol, Sequence, TypeVar, Union
 
 from ._arguments import FIRST_WRITTEN, checked_nan_policy, checked_period
 from ._batch import checked_threads
@@ -15,8 +15,21 @@ from ._settling import settling_span
 from ._types import NanPolicy, Order, Warmup
 
 Columns = Union[str, Sequence[Any], None]
+
+
+class FrameLike(Protocol):
+    """What a pandas or a Dask DataFrame has and an array has not (without
+    their stubs both are Any, which this takes too)."""
+
+    @property
+    def columns(self) -> Any: ...
+
+    @property
+    def index(self) -> Any: ...
+
+
 # A pandas or Dask DataFrame in, the same kind out.
-Frame = TypeVar("Frame")
+Frame = TypeVar("Frame", bound=FrameLike)
 
 
 def by_names(by: Columns) -> List[Any]:

@@ -20,7 +20,7 @@ class Groups(NamedTuple):
     codes: Optional[NDArray[Any]]
     mapping: Optional[NDArray[Any]]
     missing_group: int
-    count: int
+    size: int  # how many groups
 
 
 class Layout(NamedTuple):
@@ -95,11 +95,11 @@ def group_codes(keys: List[Any], dropna: bool = True) -> Groups:
     if len(keys) == 1:
         return _key_groups(keys[0], dropna)
     first = _key_groups(keys[0], dropna)
-    codes, groups = row_groups(first, len(keys[0])), first.count
+    codes, groups = row_groups(first, len(keys[0])), first.size
     missing = codes < 0
     for key in keys[1:]:
         next_key = _key_groups(key, dropna)
-        key_codes, count = row_groups(next_key, len(key)), next_key.count
+        key_codes, count = row_groups(next_key, len(key)), next_key.size
         missing |= key_codes < 0
         codes, combined = pd.factorize(codes * count + key_codes, use_na_sentinel=False)
         groups = len(combined)
@@ -138,16 +138,16 @@ def grouped(groups: Groups, prices: NDArray[Any], dates: Optional[NDArray[Any]]
     if prices.dtype != np.float64:
         prices = np.ascontiguousarray(prices, dtype=np.float32)
     rows = prices.shape[0]
-    lengths = np.empty(groups.count, dtype=np.int64)
-    offsets = np.empty(groups.count, dtype=np.int64)
-    backwards = np.zeros(groups.count, dtype=np.uint8)
+    lengths = np.empty(groups.size, dtype=np.int64)
+    offsets = np.empty(groups.size, dtype=np.int64)
+    backwards = np.zeros(groups.size, dtype=np.uint8)
     overflow = np.zeros(1, dtype=np.int64)
     # Room for every row; the rows without a group leave its end untouched.
     out = np.empty(rows, dtype=np.float32)
     kind = 0 if dates is None else (2 if dates.dtype == np.float64 else 1)
     bad = int(batch_group_rows(_address(groups.codes), _code_bytes(groups),
                                _address(groups.mapping), groups.missing_group, rows,
-                               groups.count, prices.ctypes.data, prices.dtype.itemsize,
+                               groups.size, prices.ctypes.data, prices.dtype.itemsize,
                                _address(dates), kind, out.ctypes.data, offsets.ctypes.data,
                                lengths.ctypes.data, backwards.ctypes.data, overflow.ctypes.data))
     return Layout(out[:int(lengths.sum())], offsets, lengths, backwards), bad, int(overflow[0])
@@ -159,7 +159,7 @@ def scattered(groups: Groups, layout: Layout, smoothed: NDArray[Any], swings: ND
     rows = groups.codes.shape[0] if groups.codes is not None else smoothed.shape[0]
     in_rows = (np.empty(rows, dtype=np.float32), np.empty(rows, dtype=np.float32))
     batch_group_scatter(_address(groups.codes), _code_bytes(groups), _address(groups.mapping),
-                        groups.missing_group, rows, groups.count, layout.offsets.ctypes.data,
+                        groups.missing_group, rows, groups.size, layout.offsets.ctypes.data,
                         layout.lengths.ctypes.data,
                         layout.backwards.ctypes.data,
                         smoothed.ctypes.data, swings.ctypes.data, in_rows[0].ctypes.data,

@@ -40,3 +40,7 @@ def not_a_period(prices: NDArray[np.float32]) -> None:
 
 def a_name(prices: NDArray[np.float32]) -> str:
     return tavrel.filter(prices)  # type: ignore[return-value]
+
+
+def indicators_of_an_array(prices: NDArray[np.float64]) -> None:
+    tavrel.indicators(prices)  # type: ignore[type-var]
