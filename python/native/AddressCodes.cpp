@@ -52,12 +52,12 @@ private:
 extern "C" {
 
 // codes receives each row's number (0, 1, ... in order of first appearance;
-// most is below 2^31),
-// firsts (count entries) the first row of each number; returns how many
+// most is below 2^31), firsts and rows (count entries each) the first row of
+// each number and how many rows have it; returns how many
 // numbers there are, or -1 as soon as there would be more than most (objects
 // not shared: hashing the values themselves is then cheaper).
 TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int64_t count, int64_t most,
-                                                 int32_t *codes, int64_t *firsts) {
+                                                 int32_t *codes, int64_t *firsts, int64_t *rows) {
     AddressTable table(4096);
     int64_t distinct = 0;
     for (int64_t row = 0; row < count; ++row) {
@@ -65,6 +65,7 @@ TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int
         const uint64_t slot = table.SlotOf(address);
         if (table.NumberAt(slot) >= 0) {
             codes[row] = static_cast<int32_t>(table.NumberAt(slot));
+            ++rows[table.NumberAt(slot)];
             continue;
         }
         if (distinct == most) {
@@ -72,6 +73,7 @@ TAVREL_BATCH_API int64_t TavrelBatchAddressCodes(const uintptr_t *addresses, int
         }
         table.Put(slot, address, distinct);
         codes[row] = static_cast<int32_t>(distinct);
+        rows[distinct] = 1;
         firsts[distinct++] = row;
         if (table.Crowded(distinct)) {
             AddressTable larger(table.Size() * 2);

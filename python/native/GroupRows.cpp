@@ -156,9 +156,10 @@ int64_t FirstOverflow(const double *prices, int64_t count) {
 extern "C" {
 
 // Fills grouped (the prices of the rows with a group, as singles (priceBytes
-// 4) or doubles rounded to them (8), group after group), offsets and
-// lengths (groups entries each) and backwards (1 for a group whose dates fall
-// strictly: its series is reversed in grouped, oldest first). dates (count
+// 4) or doubles rounded to them (8), group after group), offsets and lengths
+// (groups entries each; with counted, lengths already holds each group's
+// rows) and backwards (1 for a group whose dates fall strictly: its series
+// is reversed in grouped, oldest first). dates (count
 // entries, dateKind 1: int64, 2: double; NULL: unchecked) must rise or fall
 // strictly within each group: returns -1, or the first group whose dates do
 // neither (then grouped is in the table's order, nothing reversed, and
@@ -169,16 +170,18 @@ TAVREL_BATCH_API int64_t TavrelBatchGroupRows(const void *codes, int32_t codeByt
                                               int64_t missingGroup, int64_t count, int64_t groupCount,
                                               const void *prices, int32_t priceBytes, const void *dates,
                                               int32_t dateKind, float *grouped, int64_t *offsets, int64_t *lengths,
-                                              uint8_t *backwards, int64_t *overflowRow) {
+                                              int32_t counted, uint8_t *backwards, int64_t *overflowRow) {
     const Groups groups{codes, codeBytes, map, missingGroup};
-    for (int64_t group = 0; group < groupCount; ++group) {
-        lengths[group] = 0;
-    }
-    EachRow(groups, count, [&](int64_t, int64_t group) {
-        if (group >= 0) {
-            ++lengths[group];
+    if (!counted) {
+        for (int64_t group = 0; group < groupCount; ++group) {
+            lengths[group] = 0;
         }
-    });
+        EachRow(groups, count, [&](int64_t, int64_t group) {
+            if (group >= 0) {
+                ++lengths[group];
+            }
+        });
+    }
     int64_t start = 0;
     for (int64_t group = 0; group < groupCount; ++group) {
         offsets[group] = start;

@@ -16,11 +16,13 @@ if TYPE_CHECKING:
 class Groups(NamedTuple):
     """Each row's group: codes (None: every row in group 0), a negative code
     being a missing key, whose row goes to missing_group (none when that is
-    negative); through mapping (code to group, negative: none) if given."""
+    negative); through mapping (code to group, negative: none) if given.
+    lengths: each group's rows, when already counted."""
     codes: Optional[NDArray[Any]]
     mapping: Optional[NDArray[Any]]
     missing_group: int
     size: int  # how many groups
+    lengths: Optional[NDArray[Any]] = None
 
 
 class Layout(NamedTuple):
@@ -55,8 +57,9 @@ def _key_groups(key: Any, dropna: bool) -> Groups:
 def _object_groups(values: NDArray[Any], dropna: bool) -> Groups:
     """pd.factorize's codes of an object array, each distinct object hashed
     once: equal keys are mostly one object (read_csv shares them), so the
-    rows are numbered by the objects' addresses in the batch entry, and only
-    the first row of each address is factorized by value (the mapping);
+    rows are numbered (and counted) by the objects' addresses in the batch
+    entry, and only the first row of each address is factorized by value
+    (the mapping);
     when the objects are not shared (more than one address in 16 rows), the
     values are. Groups in the order of first appearance, as pd.factorize
     gives them."""
@@ -65,14 +68,19 @@ def _object_groups(values: NDArray[Any], dropna: bool) -> Groups:
     values = np.ascontiguousarray(values)
     by_address = np.empty(values.shape[0], dtype=np.int32)
     firsts = np.empty(values.shape[0], dtype=np.int64)
+    rows = np.empty(values.shape[0], dtype=np.int64)
     most = min(max(4096, values.shape[0] // 16), 2**31 - 1)
     distinct = batch_address_codes(values.ctypes.data, values.shape[0], most,
-                                   by_address.ctypes.data, firsts.ctypes.data)
+                                   by_address.ctypes.data, firsts.ctypes.data, rows.ctypes.data)
     if distinct < 0:
         codes, uniques = pd.factorize(values, use_na_sentinel=dropna)
         return Groups(np.ascontiguousarray(codes, dtype=np.int64), None, -1, len(uniques))
     codes, uniques = pd.factorize(values[firsts[:distinct]], use_na_sentinel=dropna)
-    return Groups(by_address, np.ascontiguousarray(codes, dtype=np.int64), -1, len(uniques))
+    mapping = np.ascontiguousarray(codes, dtype=np.int64)
+    lengths = np.zeros(len(uniques), dtype=np.int64)
+    grouped = mapping >= 0
+    np.add.at(lengths, mapping[grouped], rows[:distinct][grouped])
+    return Groups(by_address, mapping, -1, len(uniques), lengths)
 
 
 def row_groups(groups: Groups, rows: int) -> NDArray[Any]:
@@ -138,7 +146,8 @@ def grouped(groups: Groups, prices: NDArray[Any], dates: Optional[NDArray[Any]]
     if prices.dtype != np.float64:
         prices = np.ascontiguousarray(prices, dtype=np.float32)
     rows = prices.shape[0]
-    lengths = np.empty(groups.size, dtype=np.int64)
+    lengths = np.empty(groups.size, dtype=np.int64) if groups.lengths is None \
+        else groups.lengths.copy()
     offsets = np.empty(groups.size, dtype=np.int64)
     backwards = np.zeros(groups.size, dtype=np.uint8)
     overflow = np.zeros(1, dtype=np.int64)
@@ -149,7 +158,8 @@ def grouped(groups: Groups, prices: NDArray[Any], dates: Optional[NDArray[Any]]
                                _address(groups.mapping), groups.missing_group, rows,
                                groups.size, prices.ctypes.data, prices.dtype.itemsize,
                                _address(dates), kind, out.ctypes.data, offsets.ctypes.data,
-                               lengths.ctypes.data, backwards.ctypes.data, overflow.ctypes.data))
+                               lengths.ctypes.data, int(groups.lengths is not None),
+                               backwards.ctypes.data, overflow.ctypes.data))
     return Layout(out[:int(lengths.sum())], offsets, lengths, backwards), bad, int(overflow[0])
 
 

@@ -72,15 +72,15 @@ def _load_batch() -> ctypes.CDLL:
     batch.TavrelBatchColumns.restype = ctypes.c_int64
     width = ctypes.c_int32
     batch.TavrelBatchGroupRows.argtypes = [pointer, width, pointer, count, count, count, pointer,
-                                           width, pointer, width, pointer, pointer, pointer, pointer,
-                                           pointer]
+                                           width, pointer, width, pointer, pointer, pointer, width,
+                                           pointer, pointer]
     batch.TavrelBatchGroupRows.restype = ctypes.c_int64
     batch.TavrelBatchGroupScatter.argtypes = [pointer, width, pointer, count, count, count,
                                               pointer, pointer, pointer, pointer, pointer,
                                               pointer, pointer]
     batch.TavrelBatchGroupScatter.restype = None
     batch.TavrelBatchDoublesToSingles.argtypes = [pointer, count, pointer]
-    batch.TavrelBatchAddressCodes.argtypes = [pointer, count, count, pointer, pointer]
+    batch.TavrelBatchAddressCodes.argtypes = [pointer, count, count, pointer, pointer, pointer]
     batch.TavrelBatchAddressCodes.restype = ctypes.c_int64
     batch.TavrelBatchDoublesToSingles.restype = ctypes.c_int64
     return batch
