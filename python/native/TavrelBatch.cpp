@@ -189,8 +189,8 @@ TAVREL_BATCH_API int64_t TavrelBatchOne(TavrelFilterFunction filter, TavrelOscil
 
 namespace {
 
-constexpr int64_t kColumnBlock = 64;  // COLUMN_BLOCK in _batch.py
-constexpr int64_t kTileRows = 16;     // a cache line of each series at a time
+constexpr int64_t kColumnBlock = 128;  // COLUMN_BLOCK in _batch.py
+constexpr int64_t kTileRows = 16;      // a cache line of each series at a time
 
 // Between a block of columns (rows stride singles apart) and series one
 // after another (rows singles each), a tile of rows at a time: each tile's
@@ -266,10 +266,10 @@ extern "C" {
 
 // The columns of a rows x columns matrix as the series (each sample a row, as
 // a table of dates by symbols lies in memory; rows stride singles apart, so
-// that a part of the columns can be given): blocks of 64 columns are
+// that a part of the columns can be given): blocks of 128 columns are
 // gathered into scratch, computed as TavrelBatchSeries computes them, with
 // fill, and scattered into results of the same layout. scratch holds
-// 3 * 64 * rows singles. Returns -1, or the first column with a NaN inside
+// 3 * 128 * rows singles. Returns -1, or the first column with a NaN inside
 // its span (its row in *nanPosition).
 TAVREL_BATCH_API int64_t TavrelBatchColumns(TavrelFilterFunction filter, TavrelOscillatorFunction oscillator,
                                             int32_t period, int32_t highPassPeriod, const float *input, int64_t rows,

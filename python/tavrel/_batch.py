@@ -111,7 +111,7 @@ def run_one(singles: NDArray[Any], period: int, hp_period: int,
         raise _nan_inside(nan_error(int(position)))
 
 
-COLUMN_BLOCK = 64  # the columns TavrelBatchColumns gathers at once
+COLUMN_BLOCK = 128  # the columns TavrelBatchColumns gathers at once
 
 
 def run_columns(singles: NDArray[Any], period: int, hp_period: int,

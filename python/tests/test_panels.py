@@ -40,6 +40,16 @@ def test_a_panel_equals_its_series_one_by_one(routine, periods, layout):
     assert (bits(result) == bits(expected)).all()
 
 
+@pytest.mark.parametrize("routine", [tavrel.filter, tavrel.oscillator])
+def test_a_wide_c_ordered_panel_is_computed_block_by_block(routine):
+    # More columns than one gather of the batch entry takes, the last block partial.
+    panel = np.ascontiguousarray(walks(length=40, count=300, seed=3), dtype=np.float32)
+    assert (bits(routine(panel)) == bits(column_by_column(routine, panel))).all()
+    panel[20, 281] = np.nan
+    with pytest.raises(ValueError, match=r"prices\[20, 281\] is NaN"):
+        routine(panel)
+
+
 def test_a_dataframe_gives_a_dataframe_with_its_index_and_columns():
     panel = walks()
     index = pd.date_range("2024-01-01", periods=len(panel), freq="B", name="Date")
