@@ -61,6 +61,27 @@ def test_each_group_is_computed_oldest_first_in_its_rows(layout, newest_first):
     assert result.index.equals(frame.index)
 
 
+# Numbers named by dates=, each kind as it compares: negative floats (whose
+# bits fall as they rise), and unsigned ones on both sides of 2**63.
+NUMBERED_DAYS = {
+    "float64": lambda day: day * 0.5 - 100.25,
+    "float32": lambda day: (day * 0.5 - 100.25).astype(np.float32),
+    "int32": lambda day: (day - 1000).astype(np.int32),
+    "uint64": lambda day: day.astype(np.uint64) + np.uint64(2**63 - 20),
+}
+
+
+@pytest.mark.parametrize("newest_first", [False, True], ids=["oldest first", "newest first"])
+@pytest.mark.parametrize("kind", list(NUMBERED_DAYS))
+def test_numbers_named_by_dates_order_each_group(kind, newest_first):
+    frame = long_bars(newest_first)
+    day = (frame["Date"] - frame["Date"].min()).dt.days.to_numpy()
+    numbered = frame.drop(columns="Date").assign(Step=NUMBERED_DAYS[kind](day))
+    assert_truth(tavrel.indicators(numbered, by="Symbol", dates="Step"), truth(frame))
+    with pytest.raises(ValueError, match=r"column 'Step' of group 'BBB' has .* out of time order"):
+        tavrel.indicators(swapped(numbered, 31, 34), by="Symbol", dates="Step")
+
+
 def test_order_file_takes_the_rows_as_they_stand():
     frame = long_bars(newest_first=True)
     result = tavrel.indicators(frame, by="Symbol", order="file")
