@@ -6,6 +6,7 @@
 
 #include "ByteStream.h"
 #include "DataError.h"
+#include "HeaderLine.h"
 #include "OptionNeeded.h"
 #include "RunPlan.h"
 
@@ -53,6 +54,9 @@ const char kBars[] = "2024-03-11,10\n2024-03-12,11\n2024-03-13,12\n2024-03-14,11
 
 TEST(DecisionTable, HeaderLine) {
     const std::string bars = kBars;
+    // A line longer than the search looks at is no header of its own.
+    const std::string longest = "Date,Close," + std::string(pricefile::kLongestLineLookedAt - 11, 'N') + "\n";
+    const std::string noted = "2024-03-11,10,a\n2024-03-12,11,b\n2024-03-13,12,c\n";
     struct Case {
         const char *name;
         std::string in;
@@ -80,6 +84,8 @@ TEST(DecisionTable, HeaderLine) {
         {"header line and no header", "Date,Close\n" + bars, Options("2", true, 1), "asks --header-line"},
         {"a numeric name stays the header", "Date,2024\n" + bars, Options("2"), "header 1, dates 1, file order"},
         {"header only", "Date,Close\n", Options(), "header 1, dates -, file order"},
+        {"a header as long as the search looks at", longest + noted, Options(), "header 1, dates 1, file order"},
+        {"a header one byte longer", "N" + longest + noted, Options(), "asks --no-header"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
 }
