@@ -92,7 +92,7 @@ void AppendRow(std::string &out, const Record &record, const Layout &layout, con
 }  // namespace
 
 void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out) {
-    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += kUtf8ByteOrderMark;
     // The sep= line, blank lines, lines above the header, the header.
     RecordReader reader(input.bytes, input.name, input.start);
     Record record;
