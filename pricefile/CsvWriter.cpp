@@ -5,6 +5,7 @@
 
 #include "BlankRow.h"
 #include "Encoding.h"
+#include "QuoteState.h"
 #include "RowChunks.h"
 #include "Symbols.h"
 #include "TavrelFilter.h"
@@ -45,12 +46,11 @@ private:
 // The length of the first `fields` fields of a record, without the delimiter
 // after them. The record is well formed: the first pass split it.
 size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
-    bool quoted = false;
+    QuoteState state = QuoteState::FieldStart;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == delimiter && !quoted && --fields == 0)
-            return i;
+        const bool isDelimiter = text[i] == delimiter;
+        state = Step(state, text[i], isDelimiter);
+        if (isDelimiter && state == QuoteState::FieldStart && --fields == 0) return i;
     }
     return text.size();
 }

@@ -1,5 +1,9 @@
 #include "Dialect.h"
 
+#include <algorithm>
+
+#include "QuoteState.h"
+
 namespace pricefile {
 
 std::optional<char> SeparatorLine(std::string_view line) {
@@ -10,12 +14,12 @@ std::optional<char> SeparatorLine(std::string_view line) {
 char DetectDelimiter(std::string_view header) {
     constexpr char kCandidates[] = {',', ';', '\t', '|'};
     size_t counts[4] = {};
-    bool quoted = false;
+    // A field starts after any of them, as the reader takes a header whose delimiter it does not know.
+    QuoteState state = QuoteState::FieldStart;
     for (char c : header) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        for (size_t k = 0; k < 4; ++k)
-            if (c == kCandidates[k]) ++counts[k];
+        const size_t k = static_cast<size_t>(std::find(kCandidates, kCandidates + 4, c) - kCandidates);
+        state = Step(state, c, k < 4);
+        if (k < 4 && state == QuoteState::FieldStart) ++counts[k];
     }
     size_t best = 0;
     for (size_t k = 1; k < 4; ++k)
