@@ -4,6 +4,7 @@
 
 #include "ByteScan.h"
 #include "DataError.h"
+#include "Dialect.h"
 #include "Location.h"
 #include "QuoteState.h"
 
@@ -107,7 +108,7 @@ bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t 
 
 template <class Scanner>
 bool BasicRecordReader<Scanner>::IsDelimiter(char c) const {
-    return delimiter_ ? c == delimiter_ : c == ',' || c == ';' || c == '\t' || c == '|';
+    return delimiter_ ? c == delimiter_ : IsDelimiterCandidate(c);
 }
 
 template <class Scanner>

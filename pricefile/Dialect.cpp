@@ -1,6 +1,7 @@
 #include "Dialect.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "QuoteState.h"
 
@@ -12,19 +13,20 @@ std::optional<char> SeparatorLine(std::string_view line) {
 }
 
 char DetectDelimiter(std::string_view header) {
-    constexpr char kCandidates[] = {',', ';', '\t', '|'};
-    size_t counts[4] = {};
+    constexpr size_t kCount = std::size(kDelimiterCandidates);
+    size_t counts[kCount] = {};
     // A field starts after any of them, as the reader takes a header whose delimiter it does not know.
     QuoteState state = QuoteState::FieldStart;
     for (char c : header) {
-        const size_t k = static_cast<size_t>(std::find(kCandidates, kCandidates + 4, c) - kCandidates);
-        state = Step(state, c, k < 4);
-        if (k < 4 && state == QuoteState::FieldStart) ++counts[k];
+        const size_t k = static_cast<size_t>(std::find(kDelimiterCandidates, kDelimiterCandidates + kCount, c) -
+                                             kDelimiterCandidates);
+        state = Step(state, c, k < kCount);
+        if (k < kCount && state == QuoteState::FieldStart) ++counts[k];
     }
     size_t best = 0;
-    for (size_t k = 1; k < 4; ++k)
+    for (size_t k = 1; k < kCount; ++k)
         if (counts[k] > counts[best]) best = k;
-    return kCandidates[best];
+    return kDelimiterCandidates[best];
 }
 
 }  // namespace pricefile
