@@ -6,7 +6,6 @@
 #include "DataError.h"
 #include "Dialect.h"
 #include "Location.h"
-#include "QuoteState.h"
 
 namespace pricefile {
 namespace {
@@ -63,40 +62,44 @@ bool BasicRecordReader<Scanner>::Fill() {
 }
 
 // A record holding a quote: walked byte by byte, since line ends inside
-// quotes belong to the field. Only quotes and line ends move the state; the
-// bytes between them say, by the last of them, whether a quote after them
-// starts a field. False when the buffer ends first.
+// quotes belong to the field. QuoteState's rules, written out for speed (the
+// table's lookups cost this loop a few percent on quoted files); the
+// reader's tests hold the two to the same records. False when the buffer
+// ends first.
 template <class Scanner>
 bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength,
                                             long &lines) {
     const char *data = buffer_.data();
-    QuoteState state = QuoteState::FieldStart;  // after the bytes before `settled`
-    size_t settled = from;
+    bool quoted = false;
     long quoteLine = line_;
+    size_t closedAt = from - 1;
     lines = 0;
     for (size_t i = from; i < end_; ++i) {
         const char c = data[i];
         if (c == '"') {
-            if (i > settled) state = After(state, IsDelimiter(data[i - 1]) ? QuoteByte::Delimiter : QuoteByte::Other);
-            state = After(state, QuoteByte::Quote);
-            if (state == QuoteState::Quoted) quoteLine = line_ + lines;
-        } else if (c == '\n' || c == '\r') {  // the bytes before it keep the state inside quotes or out
+            // A quote opens a field only at its start (or doubled, inside one);
+            // elsewhere it is stray, and the field splitter says so.
+            if (quoted) {
+                quoted = false;
+                closedAt = i;
+            } else if (i == from || closedAt == i - 1 || IsDelimiter(data[i - 1])) {
+                quoted = true;
+                quoteLine = line_ + lines;
+            }
+        } else if (c == '\n' || c == '\r') {
             const bool crlf = c == '\r' && i + 1 < end_ && data[i + 1] == '\n';
             if (c == '\r' && i + 1 == end_ && !eof_) return false;  // CR or CRLF: not known yet
-            if (state != QuoteState::Quoted) {
+            if (!quoted) {
                 length = i - from;
                 endLength = crlf ? 2 : 1;
                 return true;
             }
             ++lines;
             if (crlf) ++i;
-        } else {
-            continue;
         }
-        settled = i + 1;
     }
     if (!eof_) return false;
-    if (state == QuoteState::Quoted)
+    if (quoted)
         throw DataError(Location{source_, quoteLine}.Prefix() +
                         "a quoted field opened on this line is never closed (add the closing quote, and double "
                         "any quote inside the field)");

@@ -46,6 +46,11 @@ private:
 // The length of the first `fields` fields of a record, without the delimiter
 // after them. The record is well formed: the first pass split it.
 size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
+    if (text.find('"') == std::string_view::npos) {  // most rows: every delimiter ends a field
+        for (size_t at = text.find(delimiter); at != std::string_view::npos; at = text.find(delimiter, at + 1))
+            if (--fields == 0) return at;
+        return text.size();
+    }
     QuoteState state = QuoteState::FieldStart;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool isDelimiter = text[i] == delimiter;

@@ -1,6 +1,7 @@
 // Where a byte of a CSV record stands to its quotes, one set of rules for the
-// reader that finds records, the writer that finds a record's fields and the
-// delimiter's sniffing: a quote opens a field only at the field's start, the
+// reader that finds records (its loop writes them out, and its tests hold it
+// to them), the writer that finds a record's fields, the all-quoted header
+// and the delimiter's sniffing: a quote opens a field only at its start, the
 // next quote closes it, and a quote right after the closing one reopens it
 // (a doubled quote, which stands for one inside the field). Any other quote
 // is stray, part of an unquoted field, for the field splitter to refuse.

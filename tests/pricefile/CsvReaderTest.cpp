@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CsvReader.h"
 #include "DataError.h"
+#include "Dialect.h"
+#include "QuoteState.h"
 
 namespace {
 
@@ -93,6 +96,71 @@ struct Case {
     std::vector<std::string> packets;
     std::vector<Read> records;
 };
+
+// The records of `text` as QuoteState's table ends them, at a line end
+// outside quotes; "unclosed" as the last when the text ends inside quotes.
+std::vector<std::string> RecordsByTheTable(const std::string &text, char delimiter) {
+    std::vector<std::string> records;
+    pricefile::QuoteState state = pricefile::QuoteState::FieldStart;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' && state != pricefile::QuoteState::Quoted) {
+            records.push_back(text.substr(start, i - start));
+            start = i + 1;
+            state = pricefile::QuoteState::FieldStart;
+            continue;
+        }
+        state = pricefile::Step(state, c, delimiter ? c == delimiter : pricefile::IsDelimiterCandidate(c));
+    }
+    if (state == pricefile::QuoteState::Quoted) return {"unclosed"};
+    if (start < text.size()) records.push_back(text.substr(start));
+    return records;
+}
+
+template <class Reader>
+std::vector<std::string> RecordsRead(const std::string &text, char delimiter) {
+    Reader reader(std::string_view(text), "in", {0, 1}, delimiter);
+    std::vector<std::string> records;
+    pricefile::Record record;
+    try {
+        while (reader.Next(record)) records.emplace_back(record.text);
+    } catch (const pricefile::DataError &) {
+        return {"unclosed"};
+    }
+    return records;
+}
+
+// The reader's own loop over quoted records is QuoteState's rules written
+// out: they end the same records on every text of up to seven bytes of
+// quotes, delimiters, other bytes and line ends, its delimiter known or not.
+TEST(CsvReader, EndsRecordsAsTheQuotingTableDoes) {
+    const char kBytes[] = {'"', ',', ';', 'a', '\n'};
+    std::string text;
+    size_t texts = 0;
+    for (size_t length = 1; length <= 7; ++length) {
+        std::vector<size_t> digits(length, 0);
+        for (;;) {
+            text.clear();
+            for (size_t digit : digits) text += kBytes[digit];
+            ++texts;
+            for (char delimiter : {',', '\0'}) {
+                const std::vector<std::string> expected = RecordsByTheTable(text, delimiter);
+                ASSERT_EQ(RecordsRead<pricefile::BasicRecordReader<pricefile::ScalarScanner>>(text, delimiter),
+                          expected)
+                    << "\"" << text << "\", delimiter " << int(delimiter);
+#if defined(__SSE2__)
+                ASSERT_EQ(RecordsRead<pricefile::BasicRecordReader<pricefile::Sse2Scanner>>(text, delimiter), expected)
+                    << "\"" << text << "\", delimiter " << int(delimiter);
+#endif
+            }
+            size_t k = 0;
+            while (k < length && ++digits[k] == std::size(kBytes)) digits[k++] = 0;
+            if (k == length) break;
+        }
+    }
+    EXPECT_EQ(texts, size_t{97655});
+}
 
 TEST(CsvReader, FindsEachRecordAndItsLineEndWhereverTheInputIsCut) {
     const Case cases[] = {
