@@ -1,10 +1,11 @@
 // Where a byte of a CSV record stands to its quotes, one set of rules for the
-// reader that finds records (its loop writes them out, and its tests hold it
-// to them), the writer that finds a record's fields, the all-quoted header
-// and the delimiter's sniffing: a quote opens a field only at its start, the
+// reader that finds records and the splitter that cuts them into fields
+// (their fast loops write the rules out, and their tests hold them to this
+// table), the writer that finds a record's fields, the all-quoted header and
+// the delimiter's sniffing: a quote opens a field only at its start, the
 // next quote closes it, and a quote right after the closing one reopens it
 // (a doubled quote, which stands for one inside the field). Any other quote
-// is stray, part of an unquoted field, for the field splitter to refuse.
+// is stray, as is text after a closing quote: the splitter refuses both.
 #ifndef TAVREL_PRICEFILE_QUOTE_STATE_H
 #define TAVREL_PRICEFILE_QUOTE_STATE_H
 

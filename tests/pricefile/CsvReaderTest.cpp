@@ -162,6 +162,52 @@ TEST(CsvReader, EndsRecordsAsTheQuotingTableDoes) {
     EXPECT_EQ(texts, size_t{97655});
 }
 
+// The fields of a one-line `text` as QuoteState's table reads them; empty
+// when the table finds a stray quote, text after a closing quote or a quote
+// never closed, which the splitter refuses.
+std::vector<std::string> FieldsByTheTable(const std::string &text, char delimiter) {
+    using pricefile::QuoteState;
+    std::vector<std::string> fields(1);
+    QuoteState state = QuoteState::FieldStart;
+    for (char c : text) {
+        const QuoteState before = state;
+        state = pricefile::Step(state, c, c == delimiter);
+        const bool stray = (before == QuoteState::Unquoted && c == '"') ||
+                           (before == QuoteState::Closed && state == QuoteState::Unquoted);
+        if (stray) return {};
+        if (state == QuoteState::FieldStart)
+            fields.emplace_back();
+        else if (c != '"' || (before == QuoteState::Closed && state == QuoteState::Quoted))
+            fields.back() += c;  // a doubled quote stands for one
+    }
+    if (state == QuoteState::Quoted) return {};
+    return fields;
+}
+
+// The splitter's fast paths are the same rules: on every line of up to
+// eight bytes of quotes, delimiters and other bytes, it keeps the fields the
+// table reads or refuses the line where the table does.
+TEST(CsvReader, SplitsFieldsAsTheQuotingTableDoes) {
+    const char kBytes[] = {'"', ',', ';', 'a'};
+    std::string text;
+    for (size_t length = 1; length <= 8; ++length) {
+        std::vector<size_t> digits(length, 0);
+        for (;;) {
+            text.clear();
+            for (size_t digit : digits) text += kBytes[digit];
+            const std::vector<std::string> expected = FieldsByTheTable(text, ',');
+            for (const Scanner &scanner : kScanners) {
+                const Split split = scanner.split(text, ',', static_cast<size_t>(-1));
+                ASSERT_EQ(split.error.empty() ? split.fields : std::vector<std::string>(), expected)
+                    << scanner.name << ": \"" << text << "\"";
+            }
+            size_t k = 0;
+            while (k < length && ++digits[k] == std::size(kBytes)) digits[k++] = 0;
+            if (k == length) break;
+        }
+    }
+}
+
 TEST(CsvReader, FindsEachRecordAndItsLineEndWhereverTheInputIsCut) {
     const Case cases[] = {
         {"CRLF cut between CR and LF", {"a,1\r", "\nb,2\r\n"}, {{"a,1", "\r\n", 1}, {"b,2", "\r\n", 2}}},
