@@ -4,6 +4,7 @@
 
 #include "ByteScan.h"
 #include "DataError.h"
+#include "Dialect.h"
 #include "Location.h"
 
 namespace pricefile {
@@ -61,7 +62,10 @@ bool BasicRecordReader<Scanner>::Fill() {
 }
 
 // A record holding a quote: walked byte by byte, since line ends inside
-// quotes belong to the field. False when the buffer ends first.
+// quotes belong to the field. QuoteState's rules, written out for speed (the
+// table's lookups cost this loop a few percent on quoted files); the
+// reader's tests hold the two to the same records. False when the buffer
+// ends first.
 template <class Scanner>
 bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t &length, size_t &endLength,
                                             long &lines) {
@@ -107,7 +111,7 @@ bool BasicRecordReader<Scanner>::ScanQuoted(size_t from, Record &record, size_t 
 
 template <class Scanner>
 bool BasicRecordReader<Scanner>::IsDelimiter(char c) const {
-    return delimiter_ ? c == delimiter_ : c == ',' || c == ';' || c == '\t' || c == '|';
+    return delimiter_ ? c == delimiter_ : IsDelimiterCandidate(c);
 }
 
 template <class Scanner>

@@ -5,6 +5,7 @@
 
 #include "BlankRow.h"
 #include "Encoding.h"
+#include "QuoteState.h"
 #include "RowChunks.h"
 #include "Symbols.h"
 #include "TavrelFilter.h"
@@ -45,12 +46,16 @@ private:
 // The length of the first `fields` fields of a record, without the delimiter
 // after them. The record is well formed: the first pass split it.
 size_t LengthOfFields(std::string_view text, char delimiter, size_t fields) {
-    bool quoted = false;
+    if (text.find('"') == std::string_view::npos) {  // most rows: every delimiter ends a field
+        for (size_t at = text.find(delimiter); at != std::string_view::npos; at = text.find(delimiter, at + 1))
+            if (--fields == 0) return at;
+        return text.size();
+    }
+    QuoteState state = QuoteState::FieldStart;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == delimiter && !quoted && --fields == 0)
-            return i;
+        const bool isDelimiter = text[i] == delimiter;
+        state = Step(state, text[i], isDelimiter);
+        if (isDelimiter && state == QuoteState::FieldStart && --fields == 0) return i;
     }
     return text.size();
 }
@@ -92,7 +97,7 @@ void AppendRow(std::string &out, const Record &record, const Layout &layout, con
 }  // namespace
 
 void AppendLinesBeforeRows(const TextInput &input, const Layout &layout, std::string &out) {
-    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += "\xEF\xBB\xBF";
+    if (input.encoding != Encoding::Utf8 || input.byteOrderMark) out += kUtf8ByteOrderMark;
     // The sep= line, blank lines, lines above the header, the header.
     RecordReader reader(input.bytes, input.name, input.start);
     Record record;

@@ -1,5 +1,10 @@
 #include "Dialect.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "QuoteState.h"
+
 namespace pricefile {
 
 std::optional<char> SeparatorLine(std::string_view line) {
@@ -8,19 +13,20 @@ std::optional<char> SeparatorLine(std::string_view line) {
 }
 
 char DetectDelimiter(std::string_view header) {
-    constexpr char kCandidates[] = {',', ';', '\t', '|'};
-    size_t counts[4] = {};
-    bool quoted = false;
+    constexpr size_t kCount = std::size(kDelimiterCandidates);
+    size_t counts[kCount] = {};
+    // A field starts after any of them, as the reader takes a header whose delimiter it does not know.
+    QuoteState state = QuoteState::FieldStart;
     for (char c : header) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        for (size_t k = 0; k < 4; ++k)
-            if (c == kCandidates[k]) ++counts[k];
+        const size_t k = static_cast<size_t>(std::find(kDelimiterCandidates, kDelimiterCandidates + kCount, c) -
+                                             kDelimiterCandidates);
+        state = Step(state, c, k < kCount);
+        if (k < kCount && state == QuoteState::FieldStart) ++counts[k];
     }
     size_t best = 0;
-    for (size_t k = 1; k < 4; ++k)
+    for (size_t k = 1; k < kCount; ++k)
         if (counts[k] > counts[best]) best = k;
-    return kCandidates[best];
+    return kDelimiterCandidates[best];
 }
 
 }  // namespace pricefile

@@ -8,6 +8,11 @@
 
 namespace pricefile {
 
+// The delimiters a header is searched for, a tie going to the first; where
+// the delimiter is not known yet, a field starts after any of them.
+constexpr char kDelimiterCandidates[] = {',', ';', '\t', '|'};
+constexpr bool IsDelimiterCandidate(char c) { return c == ',' || c == ';' || c == '\t' || c == '|'; }
+
 // "sep=;" as the first line names the delimiter.
 std::optional<char> SeparatorLine(std::string_view line);
 

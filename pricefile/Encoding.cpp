@@ -40,7 +40,16 @@ void PutUnit(uint16_t unit, bool bigEndian, std::string &out) {
     out += bigEndian ? low : high;
 }
 
+bool StartsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
 }  // namespace
+
+MarkedEncoding ReadByteOrderMark(std::string_view head) {
+    if (StartsWith(head, kUtf8ByteOrderMark)) return {Encoding::Utf8, kUtf8ByteOrderMark.size()};
+    if (StartsWith(head, "\xFF\xFE")) return {Encoding::Utf16LittleEndian, 2};
+    if (StartsWith(head, "\xFE\xFF")) return {Encoding::Utf16BigEndian, 2};
+    return {};
+}
 
 bool IsValidUtf8(std::string_view text) {
     size_t i = 0;

@@ -12,6 +12,18 @@ namespace pricefile {
 
 enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
 
+// What a text's first bytes say of its encoding: a UTF-8 byte-order mark, or
+// UTF-16's in either byte order; UTF-8 without a mark otherwise.
+struct MarkedEncoding {
+    Encoding encoding = Encoding::Utf8;
+    size_t markLength = 0;  // 0 without a mark
+};
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kLongestByteOrderMark = kUtf8ByteOrderMark.size();
+
+// `head`: the text's first kLongestByteOrderMark bytes, or all it has.
+MarkedEncoding ReadByteOrderMark(std::string_view head);
+
 bool IsValidUtf8(std::string_view text);
 
 // Each byte as the Windows-1252 character it stands for, in UTF-8.

@@ -8,6 +8,7 @@
 #include "HeaderLine.h"
 #include "HeaderlessFile.h"
 #include "OptionNeeded.h"
+#include "QuoteState.h"
 #include "SymbolColumn.h"
 #include "Symbols.h"
 #include "DataError.h"
@@ -20,16 +21,12 @@ constexpr size_t kMostColumns = 65536;
 
 bool AllQuoted(std::string_view header, char delimiter) {
     if (header.empty()) return false;
-    bool quoted = false, fieldStart = true;
+    QuoteState state = QuoteState::FieldStart;
     for (char c : header) {
-        if (fieldStart && c != '"') return false;
-        fieldStart = false;
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == delimiter && !quoted)
-            fieldStart = true;
+        if (state == QuoteState::FieldStart && c != '"') return false;
+        state = Step(state, c, c == delimiter);
     }
-    return !fieldStart;
+    return state != QuoteState::FieldStart;
 }
 
 // The file's non-blank lines from `first` on, as many as the header search looks at.

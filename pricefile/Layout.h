@@ -29,6 +29,7 @@ struct Layout {
     bool datesByName = false;            // the date column is named as one (Date, Time, ...)
     std::optional<size_t> symbolColumn;  // of the symbols, when a column names them
     bool symbolsByContent = false;       // no name says so: the first pass must find the column's values symbols
+    bool symbolsInFirstRows = false;     // by content, the first rows taking turns or starting over: not one run
     std::string columnNote;              // which column was used, when several could be
     std::string decimalNote;             // how an ambiguous decimal mark was decided
     std::string headerNote;              // which line is the header, when lines above it are not

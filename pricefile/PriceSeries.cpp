@@ -8,7 +8,9 @@
 #include "DataError.h"
 #include "Location.h"
 #include "Numbers.h"
+#include "OptionNeeded.h"
 #include "PriceRows.h"
+#include "Quoted.h"
 #include "SymbolColumn.h"
 
 namespace pricefile {
@@ -140,9 +142,19 @@ ReadDates DateReader::Read(const RowCells &row) {
 PriceSeries SeriesBuilder::Finish() {
     PriceSeries &series = series_;
     const Location file{source_};
-    // A column proposed by its first rows that the whole file does not bear out: one series.
+    // A column proposed by its first rows that the whole file does not bear out: one series, unless those rows
+    // took turns on the same dates or started over, when the results likely depend on it and only the user knows.
     if (layout_.symbolsByContent &&
         (abandoned_ || !evidence_.Confirmed(series.times, asOne_, series.symbols.Count()))) {
+        if (layout_.symbolsInFirstRows) {
+            const std::string &name = layout_.names[*layout_.symbolColumn];
+            throw OptionNeeded(file.Prefix() + "the first rows read the column " + Quoted(name) +
+                                   " as symbols, a series each, but the whole file does not (" +
+                                   evidence_.Unconfirmed(series.times, series.symbols) + "); say which with " +
+                                   OptionSlot(Undecided::SymbolColumn, name) + " (a series each) or " +
+                                   OptionSlot(Undecided::SymbolColumn, "none") + " (one series)",
+                               Undecided::SymbolColumn, {name, "none"});
+        }
         series.times = std::move(asOne_);
         series.symbols = SymbolIds();
     }

@@ -64,16 +64,18 @@ std::string FirstLines(ByteSource &bytes) {
     return kept;
 }
 
-void CheckEncoding(const std::string &kept, const std::string &name) {
-    const auto starts = [&](const char *magic) { return kept.compare(0, std::strlen(magic), magic) == 0; };
-    if (starts("\xFF\xFE") || starts("\xFE\xFF"))
+// The length of the text's UTF-8 byte-order mark, 0 without one.
+size_t CheckEncoding(const std::string &kept, const std::string &name) {
+    const MarkedEncoding marked = ReadByteOrderMark(kept);
+    if (marked.encoding != Encoding::Utf8)
         throw DataError(name +
                         ": UTF-16 text cannot be followed a row at a time; convert it to UTF-8, or run "
                         "without --stream/--follow");
-    if (starts("\x1F\x8B"))
+    if (kept.compare(0, 2, "\x1F\x8B") == 0)
         throw DataError(name +
                         ": gzip data cannot be followed a row at a time; unpack it first (zcat FILE | "
                         "tavrel --stream), or run without --stream/--follow");
+    return marked.markLength;
 }
 
 }  // namespace
@@ -81,10 +83,9 @@ void CheckEncoding(const std::string &kept, const std::string &name) {
 void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &options, const Note &note,
                const Emit &emit) {
     const std::string kept = FirstLines(bytes);
-    CheckEncoding(kept, name);
-    const bool bom = kept.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    const size_t mark = CheckEncoding(kept, name);
     MemorySource first(kept);
-    const TextInput decide{first, name, Position{bom ? 3u : 0u, 1}, Encoding::Utf8, bom};
+    const TextInput decide{first, name, Position{mark, 1}, Encoding::Utf8, mark > 0};
     const Layout layout = ReadLayout(decide, options.delimiter, options.decimal, options.column, options.layout);
     for (const std::string *text : {&layout.headerNote, &layout.columnNote, &layout.decimalNote})
         if (!text->empty()) note(*text);

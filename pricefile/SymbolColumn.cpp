@@ -1,10 +1,12 @@
 #include "SymbolColumn.h"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "HeaderLine.h"
+#include "Quoted.h"
 #include "Symbols.h"
 
 namespace pricefile {
@@ -54,6 +56,7 @@ void FindSymbolsByContent(const Rows &rows, Layout &layout) {
             if (evidence.Confirmed(bySymbol, asOne, ids.Count())) {
                 layout.symbolColumn = k;
                 layout.symbolsByContent = true;
+                layout.symbolsInFirstRows = true;
                 return;
             }
         }
@@ -79,6 +82,19 @@ bool SymbolEvidence::Confirmed(const TimestampColumn &bySymbol, const TimestampC
     const bool interleaved = sameDateOtherSymbol_ * 4 >= rows_;
     const bool runsStartOver = asOne.Order() == TimeOrder::Neither;
     return interleaved || runsStartOver;
+}
+
+}  // namespace pricefile
+
+namespace pricefile {
+
+std::string SymbolEvidence::Unconfirmed(const TimestampColumn &bySymbol, const SymbolIds &symbols) const {
+    if (symbols.Count() > kMostSymbols) return "it holds more than " + std::to_string(kMostSymbols) + " values";
+    if (!bySymbol.IsTime()) return "not all its rows' dates are read as dates";
+    for (uint32_t s = 0; s < symbols.Count(); ++s)
+        if (bySymbol.Order(s) == TimeOrder::Neither)
+            return "the rows of " + Quoted(symbols.Name(s)) + " are out of time order";
+    return "its values stop taking turns on the dates";
 }
 
 }  // namespace pricefile

@@ -11,6 +11,7 @@
 
 #include "FirstRows.h"
 #include "Layout.h"
+#include "Symbols.h"
 #include "Timestamps.h"
 
 namespace pricefile {
@@ -32,6 +33,9 @@ public:
     // each in time order, and the dates repeating across them (interleaved,
     // or each run starting over).
     bool Confirmed(const TimestampColumn &bySymbol, const TimestampColumn &asOne, size_t symbols) const;
+    // Why the whole file does not confirm a column its first rows showed as
+    // symbols, for a message: what fails first of what Confirmed needs.
+    std::string Unconfirmed(const TimestampColumn &bySymbol, const SymbolIds &symbols) const;
 
 private:
     std::string lastSymbol_, lastDate_;

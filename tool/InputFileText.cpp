@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DescriptorStream.h"
+#include "Encoding.h"
 #include "Errors.h"
 #include "Gunzip.h"
 #include "InputFile.h"
@@ -52,19 +53,19 @@ DataError InputFile::Changed() const {
 }
 
 void InputFile::DetectEncoding() {
-    unsigned char head[3] = {};
-    const size_t got = system_file::ReadAt(descriptor_, name_, start_, reinterpret_cast<char *>(head), sizeof head);
-    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
-        byteOrderMark_ = true;
-        start_ += 3;
+    char head[pricefile::kLongestByteOrderMark];
+    const size_t got = system_file::ReadAt(descriptor_, name_, start_, head, sizeof head);
+    const pricefile::MarkedEncoding marked = pricefile::ReadByteOrderMark(std::string_view(head, got));
+    if (marked.markLength == 0) return;
+    byteOrderMark_ = true;
+    encoding_ = marked.encoding;
+    if (encoding_ == Encoding::Utf8) {
+        start_ += marked.markLength;
         return;
     }
-    if (got < 2 || !((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) return;
-    encoding_ = head[0] == 0xFE ? Encoding::Utf16BigEndian : Encoding::Utf16LittleEndian;
-    byteOrderMark_ = true;
     const int text = system_file::AnonymousFile("the UTF-8 text of " + name_);
     DescriptorSource from(descriptor_, name_);
-    from.Restart(start_ + 2);
+    from.Restart(start_ + marked.markLength);
     DescriptorSink to(text, "a temporary file");
     pricefile::TranscodeUtf16ToUtf8(from, to, encoding_ == Encoding::Utf16BigEndian, name_);
     Become(text, system_file::SizeOf(text));

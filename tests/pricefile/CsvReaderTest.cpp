@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CsvReader.h"
 #include "DataError.h"
+#include "Dialect.h"
+#include "QuoteState.h"
 
 namespace {
 
@@ -94,6 +97,117 @@ struct Case {
     std::vector<Read> records;
 };
 
+// The records of `text` as QuoteState's table ends them, at a line end
+// outside quotes; "unclosed" as the last when the text ends inside quotes.
+std::vector<std::string> RecordsByTheTable(const std::string &text, char delimiter) {
+    std::vector<std::string> records;
+    pricefile::QuoteState state = pricefile::QuoteState::FieldStart;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' && state != pricefile::QuoteState::Quoted) {
+            records.push_back(text.substr(start, i - start));
+            start = i + 1;
+            state = pricefile::QuoteState::FieldStart;
+            continue;
+        }
+        state = pricefile::Step(state, c, delimiter ? c == delimiter : pricefile::IsDelimiterCandidate(c));
+    }
+    if (state == pricefile::QuoteState::Quoted) return {"unclosed"};
+    if (start < text.size()) records.push_back(text.substr(start));
+    return records;
+}
+
+template <class Reader>
+std::vector<std::string> RecordsRead(const std::string &text, char delimiter) {
+    Reader reader(std::string_view(text), "in", {0, 1}, delimiter);
+    std::vector<std::string> records;
+    pricefile::Record record;
+    try {
+        while (reader.Next(record)) records.emplace_back(record.text);
+    } catch (const pricefile::DataError &) {
+        return {"unclosed"};
+    }
+    return records;
+}
+
+// The reader's own loop over quoted records is QuoteState's rules written
+// out: they end the same records on every text of up to seven bytes of
+// quotes, delimiters, other bytes and line ends, its delimiter known or not.
+TEST(CsvReader, EndsRecordsAsTheQuotingTableDoes) {
+    const char kBytes[] = {'"', ',', ';', 'a', '\n'};
+    std::string text;
+    size_t texts = 0;
+    for (size_t length = 1; length <= 7; ++length) {
+        std::vector<size_t> digits(length, 0);
+        for (;;) {
+            text.clear();
+            for (size_t digit : digits) text += kBytes[digit];
+            ++texts;
+            for (char delimiter : {',', '\0'}) {
+                const std::vector<std::string> expected = RecordsByTheTable(text, delimiter);
+                ASSERT_EQ(RecordsRead<pricefile::BasicRecordReader<pricefile::ScalarScanner>>(text, delimiter),
+                          expected)
+                    << "\"" << text << "\", delimiter " << int(delimiter);
+#if defined(__SSE2__)
+                ASSERT_EQ(RecordsRead<pricefile::BasicRecordReader<pricefile::Sse2Scanner>>(text, delimiter), expected)
+                    << "\"" << text << "\", delimiter " << int(delimiter);
+#endif
+            }
+            size_t k = 0;
+            while (k < length && ++digits[k] == std::size(kBytes)) digits[k++] = 0;
+            if (k == length) break;
+        }
+    }
+    EXPECT_EQ(texts, size_t{97655});
+}
+
+// The fields of a one-line `text` as QuoteState's table reads them; empty
+// when the table finds a stray quote, text after a closing quote or a quote
+// never closed, which the splitter refuses.
+std::vector<std::string> FieldsByTheTable(const std::string &text, char delimiter) {
+    using pricefile::QuoteState;
+    std::vector<std::string> fields(1);
+    QuoteState state = QuoteState::FieldStart;
+    for (char c : text) {
+        const QuoteState before = state;
+        state = pricefile::Step(state, c, c == delimiter);
+        const bool stray = (before == QuoteState::Unquoted && c == '"') ||
+                           (before == QuoteState::Closed && state == QuoteState::Unquoted);
+        if (stray) return {};
+        if (state == QuoteState::FieldStart)
+            fields.emplace_back();
+        else if (c != '"' || (before == QuoteState::Closed && state == QuoteState::Quoted))
+            fields.back() += c;  // a doubled quote stands for one
+    }
+    if (state == QuoteState::Quoted) return {};
+    return fields;
+}
+
+// The splitter's fast paths are the same rules: on every line of up to
+// eight bytes of quotes, delimiters and other bytes, it keeps the fields the
+// table reads or refuses the line where the table does.
+TEST(CsvReader, SplitsFieldsAsTheQuotingTableDoes) {
+    const char kBytes[] = {'"', ',', ';', 'a'};
+    std::string text;
+    for (size_t length = 1; length <= 8; ++length) {
+        std::vector<size_t> digits(length, 0);
+        for (;;) {
+            text.clear();
+            for (size_t digit : digits) text += kBytes[digit];
+            const std::vector<std::string> expected = FieldsByTheTable(text, ',');
+            for (const Scanner &scanner : kScanners) {
+                const Split split = scanner.split(text, ',', static_cast<size_t>(-1));
+                ASSERT_EQ(split.error.empty() ? split.fields : std::vector<std::string>(), expected)
+                    << scanner.name << ": \"" << text << "\"";
+            }
+            size_t k = 0;
+            while (k < length && ++digits[k] == std::size(kBytes)) digits[k++] = 0;
+            if (k == length) break;
+        }
+    }
+}
+
 TEST(CsvReader, FindsEachRecordAndItsLineEndWhereverTheInputIsCut) {
     const Case cases[] = {
         {"CRLF cut between CR and LF", {"a,1\r", "\nb,2\r\n"}, {{"a,1", "\r\n", 1}, {"b,2", "\r\n", 2}}},
@@ -107,6 +221,10 @@ TEST(CsvReader, FindsEachRecordAndItsLineEndWhereverTheInputIsCut) {
          {"\"x\r", "\ny\",1\r", "\n\"p\rq\"", ",2\n3,4\n"},
          {{"\"x\r\ny\",1", "\r\n", 1}, {"\"p\rq\",2", "\n", 3}, {"3,4", "\n", 5}}},
         {"doubled quotes cut between them", {"\"a\"", "\"b\",1\n"}, {{"\"a\"\"b\",1", "\n", 1}}},
+        {"a doubled quote keeps the field open", {"\"a\"\"\nb\",1\n"}, {{"\"a\"\"\nb\",1", "\n", 1}}},
+        {"a quote after text after a closing quote is stray",
+         {"\"a\"x\"\nc,2\n"},
+         {{"\"a\"x\"", "\n", 1}, {"c,2", "\n", 2}}},
         {"a stray quote does not open a field", {"a\"b,1\n", "c,2\n"}, {{"a\"b,1", "\n", 1}, {"c,2", "\n", 2}}},
         {"line ends past a block of sixteen",
          {kSixteen + "q,1\r\n" + kSixteen + kSixteen + ",2\r" + kSixteen + "\n"},

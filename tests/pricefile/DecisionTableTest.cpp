@@ -6,6 +6,7 @@
 
 #include "ByteStream.h"
 #include "DataError.h"
+#include "HeaderLine.h"
 #include "OptionNeeded.h"
 #include "RunPlan.h"
 
@@ -53,6 +54,9 @@ const char kBars[] = "2024-03-11,10\n2024-03-12,11\n2024-03-13,12\n2024-03-14,11
 
 TEST(DecisionTable, HeaderLine) {
     const std::string bars = kBars;
+    // A line longer than the search looks at is no header of its own.
+    const std::string longest = "Date,Close," + std::string(pricefile::kLongestLineLookedAt - 11, 'N') + "\n";
+    const std::string noted = "2024-03-11,10,a\n2024-03-12,11,b\n2024-03-13,12,c\n";
     struct Case {
         const char *name;
         std::string in;
@@ -80,6 +84,8 @@ TEST(DecisionTable, HeaderLine) {
         {"header line and no header", "Date,Close\n" + bars, Options("2", true, 1), "asks --header-line"},
         {"a numeric name stays the header", "Date,2024\n" + bars, Options("2"), "header 1, dates 1, file order"},
         {"header only", "Date,Close\n", Options(), "header 1, dates -, file order"},
+        {"a header as long as the search looks at", longest + noted, Options(), "header 1, dates 1, file order"},
+        {"a header one byte longer", "N" + longest + noted, Options(), "asks --no-header"},
     };
     for (const Case &c : cases) EXPECT_EQ(Decided(c.in, c.options), c.decided) << c.name;
 }
@@ -171,11 +177,22 @@ TEST(DecisionTable, SymbolsByContent) {
     for (int day = 0; day < 100; ++day)
         sessions +=
             std::string(day < 70 ? "regular" : "late") + "," + std::to_string(1704067200 + day * 86400) + ",1\n";
+    // Pairs taking turns on each day over the first rows, then one pair out of time order, or the other alone.
+    const auto day = [](int k) {
+        return "2024-0" + std::to_string(1 + k / 28) + "-" + std::to_string(101 + k % 28).substr(1);
+    };
+    std::string turns = "Date,Pair,Close\n";
+    for (int k = 0; k < 32; ++k)
+        for (const char *pair : {",X,1\n", ",Y,1\n"}) turns += day(k) + pair;
+    std::string alone = turns;
+    for (int k = 32; k < 102; ++k) alone += day(k) + ",X,1\n";
     struct Case {
         const char *name;
         std::string in;
         const char *decided;
     } const cases[] = {
+        {"taking turns, then one out of time order", turns + "2024-01-05,Y,1\n", "asks --by Pair"},
+        {"taking turns, then one alone", alone, "asks --by Pair"},
         {"interleaved, any name", "Date,Pair,Close\n2024-01-02,X,1\n2024-01-02,Y,2\n2024-01-03,X,3\n2024-01-03,Y,4\n",
          "header 1, dates 1, symbols 2, file order"},
         {"runs, each newest first", "Code_x,Day,Close\nA,20240103,1\nA,20240102,2\nB,20240103,3\nB,20240102,4\n",

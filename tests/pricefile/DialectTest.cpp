@@ -24,6 +24,7 @@ TEST(Dialect, TheDelimiterIsTheMostFrequentCandidateOutsideQuotes) {
         {"Datum;Kurs (EUR, letzter);Volumen", ';'},  // a comma inside a name, outnumbered
         {"\"a,b,c\";Close", ';'},                    // quoted commas do not count
         {"\"a\"\"b,c\";Close", ';'},                 // nor after a doubled quote inside the field
+        {"Size 5\";Close;Volume,Lots", ';'},         // a quote inside a name opens no field, as the reader takes it
         {"Date\tClose,Adj Close\tVolume", '\t'},
         {"a|b|c|d;e;f,g", '|'},
         // A tie goes to the more common delimiter: , before ; before tab before |.
