@@ -42,10 +42,7 @@ inline SeriesStream StreamOfLane(const SeriesStream &start, const StreamLanes &l
     stream.highPass.inputBeforeThat = lanes.previousSmoothed[k];
     stream.highPass.previousOutput = lanes.output[k];
     stream.highPass.outputBeforeThat = lanes.previousOutput[k];
-    // The next push overwrites ring[0] and ring[5] and reads ring[1 .. 5].
-    stream.oldest = 0;
-    stream.ring[0] = stream.ring[5] = 0.0f;
-    for (int j = 0; j < 4; ++j) stream.ring[1 + j] = stream.ring[6 + j] = lanes.window[j][k];
+    for (int j = 0; j < 4; ++j) stream.window[j] = lanes.window[j][k];
     stream.earlierPrices = lanes.earlierPrices[k];
     return stream;
 }
@@ -57,7 +54,7 @@ inline void SetLane(const SeriesStream &stream, const StreamLanes &lanes, int64_
     lanes.previousSmoothed[k] = stream.highPass.inputBeforeThat;
     lanes.output[k] = stream.highPass.previousOutput;
     lanes.previousOutput[k] = stream.highPass.outputBeforeThat;
-    for (int j = 0; j < 4; ++j) lanes.window[j][k] = stream.ring[stream.oldest + 1 + j];
+    for (int j = 0; j < 4; ++j) lanes.window[j][k] = stream.window[j];
     lanes.earlierPrices[k] = stream.earlierPrices;
 }
 

@@ -8,6 +8,8 @@ import { wasm } from "./instance.js";
 import { checkPeriod, describe } from "./checks.js";
 
 const kStateBytes = 128;
+// Saved states carry the struct's bytes; a later layout gets a new number.
+const kStateFormat = 2;
 const kNanPolicies = ["throw", "skip", "propagate"];
 const kLargestCount = 2 ** 24;  // series of a panel, well within any heap
 // One view of the module's memory, made again only when it grows.
@@ -66,7 +68,7 @@ function initialise(address, count, period, hpPeriod) {
 }
 
 function savedState(saved, count) {
-  if (typeof saved !== "object" || saved === null || saved.format !== 1 || !(saved.state instanceof Uint8Array))
+  if (typeof saved !== "object" || saved === null || saved.format !== kStateFormat || !(saved.state instanceof Uint8Array))
     throw new TypeError("not a saved stream: pass what save() returned");
   if (saved.state.length !== count * kStateBytes)
     throw new RangeError(`a saved stream of ${saved.state.length} state bytes, not ${count * kStateBytes}`);
@@ -125,7 +127,7 @@ export class Stream {
   /** The whole state, as a plain object that structuredClone and postMessage carry. */
   save() {
     const module = wasm();
-    return { format: 1, ...this._options, state: new Uint8Array(module.memory.buffer, this._address, kStateBytes).slice() };
+    return { format: kStateFormat, ...this._options, state: new Uint8Array(module.memory.buffer, this._address, kStateBytes).slice() };
   }
 
   static restore(saved) {
@@ -196,7 +198,7 @@ export class StreamPanel {
     if (!streams) throw new RangeError(`not enough WebAssembly memory to save ${this._count} streams`);
     try {
       module.TavrelStreamLanesSaveLinked(...laneArguments(this._layout), this._count, streams);
-      return { format: 1, count: this._count, ...this._options,
+      return { format: kStateFormat, count: this._count, ...this._options,
                state: new Uint8Array(module.memory.buffer, streams, bytes).slice() };
     } finally {
       module.free(streams);

@@ -24,7 +24,7 @@ _NAN_POLICIES = ("raise", "propagate", "omit")
 _PANEL_NAN_POLICIES = {"propagate": 0, "omit": 1, "raise": 2}  # TavrelStreamLanesPush's
 _LARGEST_SINGLE = 3.4028234663852886e38
 # Pickles carry the struct's bytes; a later layout gets a new number.
-_STATE_FORMAT = 1
+_STATE_FORMAT = 2
 
 
 class _State(ctypes.Structure):
