@@ -16,12 +16,13 @@
 
 #include "SeriesStream.h"
 
-#if defined(__SSE2__) && !defined(TAVREL_FORCE_SCALAR_MEDIAN)
-#include <emmintrin.h>
-
-#include "LaneDoublesSse2.h"
-#include "MedianNetworkSse2.h"
-#define TAVREL_STREAM_LANES_SSE2
+#if defined(TAVREL_FORCE_SCALAR_MEDIAN)
+#elif defined(__SSE2__)
+#include "StreamQuadsSse2.h"
+#define TAVREL_STREAM_QUADS StreamQuadsSse2
+#elif defined(__aarch64__) && defined(__ARM_NEON)
+#include "StreamQuadsNeon.h"
+#define TAVREL_STREAM_QUADS StreamQuadsNeon
 #endif
 
 namespace tavrel {
@@ -69,108 +70,100 @@ inline void PushLane(const SeriesStream &start, const StreamLanes &lanes, int64_
     SetLane(stream, lanes, k);
 }
 
-#if defined(TAVREL_STREAM_LANES_SSE2)
+#if defined(TAVREL_STREAM_QUADS)
 
-inline __m128 Choose(__m128 mask, __m128 ifSet, __m128 otherwise) {
-    return _mm_or_ps(_mm_and_ps(mask, ifSet), _mm_andnot_ps(mask, otherwise));
+// The lanes of struckOut in median, by the strike-out. Out of line: real
+// prices rarely need it.
+template <class Q>
+__attribute__((noinline)) MedianLanes StruckOut(const MedianLanes (&five)[5], MedianLanes median, int struckOut) {
+    float window[5][4], medians[4];
+    for (int j = 0; j < 5; ++j) StoreLanes(window[j], five[j]);
+    StoreLanes(medians, median);
+    for (int lane = 0; lane < 4; ++lane)
+        if ((struckOut >> lane) & 1) {
+            const float prices[5] = {window[0][lane], window[1][lane], window[2][lane], window[3][lane],
+                                     window[4][lane]};
+            medians[lane] = MedianOfFive(prices);
+        }
+    return LoadLanes(medians);
 }
 
-inline LaneDoublesSse2::Doubles Choose(__m128 mask, LaneDoublesSse2::Doubles ifSet,
-                                       LaneDoublesSse2::Doubles otherwise) {
-    // The four float masks widened to two pairs of double masks.
-    const __m128d low = _mm_castps_pd(_mm_unpacklo_ps(mask, mask)), high = _mm_castps_pd(_mm_unpackhi_ps(mask, mask));
-    return {_mm_or_pd(_mm_and_pd(low, ifSet.low), _mm_andnot_pd(low, otherwise.low)),
-            _mm_or_pd(_mm_and_pd(high, ifSet.high), _mm_andnot_pd(high, otherwise.high))};
-}
-
-// Series k .. k + 3.
-inline void PushFourLanes(const SeriesStream &start, const StreamLanes &lanes, int64_t k, const float *prices,
-                          bool skipNaN, float *filters, float *oscillators) {
-    using D = LaneDoublesSse2;
-    const __m128 price = _mm_loadu_ps(prices + k);
-    const __m128 w0 = _mm_loadu_ps(lanes.window[0] + k), w1 = _mm_loadu_ps(lanes.window[1] + k),
-                 w2 = _mm_loadu_ps(lanes.window[2] + k), w3 = _mm_loadu_ps(lanes.window[3] + k);
-    const __m128i earlier = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes.earlierPrices + k));
-    const __m128 skipped = skipNaN ? _mm_cmpunord_ps(price, price) : _mm_setzero_ps();
-    const __m128 filling = _mm_castsi128_ps(_mm_cmplt_epi32(earlier, _mm_set1_epi32(TAVREL_FIRST_WRITTEN)));
-    const __m128 stepping = _mm_andnot_ps(_mm_or_ps(skipped, filling), _mm_castsi128_ps(_mm_set1_epi32(-1)));
-
-    const int steps = _mm_movemask_ps(stepping);
-    // Usually every lane steps: nothing to keep, nothing to count.
-    const bool allStep = steps == 0xF;
-    if (allStep) {
-        _mm_storeu_ps(lanes.window[0] + k, w1);
-        _mm_storeu_ps(lanes.window[1] + k, w2);
-        _mm_storeu_ps(lanes.window[2] + k, w3);
-        _mm_storeu_ps(lanes.window[3] + k, price);
-    } else {
-        _mm_storeu_ps(lanes.window[0] + k, Choose(skipped, w0, w1));
-        _mm_storeu_ps(lanes.window[1] + k, Choose(skipped, w1, w2));
-        _mm_storeu_ps(lanes.window[2] + k, Choose(skipped, w2, w3));
-        _mm_storeu_ps(lanes.window[3] + k, Choose(skipped, w3, price));
-        // A filling lane that is not skipped counts one more price (the mask is -1).
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes.earlierPrices + k),
-                         _mm_sub_epi32(earlier, _mm_castps_si128(_mm_andnot_ps(skipped, filling))));
-    }
-    if (steps == 0) {
-        const __m128 nan = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
-        _mm_storeu_ps(filters + k, nan);
-        _mm_storeu_ps(oscillators + k, nan);
-        return;
-    }
-
-    __m128 median = NetworkMedian(w0, w1, w2, w3, price);
-    // As NetworkDecidesMedian: a NaN in the window, or a zero median, is the
-    // strike-out's.
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(w0, w1), _mm_add_ps(w2, w3)), price);
-    const int struckOut =
-        _mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(sum, sum), _mm_cmpeq_ps(median, _mm_setzero_ps()))) & steps;
-    if (__builtin_expect(struckOut != 0, 0)) {
-        float window[4][4], newest[4], medians[4];
-        _mm_storeu_ps(window[0], w0);
-        _mm_storeu_ps(window[1], w1);
-        _mm_storeu_ps(window[2], w2);
-        _mm_storeu_ps(window[3], w3);
-        _mm_storeu_ps(newest, price);
-        _mm_storeu_ps(medians, median);
-        for (int lane = 0; lane < 4; ++lane)
-            if ((struckOut >> lane) & 1) {
-                const float five[5] = {window[0][lane], window[1][lane], window[2][lane], window[3][lane],
-                                       newest[lane]};
-                medians[lane] = MedianOfFive(five);
+// Series k .. k + 3 for each k from first while four are left, with the
+// vectors of the instruction set Q; returns the first series not pushed.
+template <class Q>
+inline int64_t PushQuads(const SeriesStream &start, const StreamLanes &shared, int64_t first, int64_t end,
+                         const float *prices, bool skipNaN, float *filters, float *oscillators) {
+    using D = typename Q::D;
+    using Doubles = typename Q::Doubles;
+    using Mask = typename Q::Mask;
+    // A copy, so that the stores cannot change the pointers.
+    const StreamLanes lanes = shared;
+    // Each coefficient in one vector for the whole loop, both halves of a
+    // lane group's doubles multiplied by it.
+    using Coefficient = typename Q::Coefficient;
+    const Coefficient gain = Q::Splat(start.smoother.gain), retention = Q::Splat(start.smoother.retention);
+    const Coefficient inputGain = Q::Splat(start.highPass.inputGain);
+    const Coefficient firstFeedback = Q::Splat(start.highPass.firstFeedback);
+    const Coefficient secondFeedback = Q::Splat(start.highPass.secondFeedback), two = Q::Splat(2.0);
+    int64_t k = first;
+    for (; end - k >= 4; k += 4) {
+        const MedianLanes price = LoadLanes(prices + k);
+        const MedianLanes w0 = LoadLanes(lanes.window[0] + k), w1 = LoadLanes(lanes.window[1] + k),
+                          w2 = LoadLanes(lanes.window[2] + k), w3 = LoadLanes(lanes.window[3] + k);
+        const Mask skipped = skipNaN ? Q::Unordered(price, price) : Q::None();
+        const Mask filling = Q::Filling(lanes.earlierPrices + k);
+        // The lanes that do not step: skipped, or still filling.
+        const Mask held = Q::Or(skipped, filling);
+        const int heldBits = Q::Bits(held);
+        // Usually every lane steps: nothing to keep, nothing to count.
+        if (heldBits == 0) {
+            StoreLanes(lanes.window[0] + k, w1);
+            StoreLanes(lanes.window[1] + k, w2);
+            StoreLanes(lanes.window[2] + k, w3);
+            StoreLanes(lanes.window[3] + k, price);
+        } else {
+            StoreLanes(lanes.window[0] + k, Q::Choose(skipped, w0, w1));
+            StoreLanes(lanes.window[1] + k, Q::Choose(skipped, w1, w2));
+            StoreLanes(lanes.window[2] + k, Q::Choose(skipped, w2, w3));
+            StoreLanes(lanes.window[3] + k, Q::Choose(skipped, w3, price));
+            Q::Count(lanes.earlierPrices + k, Q::AndNot(skipped, filling));
+            if (heldBits == 0xF) {
+                StoreLanes(filters + k, Q::NaNs());
+                StoreLanes(oscillators + k, Q::NaNs());
+                continue;
             }
-        median = _mm_loadu_ps(medians);
-    }
+        }
 
-    const D::Doubles gain{_mm_set1_pd(start.smoother.gain), _mm_set1_pd(start.smoother.gain)};
-    const D::Doubles retention{_mm_set1_pd(start.smoother.retention), _mm_set1_pd(start.smoother.retention)};
-    const D::Doubles inputGain{_mm_set1_pd(start.highPass.inputGain), _mm_set1_pd(start.highPass.inputGain)};
-    const D::Doubles firstFeedback{_mm_set1_pd(start.highPass.firstFeedback),
-                                   _mm_set1_pd(start.highPass.firstFeedback)};
-    const D::Doubles secondFeedback{_mm_set1_pd(start.highPass.secondFeedback),
-                                    _mm_set1_pd(start.highPass.secondFeedback)};
-    const D::Doubles two{_mm_set1_pd(2.0), _mm_set1_pd(2.0)};
-    const D::Doubles s1 = D::Load(lanes.smoothed + k), s2 = D::Load(lanes.previousSmoothed + k);
-    const D::Doubles o1 = D::Load(lanes.output + k), o2 = D::Load(lanes.previousOutput + k);
-    const D::Doubles s = D::Add(D::Mul(D::Widen(median), gain), D::Mul(retention, s1));
-    const D::Doubles drive = D::Mul(inputGain, D::Add(D::Sub(s, D::Mul(two, s1)), s2));
-    const D::Doubles o = D::Sub(D::Add(drive, D::Mul(firstFeedback, o1)), D::Mul(secondFeedback, o2));
-    if (allStep) {
-        D::Store(lanes.smoothed + k, s);
-        D::Store(lanes.previousSmoothed + k, s1);
-        D::Store(lanes.output + k, o);
-        D::Store(lanes.previousOutput + k, o1);
-        _mm_storeu_ps(filters + k, D::Narrow(s));
-        _mm_storeu_ps(oscillators + k, D::Narrow(o));
-        return;
+        MedianLanes median = NetworkMedian(w0, w1, w2, w3, price);
+        // As NetworkDecidesMedian: a NaN in the window, or a zero median, is
+        // the strike-out's.
+        const MedianLanes sum = Q::Add(Q::Add(Q::Add(w0, w1), Q::Add(w2, w3)), price);
+        const int struckOut = Q::Bits(Q::Or(Q::Unordered(sum, sum), Q::Zero(median))) & ~heldBits;
+        if (__builtin_expect(struckOut != 0, 0)) median = StruckOut<Q>({w0, w1, w2, w3, price}, median, struckOut);
+
+        const Doubles s1 = D::Load(lanes.smoothed + k), s2 = D::Load(lanes.previousSmoothed + k);
+        const Doubles o1 = D::Load(lanes.output + k), o2 = D::Load(lanes.previousOutput + k);
+        const Doubles s = D::Add(D::Mul(D::Widen(median), Q::Both(gain)), D::Mul(Q::Both(retention), s1));
+        const Doubles drive = D::Mul(Q::Both(inputGain), D::Add(D::Sub(s, D::Mul(Q::Both(two), s1)), s2));
+        const Doubles o =
+            D::Sub(D::Add(drive, D::Mul(Q::Both(firstFeedback), o1)), D::Mul(Q::Both(secondFeedback), o2));
+        if (heldBits == 0) {
+            D::Store(lanes.smoothed + k, s);
+            D::Store(lanes.previousSmoothed + k, s1);
+            D::Store(lanes.output + k, o);
+            D::Store(lanes.previousOutput + k, o1);
+            StoreLanes(filters + k, D::Narrow(s));
+            StoreLanes(oscillators + k, D::Narrow(o));
+            continue;
+        }
+        D::Store(lanes.smoothed + k, Q::Choose(held, s1, s));
+        D::Store(lanes.previousSmoothed + k, Q::Choose(held, s2, s1));
+        D::Store(lanes.output + k, Q::Choose(held, o1, o));
+        D::Store(lanes.previousOutput + k, Q::Choose(held, o2, o1));
+        StoreLanes(filters + k, Q::Choose(held, Q::NaNs(), D::Narrow(s)));
+        StoreLanes(oscillators + k, Q::Choose(held, Q::NaNs(), D::Narrow(o)));
     }
-    D::Store(lanes.smoothed + k, Choose(stepping, s, s1));
-    D::Store(lanes.previousSmoothed + k, Choose(stepping, s1, s2));
-    D::Store(lanes.output + k, Choose(stepping, o, o1));
-    D::Store(lanes.previousOutput + k, Choose(stepping, o1, o2));
-    const __m128 nan = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
-    _mm_storeu_ps(filters + k, Choose(stepping, D::Narrow(s), nan));
-    _mm_storeu_ps(oscillators + k, Choose(stepping, D::Narrow(o), nan));
+    return k;
 }
 
 #endif
@@ -180,8 +173,8 @@ inline void PushLanes(const SeriesStream &start, const StreamLanes &lanes, int64
                       const float *prices, bool skipNaN, float *filters, float *oscillators) {
     int64_t k = first;
     const int64_t end = first + count;
-#if defined(TAVREL_STREAM_LANES_SSE2)
-    for (; end - k >= 4; k += 4) PushFourLanes(start, lanes, k, prices, skipNaN, filters, oscillators);
+#if defined(TAVREL_STREAM_QUADS)
+    k = PushQuads<TAVREL_STREAM_QUADS>(start, lanes, k, end, prices, skipNaN, filters, oscillators);
 #endif
     for (; k < end; ++k) PushLane(start, lanes, k, prices[k], skipNaN, filters[k], oscillators[k]);
 }

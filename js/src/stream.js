@@ -180,16 +180,14 @@ export class StreamPanel {
     if (prices.length !== this._count)
       throw new RangeError(`the panel has ${this._count} series, not ${prices.length} prices`);
     const module = wasm(), count = this._count, layout = this._layout, first = layout.prices >> 2;
-    let singles = heapSingles(module);
-    singles.set(prices, first);
+    heapSingles(module).set(prices, first);
     const missing = module.TavrelStreamLanesPushLinked(...laneArguments(layout), layout.prices, count,
                                                        kNanCodes[this._options.nan], layout.filters,
                                                        layout.oscillators);
     if (missing >= 0) throw nanError(`the price of series ${missing}`);  // nothing was pushed
-    singles = heapSingles(module);
-    const filters = singles.slice(first + count, first + 2 * count);
-    const oscillators = singles.slice(first + 2 * count, first + 3 * count);
-    return { filters, oscillators };
+    // One copy out for both (they lie side by side), each a view of it.
+    const values = heapSingles(module).slice(first + count, first + 3 * count);
+    return { filters: values.subarray(0, count), oscillators: values.subarray(count) };
   }
 
   save() {
