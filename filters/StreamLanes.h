@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "Lanes.h"
 #include "SeriesStream.h"
+#include "StreamLaneState.h"
 
 #if defined(TAVREL_FORCE_SCALAR_MEDIAN)
 #elif defined(__SSE2__)
@@ -24,40 +26,15 @@
 #include "StreamQuadsNeon.h"
 #define TAVREL_STREAM_QUADS StreamQuadsNeon
 #endif
+#if defined(TAVREL_STREAM_QUADS)
+#define TAVREL_STREAM_LANES_TARGET
+#include "StreamLanesKernel.h"
+#endif
+#if defined(TAVREL_STREAM_QUADS) && (defined(__x86_64__) || defined(__i386__))
+#define TAVREL_STREAM_LANES_AVX2
+#endif
 
 namespace tavrel {
-
-// Each array holds one entry per series.
-struct StreamLanes {
-    float *window[4];  // the last four prices, oldest first
-    double *smoothed, *previousSmoothed, *output, *previousOutput;
-    int32_t *earlierPrices;  // as SeriesStream's
-};
-
-// Series k of lanes as a SeriesStream that continues as it does, from the
-// shared coefficients of start.
-inline SeriesStream StreamOfLane(const SeriesStream &start, const StreamLanes &lanes, int64_t k) {
-    SeriesStream stream = start;
-    stream.smoother.smoothed = lanes.smoothed[k];
-    stream.highPass.previousInput = lanes.smoothed[k];
-    stream.highPass.inputBeforeThat = lanes.previousSmoothed[k];
-    stream.highPass.previousOutput = lanes.output[k];
-    stream.highPass.outputBeforeThat = lanes.previousOutput[k];
-    for (int j = 0; j < 4; ++j) stream.window[j] = lanes.window[j][k];
-    stream.earlierPrices = lanes.earlierPrices[k];
-    return stream;
-}
-
-// The state of stream as series k of lanes. (Its smoother's value is always
-// its high-pass's previous input.)
-inline void SetLane(const SeriesStream &stream, const StreamLanes &lanes, int64_t k) {
-    lanes.smoothed[k] = stream.highPass.previousInput;
-    lanes.previousSmoothed[k] = stream.highPass.inputBeforeThat;
-    lanes.output[k] = stream.highPass.previousOutput;
-    lanes.previousOutput[k] = stream.highPass.outputBeforeThat;
-    for (int j = 0; j < 4; ++j) lanes.window[j][k] = stream.window[j];
-    lanes.earlierPrices[k] = stream.earlierPrices;
-}
 
 // Series k alone, through SeriesStream itself.
 inline void PushLane(const SeriesStream &start, const StreamLanes &lanes, int64_t k, float price, bool skipNaN,
@@ -70,111 +47,34 @@ inline void PushLane(const SeriesStream &start, const StreamLanes &lanes, int64_
     SetLane(stream, lanes, k);
 }
 
-#if defined(TAVREL_STREAM_QUADS)
-
-// The lanes of struckOut in median, by the strike-out. Out of line: real
-// prices rarely need it.
-template <class Q>
-__attribute__((noinline)) MedianLanes StruckOut(const MedianLanes (&five)[5], MedianLanes median, int struckOut) {
-    float window[5][4], medians[4];
-    for (int j = 0; j < 5; ++j) StoreLanes(window[j], five[j]);
-    StoreLanes(medians, median);
-    for (int lane = 0; lane < 4; ++lane)
-        if ((struckOut >> lane) & 1) {
-            const float prices[5] = {window[0][lane], window[1][lane], window[2][lane], window[3][lane],
-                                     window[4][lane]};
-            medians[lane] = MedianOfFive(prices);
-        }
-    return LoadLanes(medians);
-}
-
-// Series k .. k + 3 for each k from first while four are left, with the
-// vectors of the instruction set Q; returns the first series not pushed.
-template <class Q>
-inline int64_t PushQuads(const SeriesStream &start, const StreamLanes &shared, int64_t first, int64_t end,
-                         const float *prices, bool skipNaN, float *filters, float *oscillators) {
-    using D = typename Q::D;
-    using Doubles = typename Q::Doubles;
-    using Mask = typename Q::Mask;
-    // A copy, so that the stores cannot change the pointers.
-    const StreamLanes lanes = shared;
-    // Each coefficient in one vector for the whole loop, both halves of a
-    // lane group's doubles multiplied by it.
-    using Coefficient = typename Q::Coefficient;
-    const Coefficient gain = Q::Splat(start.smoother.gain), retention = Q::Splat(start.smoother.retention);
-    const Coefficient inputGain = Q::Splat(start.highPass.inputGain);
-    const Coefficient firstFeedback = Q::Splat(start.highPass.firstFeedback);
-    const Coefficient secondFeedback = Q::Splat(start.highPass.secondFeedback), two = Q::Splat(2.0);
-    int64_t k = first;
-    for (; end - k >= 4; k += 4) {
-        const MedianLanes price = LoadLanes(prices + k);
-        const MedianLanes w0 = LoadLanes(lanes.window[0] + k), w1 = LoadLanes(lanes.window[1] + k),
-                          w2 = LoadLanes(lanes.window[2] + k), w3 = LoadLanes(lanes.window[3] + k);
-        const Mask skipped = skipNaN ? Q::Unordered(price, price) : Q::None();
-        const Mask filling = Q::Filling(lanes.earlierPrices + k);
-        // The lanes that do not step: skipped, or still filling.
-        const Mask held = Q::Or(skipped, filling);
-        const int heldBits = Q::Bits(held);
-        // Usually every lane steps: nothing to keep, nothing to count.
-        if (heldBits == 0) {
-            StoreLanes(lanes.window[0] + k, w1);
-            StoreLanes(lanes.window[1] + k, w2);
-            StoreLanes(lanes.window[2] + k, w3);
-            StoreLanes(lanes.window[3] + k, price);
-        } else {
-            StoreLanes(lanes.window[0] + k, Q::Choose(skipped, w0, w1));
-            StoreLanes(lanes.window[1] + k, Q::Choose(skipped, w1, w2));
-            StoreLanes(lanes.window[2] + k, Q::Choose(skipped, w2, w3));
-            StoreLanes(lanes.window[3] + k, Q::Choose(skipped, w3, price));
-            Q::Count(lanes.earlierPrices + k, Q::AndNot(skipped, filling));
-            if (heldBits == 0xF) {
-                StoreLanes(filters + k, Q::NaNs());
-                StoreLanes(oscillators + k, Q::NaNs());
-                continue;
-            }
-        }
-
-        MedianLanes median = NetworkMedian(w0, w1, w2, w3, price);
-        // As NetworkDecidesMedian: a NaN in the window, or a zero median, is
-        // the strike-out's.
-        const MedianLanes sum = Q::Add(Q::Add(Q::Add(w0, w1), Q::Add(w2, w3)), price);
-        const int struckOut = Q::Bits(Q::Or(Q::Unordered(sum, sum), Q::Zero(median))) & ~heldBits;
-        if (__builtin_expect(struckOut != 0, 0)) median = StruckOut<Q>({w0, w1, w2, w3, price}, median, struckOut);
-
-        const Doubles s1 = D::Load(lanes.smoothed + k), s2 = D::Load(lanes.previousSmoothed + k);
-        const Doubles o1 = D::Load(lanes.output + k), o2 = D::Load(lanes.previousOutput + k);
-        const Doubles s = D::Add(D::Mul(D::Widen(median), Q::Both(gain)), D::Mul(Q::Both(retention), s1));
-        const Doubles drive = D::Mul(Q::Both(inputGain), D::Add(D::Sub(s, D::Mul(Q::Both(two), s1)), s2));
-        const Doubles o =
-            D::Sub(D::Add(drive, D::Mul(Q::Both(firstFeedback), o1)), D::Mul(Q::Both(secondFeedback), o2));
-        if (heldBits == 0) {
-            D::Store(lanes.smoothed + k, s);
-            D::Store(lanes.previousSmoothed + k, s1);
-            D::Store(lanes.output + k, o);
-            D::Store(lanes.previousOutput + k, o1);
-            StoreLanes(filters + k, D::Narrow(s));
-            StoreLanes(oscillators + k, D::Narrow(o));
-            continue;
-        }
-        D::Store(lanes.smoothed + k, Q::Choose(held, s1, s));
-        D::Store(lanes.previousSmoothed + k, Q::Choose(held, s2, s1));
-        D::Store(lanes.output + k, Q::Choose(held, o1, o));
-        D::Store(lanes.previousOutput + k, Q::Choose(held, o2, o1));
-        StoreLanes(filters + k, Q::Choose(held, Q::NaNs(), D::Narrow(s)));
-        StoreLanes(oscillators + k, Q::Choose(held, Q::NaNs(), D::Narrow(o)));
-    }
-    return k;
-}
-
+#if defined(TAVREL_STREAM_LANES_AVX2)
+// PushQuads with the doubles four to an AVX vector (StreamLanesAvx2.cpp), for
+// a processor with AVX2.
+int64_t PushQuadsAvx2(const SeriesStream &start, const StreamLanes &lanes, int64_t first, int64_t end,
+                      const float *prices, bool skipNaN, float *filters, float *oscillators);
 #endif
 
-// prices[k] into series k, for k in [first, first + count).
+// prices[k] into series k, for k in [first, first + count), in the vectors
+// of set (Best: the widest this processor has; one the processor lacks, or
+// OneAtATime, pushes each series alone).
 inline void PushLanes(const SeriesStream &start, const StreamLanes &lanes, int64_t first, int64_t count,
-                      const float *prices, bool skipNaN, float *filters, float *oscillators) {
+                      const float *prices, bool skipNaN, float *filters, float *oscillators,
+                      LaneSet set = LaneSet::Best) {
     int64_t k = first;
     const int64_t end = first + count;
 #if defined(TAVREL_STREAM_QUADS)
-    k = PushQuads<TAVREL_STREAM_QUADS>(start, lanes, k, end, prices, skipNaN, filters, oscillators);
+#if defined(TAVREL_STREAM_LANES_AVX2)
+    if ((set == LaneSet::Best || set == LaneSet::Avx2) && LaneSetAvailable(LaneSet::Avx2))
+        k = PushQuadsAvx2(start, lanes, k, end, prices, skipNaN, filters, oscillators);
+    else if (set == LaneSet::Best || set == LaneSet::Sse2)
+#elif defined(__SSE2__)
+    if (set == LaneSet::Best || set == LaneSet::Sse2)
+#else
+    if (set == LaneSet::Best || set == LaneSet::Neon)
+#endif
+        k = PushQuads<TAVREL_STREAM_QUADS>(start, lanes, k, end, prices, skipNaN, filters, oscillators);
+#else
+    (void)set;
 #endif
     for (; k < end; ++k) PushLane(start, lanes, k, prices[k], skipNaN, filters[k], oscillators[k]);
 }
