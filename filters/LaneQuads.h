@@ -17,16 +17,16 @@ namespace tavrel {
 
 using LaneQuad = MedianLanes;
 
-#if defined(__SSE2__)
-
-inline LaneQuad PairMin(LaneQuad a, LaneQuad b) { return _mm_min_ps(a, b); }
-inline LaneQuad PairMax(LaneQuad a, LaneQuad b) { return _mm_max_ps(a, b); }
+inline LaneQuad PairMin(LaneQuad a, LaneQuad b) { return LaneOrder::Min(a, b); }
+inline LaneQuad PairMax(LaneQuad a, LaneQuad b) { return LaneOrder::Max(a, b); }
 
 // NetworkMedian(a, b, c, d, e) from min(a, b), min(c, d), max(a, b), max(c, d).
 inline LaneQuad MedianOfPairs(LaneQuad minAB, LaneQuad minCD, LaneQuad maxAB, LaneQuad maxCD, LaneQuad e) {
-    const __m128 low = _mm_max_ps(minAB, minCD), high = _mm_min_ps(maxAB, maxCD);
-    return _mm_max_ps(_mm_min_ps(low, high), _mm_min_ps(_mm_max_ps(low, high), e));
+    const LaneQuad low = PairMax(minAB, minCD), high = PairMin(maxAB, maxCD);
+    return PairMax(PairMin(low, high), PairMin(PairMax(low, high), e));
 }
+
+#if defined(__SSE2__)
 
 // Whether a median is a zero or an input a NaN, in any lane.
 inline bool AnyZeroOrUnordered(const LaneQuad (&medians)[4], const LaneQuad (&t)[8]) {
@@ -47,15 +47,6 @@ inline int UnorderedLanes(LaneQuad a, LaneQuad b) { return _mm_movemask_ps(_mm_c
 inline int ZeroLanes(LaneQuad a) { return _mm_movemask_ps(_mm_cmpeq_ps(a, _mm_setzero_ps())); }
 
 #else
-
-inline LaneQuad PairMin(LaneQuad a, LaneQuad b) { return vminq_f32(a, b); }
-inline LaneQuad PairMax(LaneQuad a, LaneQuad b) { return vmaxq_f32(a, b); }
-
-// NetworkMedian(a, b, c, d, e) from min(a, b), min(c, d), max(a, b), max(c, d).
-inline LaneQuad MedianOfPairs(LaneQuad minAB, LaneQuad minCD, LaneQuad maxAB, LaneQuad maxCD, LaneQuad e) {
-    const float32x4_t low = vmaxq_f32(minAB, minCD), high = vminq_f32(maxAB, maxCD);
-    return vmaxq_f32(vminq_f32(low, high), vminq_f32(vmaxq_f32(low, high), e));
-}
 
 // Whether a median is a zero or an input a NaN, in any lane.
 inline bool AnyZeroOrUnordered(const LaneQuad (&medians)[4], const LaneQuad (&t)[8]) {

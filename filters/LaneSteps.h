@@ -1,7 +1,7 @@
 // The vector part of the batch entry: both recursions, four (or with AVX2
 // eight) series to a group, from index 4 for as long as all four have samples, in steps of
-// four indices. Each instruction set has its own copy (LanesSse2.cpp,
-// LanesAvx2.cpp, LanesNeon.cpp); Lanes.cpp chooses one and finishes each
+// four indices. Each instruction set has its own copy (LanesQuads.cpp
+// for SSE2 or NEON, LanesAvx2.cpp); Lanes.cpp chooses one and finishes each
 // series alone.
 #ifndef TAVREL_LANE_STEPS_H
 #define TAVREL_LANE_STEPS_H
@@ -37,14 +37,13 @@ struct LaneKernel {
     int lanes;
 };
 
-int32_t FilterStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
-int32_t OscillatorStepsSse2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+// Four series to a group in SSE2 or NEON, whichever the processor has.
+int32_t FilterStepsQuads(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorStepsQuads(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 // Eight series to a group: medians eight to an AVX vector, the recursions
 // in two vectors of four.
 int32_t FilterStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 int32_t OscillatorStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
-int32_t FilterStepsNeon(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
-int32_t OscillatorStepsNeon(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 
 }  // namespace tavrel
 

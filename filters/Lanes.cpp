@@ -31,13 +31,13 @@ struct Routine {
     static LaneKernel Kernel(LaneSet set) {
         switch (set) {
 #if defined(__SSE2__)
-            case LaneSet::Sse2: return {kOscillator ? OscillatorStepsSse2 : FilterStepsSse2, 4};
+            case LaneSet::Sse2: return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads, 4};
 #endif
 #if defined(__x86_64__) || defined(__i386__)
             case LaneSet::Avx2: return {kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2, 8};
 #endif
 #if defined(__aarch64__) && defined(__ARM_NEON)
-            case LaneSet::Neon: return {kOscillator ? OscillatorStepsNeon : FilterStepsNeon, 4};
+            case LaneSet::Neon: return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads, 4};
 #endif
             default: return {nullptr, 0};
         }
@@ -69,28 +69,30 @@ struct Routine {
     // The constants of a lane. The coefficients' sines and cosines cost
     // about as much as a few hundred samples, so a period the series before
     // had too is not worked out again (a panel's series mostly share theirs).
+    struct Known {
+        double Coefficient(int32_t wanted, double cycleFactor) {
+            if (!known || wanted != period) {
+                value = PeriodCoefficient(wanted, cycleFactor);
+                period = wanted;
+                known = true;
+            }
+            return value;
+        }
+        int32_t period = 0;
+        bool known = false;
+        double value = 0.0;
+    };
     struct Cache {
-        int32_t smoothingPeriod = 0, highPassPeriod = 0;
-        bool smoothingKnown = false, highPassKnown = false;
-        double smoothing = 0.0, highPass = 0.0;
+        Known smoothing, highPass;
     };
 
     static void Coefficients(const LaneSeries &s, int lane, Cache &cache, LaneCoefficients &c) {
-        if (!cache.smoothingKnown || cache.smoothingPeriod != s.smoothingPeriod) {
-            cache.smoothing = PeriodCoefficient(s.smoothingPeriod, kSmoothingCycleFactor);
-            cache.smoothingPeriod = s.smoothingPeriod;
-            cache.smoothingKnown = true;
-        }
-        const ExponentialSmoother smoother(cache.smoothing);
+        const double smoothing = cache.smoothing.Coefficient(s.smoothingPeriod, kSmoothingCycleFactor);
+        const ExponentialSmoother smoother(smoothing);
         c.gain[lane] = smoother.gain;
         c.retention[lane] = smoother.retention;
         if constexpr (kOscillator) {
-            if (!cache.highPassKnown || cache.highPassPeriod != s.highPassPeriod) {
-                cache.highPass = PeriodCoefficient(s.highPassPeriod, kHighPassCycleFactor);
-                cache.highPassPeriod = s.highPassPeriod;
-                cache.highPassKnown = true;
-            }
-            const TwoPoleHighPass highPass(cache.highPass);
+            const TwoPoleHighPass highPass(cache.highPass.Coefficient(s.highPassPeriod, kHighPassCycleFactor));
             c.inputGain[lane] = highPass.inputGain;
             c.firstFeedback[lane] = highPass.firstFeedback;
             c.secondFeedback[lane] = highPass.secondFeedback;

@@ -20,6 +20,9 @@ struct NeonOrder {
     static float32x4_t Max(float32x4_t a, float32x4_t b) { return vmaxq_f32(a, b); }
 };
 
+// The order the lanes of this instruction set are compared in.
+using LaneOrder = NeonOrder;
+
 // Median of (a, b, c, d, e) lane by lane. (vminq/vmaxq order -0 below +0 and
 // pass NaNs on; the lanes where that could matter are undecided anyway.)
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {

@@ -4,6 +4,9 @@
 #define TAVREL_MEDIAN_NETWORK_SSE2_H
 
 #include <emmintrin.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include "MedianNetwork.h"
 
@@ -15,10 +18,24 @@ inline MedianLanes LoadLanes(const float *values) { return _mm_loadu_ps(values);
 
 inline void StoreLanes(float *values, MedianLanes lanes) { _mm_storeu_ps(values, lanes); }
 
+#if defined(__wasm_simd128__)
+// WebAssembly's pseudo-minimum and maximum (b < a ? b : a, b > a ? b : a),
+// one instruction each where the SSE2 headers' _mm_min_ps and _mm_max_ps are
+// a compare and a select. They differ from those only for NaNs and for zeros
+// of both signs, the lanes the network leaves to the strike-out.
+struct Sse2Order {
+    static __m128 Min(__m128 a, __m128 b) { return (__m128)wasm_f32x4_pmin((v128_t)a, (v128_t)b); }
+    static __m128 Max(__m128 a, __m128 b) { return (__m128)wasm_f32x4_pmax((v128_t)a, (v128_t)b); }
+};
+#else
 struct Sse2Order {
     static __m128 Min(__m128 a, __m128 b) { return _mm_min_ps(a, b); }
     static __m128 Max(__m128 a, __m128 b) { return _mm_max_ps(a, b); }
 };
+#endif
+
+// The order the lanes of this instruction set are compared in.
+using LaneOrder = Sse2Order;
 
 // Median of (a, b, c, d, e) lane by lane.
 inline MedianLanes NetworkMedian(MedianLanes a, MedianLanes b, MedianLanes c, MedianLanes d, MedianLanes e) {

@@ -12,6 +12,7 @@
 #include "Filters.h"
 #include "MedianBlock.h"
 #include "Recursions.h"
+#include "WindowSlide.h"
 
 namespace tavrel {
 
@@ -26,19 +27,14 @@ struct SeriesStream {
     // Whether the window is full, that is whether filter and oscillator were
     // written.
     bool Push(float price, float &filter, float &oscillator) {
-        // Each price is stored twice, five slots apart, so that the window
-        // lies in one piece, in input order, and still moves by a single
-        // slot: shifting five values would store the window anew, and the
-        // next push's loads would wait for those stores.
-        ring[oldest] = price;
-        ring[oldest + 5] = price;
-        oldest = oldest == 4 ? 0 : oldest + 1;
+        const WindowSlide slide(window, price);
         if (__builtin_expect(earlierPrices < TAVREL_FIRST_WRITTEN, 0)) {
             ++earlierPrices;
             return false;
         }
         float median;
-        if (__builtin_expect(!NetworkDecidesMedian(ring + oldest, median), 0)) return StepStruckOut(filter, oscillator);
+        if (__builtin_expect(!slide.NetworkDecides(median), 0))
+            return StepStruckOut(slide.Oldest(), filter, oscillator);
         Step(median, filter, oscillator);
         return true;
     }
@@ -51,17 +47,16 @@ struct SeriesStream {
 
     // Out of line and called last, so that Push itself calls nothing and
     // needs no frame.
-    __attribute__((noinline)) bool StepStruckOut(float &filter, float &oscillator) {
-        Step(MedianOfFive(ring + oldest), filter, oscillator);
+    __attribute__((noinline)) bool StepStruckOut(float oldest, float &filter, float &oscillator) {
+        const float five[5] = {oldest, window[0], window[1], window[2], window[3]};
+        Step(MedianOfFive(five), filter, oscillator);
         return true;
     }
 
     ExponentialSmoother smoother;
     TwoPoleHighPass highPass;
-    // The last five prices, oldest first, from ring[oldest] on.
-    float ring[10] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-    int32_t oldest = 0;
-    int32_t earlierPrices = 0;  // before the newest, up to TAVREL_FIRST_WRITTEN
+    float window[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // the last four prices, oldest first
+    int32_t earlierPrices = 0;                   // before the newest, up to TAVREL_FIRST_WRITTEN
 };
 
 static_assert(std::is_trivially_copyable<SeriesStream>::value, "a host saves a stream by copying its bytes");

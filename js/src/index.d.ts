@@ -83,7 +83,7 @@ export interface StreamOptions {
 
 /** What save() gives: plain data, which structuredClone and postMessage carry. */
 export interface SavedStream {
-  readonly format: 1;
+  readonly format: 2;
   readonly period: number;
   readonly hpPeriod: number;
   readonly nan: StreamNanPolicy;

@@ -8,6 +8,8 @@ import { wasm } from "./instance.js";
 import { checkPeriod, describe } from "./checks.js";
 
 const kStateBytes = 128;
+// Saved states carry the struct's bytes; a later layout gets a new number.
+const kStateFormat = 2;
 const kNanPolicies = ["throw", "skip", "propagate"];
 const kLargestCount = 2 ** 24;  // series of a panel, well within any heap
 // One view of the module's memory, made again only when it grows.
@@ -66,7 +68,7 @@ function initialise(address, count, period, hpPeriod) {
 }
 
 function savedState(saved, count) {
-  if (typeof saved !== "object" || saved === null || saved.format !== 1 || !(saved.state instanceof Uint8Array))
+  if (typeof saved !== "object" || saved === null || saved.format !== kStateFormat || !(saved.state instanceof Uint8Array))
     throw new TypeError("not a saved stream: pass what save() returned");
   if (saved.state.length !== count * kStateBytes)
     throw new RangeError(`a saved stream of ${saved.state.length} state bytes, not ${count * kStateBytes}`);
@@ -125,7 +127,7 @@ export class Stream {
   /** The whole state, as a plain object that structuredClone and postMessage carry. */
   save() {
     const module = wasm();
-    return { format: 1, ...this._options, state: new Uint8Array(module.memory.buffer, this._address, kStateBytes).slice() };
+    return { format: kStateFormat, ...this._options, state: new Uint8Array(module.memory.buffer, this._address, kStateBytes).slice() };
   }
 
   static restore(saved) {
@@ -178,16 +180,14 @@ export class StreamPanel {
     if (prices.length !== this._count)
       throw new RangeError(`the panel has ${this._count} series, not ${prices.length} prices`);
     const module = wasm(), count = this._count, layout = this._layout, first = layout.prices >> 2;
-    let singles = heapSingles(module);
-    singles.set(prices, first);
+    heapSingles(module).set(prices, first);
     const missing = module.TavrelStreamLanesPushLinked(...laneArguments(layout), layout.prices, count,
                                                        kNanCodes[this._options.nan], layout.filters,
                                                        layout.oscillators);
     if (missing >= 0) throw nanError(`the price of series ${missing}`);  // nothing was pushed
-    singles = heapSingles(module);
-    const filters = singles.slice(first + count, first + 2 * count);
-    const oscillators = singles.slice(first + 2 * count, first + 3 * count);
-    return { filters, oscillators };
+    // One copy out for both (they lie side by side), each a view of it.
+    const values = heapSingles(module).slice(first + count, first + 3 * count);
+    return { filters: values.subarray(0, count), oscillators: values.subarray(count) };
   }
 
   save() {
@@ -196,7 +196,7 @@ export class StreamPanel {
     if (!streams) throw new RangeError(`not enough WebAssembly memory to save ${this._count} streams`);
     try {
       module.TavrelStreamLanesSaveLinked(...laneArguments(this._layout), this._count, streams);
-      return { format: 1, count: this._count, ...this._options,
+      return { format: kStateFormat, count: this._count, ...this._options,
                state: new Uint8Array(module.memory.buffer, streams, bytes).slice() };
     } finally {
       module.free(streams);

@@ -25,7 +25,7 @@ _NAN_POLICIES = ("raise", "propagate", "omit")
 _PANEL_NAN_POLICIES = {"propagate": 0, "omit": 1, "raise": 2}  # TavrelStreamLanesPush's
 _LARGEST_SINGLE = 3.4028234663852886e38
 # Pickles carry the struct's bytes; a later layout gets a new number.
-_STATE_FORMAT = 1
+_STATE_FORMAT = 2
 
 
 class _State(ctypes.Structure):
@@ -57,6 +57,17 @@ def _load() -> Tuple[Any, Any, Any, Any]:
 _stream_library, _push_address, _many, _lanes = _load()
 _init = _stream_library.TavrelStreamInit
 _push = _stream_library.TavrelStreamPush
+
+
+_SINGLE = np.dtype(np.float32)
+
+
+def _address(array: Any) -> int:
+    """The address of an array's first element (a read-only one is not a
+    writable buffer, which from_buffer needs)."""
+    if array.size and array.flags.writeable:
+        return ctypes.addressof(ctypes.c_char.from_buffer(array))
+    return int(array.ctypes.data)
 
 
 def _checked_policy(nan_policy: Any) -> str:
@@ -170,8 +181,7 @@ class StreamPanel:
     """
 
     __slots__ = ("n_series", "period", "hp_period", "nan_policy", "_start", "_windows", "_doubles",
-                 "_earlier",
-                 "_addresses")
+                 "_earlier", "_addresses", "_nan_code")
 
     def __init__(self, n_series: int, period: int = 10, hp_period: int = 48, *,
                  nan_policy: str = "raise") -> None:
@@ -194,19 +204,26 @@ class StreamPanel:
         # Asked once: the arrays stay where they are.
         self._addresses = (self._start.ctypes.data, self._windows.ctypes.data, self._doubles.ctypes.data,
                            self._earlier.ctypes.data)
+        self._nan_code = _PANEL_NAN_POLICIES[self.nan_policy]
 
     def update(self, prices: Any) -> Tuple[NDArray[np.float32], NDArray[np.float32]]:
         """One price of every series (a 1-D array of n_series); float32
         arrays of both values, NaN where nothing was written."""
-        singles, _ = as_singles(prices)
+        # A bar is a few microseconds of work: a float32 array, as a feed
+        # keeps its bars, is taken as it is, without as_singles' questions.
+        if type(prices) is np.ndarray and prices.dtype is _SINGLE and prices.ndim == 1 \
+                and prices.flags.c_contiguous:
+            singles = prices
+        else:
+            singles, _ = as_singles(prices)
         if singles.shape[0] != self.n_series:
             raise ValueError(f"tavrel: the panel has {self.n_series} series, not {singles.shape[0]} prices")
-        # One array for both (an address costs half a microsecond to ask for).
+        # One array for both, its address and the prices' asked of ctypes'
+        # buffer view, a third of what .ctypes.data costs.
         values = np.empty((2, self.n_series), dtype=np.float32)
-        address = values.ctypes.data
-        missing = _lanes.TavrelStreamLanesPush(*self._addresses, singles.ctypes.data, self.n_series,
-                                               _PANEL_NAN_POLICIES[self.nan_policy], address,
-                                               address + 4 * self.n_series)
+        address = _address(values)
+        missing = _lanes.TavrelStreamLanesPush(*self._addresses, _address(singles), self.n_series,
+                                               self._nan_code, address, address + 4 * self.n_series)
         if missing >= 0:  # nothing was pushed
             raise _nan_error(f"the price of series {missing}")
         return values[0], values[1]

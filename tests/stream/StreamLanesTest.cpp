@@ -1,6 +1,7 @@
-// Many series a price at a time in vector lanes against one TavrelStream per
-// series: every value's bits, NaN prices skipped or pushed, each series'
-// state moved out to a SeriesStream and back at random points.
+// Many series a price at a time in vector lanes, in each set of vectors the
+// processor has, against one TavrelStream per series: every value's bits,
+// NaN prices skipped or pushed, each series' state moved out to a
+// SeriesStream and back at random points.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,7 +30,7 @@ struct Panel {
 
 // series[k] is series k's prices, all of one length.
 std::string Compare(const std::vector<std::vector<float>> &series, int32_t period, int32_t highPassPeriod, bool skipNaN,
-                    uint32_t seed) {
+                    uint32_t seed, tavrel::LaneSet set) {
     const size_t n = series.size(), length = series.empty() ? 0 : series[0].size();
     const tavrel::SeriesStream start = tavrel::SeriesStream::Start(period, highPassPeriod);
     Panel panel(n);
@@ -47,7 +48,7 @@ std::string Compare(const std::vector<std::vector<float>> &series, int32_t perio
             tavrel::SetLane(tavrel::StreamOfLane(start, lanes, k), lanes, k);
         }
         tavrel::PushLanes(start, lanes, 0, static_cast<int64_t>(n), prices.data(), skipNaN, filters.data(),
-                          oscillators.data());
+                          oscillators.data(), set);
         for (size_t k = 0; k < n; ++k) {
             float filter = nan, oscillator = nan;
             if (!(skipNaN && prices[k] != prices[k]) &&
@@ -55,7 +56,8 @@ std::string Compare(const std::vector<std::vector<float>> &series, int32_t perio
                 filter = oscillator = nan;
             const std::string at = "series " + std::to_string(k) + " of " + std::to_string(n) + " p" +
                                    std::to_string(period) + "/" + std::to_string(highPassPeriod) + " at " +
-                                   std::to_string(i) + (skipNaN ? " skipping NaN" : "");
+                                   std::to_string(i) + (skipNaN ? " skipping NaN" : "") + " in lane set " +
+                                   std::to_string(static_cast<int>(set));
             if (!stream_property::Same(filters[k], filter))
                 return at + ": filter " + std::to_string(stream_property::Bits(filters[k])) + ", stream " +
                        std::to_string(stream_property::Bits(filter));
@@ -65,6 +67,15 @@ std::string Compare(const std::vector<std::vector<float>> &series, int32_t perio
         }
     }
     return "";
+}
+
+// Every set of vectors this processor has, each series alone among them.
+std::vector<tavrel::LaneSet> Sets() {
+    std::vector<tavrel::LaneSet> sets;
+    for (tavrel::LaneSet set :
+         {tavrel::LaneSet::OneAtATime, tavrel::LaneSet::Sse2, tavrel::LaneSet::Avx2, tavrel::LaneSet::Neon})
+        if (tavrel::LaneSetAvailable(set)) sets.push_back(set);
+    return sets;
 }
 
 TEST(StreamLanes, EverySeriesGetsItsOwnStreamsBits) {
@@ -80,7 +91,9 @@ TEST(StreamLanes, EverySeriesGetsItsOwnStreamsBits) {
             series.push_back(prices);
         }
         const int32_t period = stream_property::RandomPeriod(random), highPass = stream_property::RandomPeriod(random);
-        for (bool skipNaN : {false, true}) ASSERT_EQ(Compare(series, period, highPass, skipNaN, random.Next()), "");
+        for (tavrel::LaneSet set : Sets())
+            for (bool skipNaN : {false, true})
+                ASSERT_EQ(Compare(series, period, highPass, skipNaN, random.Next(), set), "");
     }
 }
 
@@ -95,7 +108,8 @@ TEST(StreamLanes, GoldenInputsInEveryLane) {
             for (size_t i = 0; i < input.size(); ++i) rotated[i] = input[(i + k) % input.size()];
             series.push_back(rotated);
         }
-        for (bool skipNaN : {false, true}) EXPECT_EQ(Compare(series, 10, 48, skipNaN, 5u), "") << name;
+        for (tavrel::LaneSet set : Sets())
+            for (bool skipNaN : {false, true}) EXPECT_EQ(Compare(series, 10, 48, skipNaN, 5u, set), "") << name;
     }
 }
 
