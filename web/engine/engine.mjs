@@ -12,7 +12,8 @@
 //   run.messages               its lines without "tavrel: " (notes, then the error if any)
 //   run.columns, priceColumn   the header's names, and which one was computed
 //   run.symbols                the symbols of a file of several, in order of appearance
-//   run.chart                  the series (see chartOf below), null unless status is 0
+//   run.chart                  the series (see chartOf below), null unless status is 0; its SVG (what
+//                              --chart writes) only with svg: true or --chart among args
 //   run.remedy                 for a refusal that a choice settles (status 2), what to offer, else null:
 //                              { undecided: "decimalMark", "headerLine", "order", "symbolColumn", "delimiter"
 //                              or "priceColumn", choices: [{ choice, options, words }] }, each choice as the
@@ -269,9 +270,8 @@ function chartOf(memory) {
         settlingSpan: e.tavrel_engine_chart_settling_span(),  // rows after which the start-up swing is gone
         warmUpEnd: e.tavrel_engine_chart_warm_up_end(),       // the same place on the x axis
         range: { low: e.tavrel_engine_chart_low(), high: e.tavrel_engine_chart_high() },  // as tavrel's chart spans x
-        ticks: parseTicks(memory.text(e.tavrel_engine_ticks(e.tavrel_engine_chart_low(), e.tavrel_engine_chart_high(),
-                                                             axis === 1 || axis === 2 ? 10 : 12))),
-        svg: memory.decode(memory.bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),  // what --chart writes
+        // What --chart writes, when asked for (engine.ticks gives the axis's ticks).
+        svg: e.tavrel_engine_svg_size() === 0 ? null : memory.decode(memory.bytesAt(e.tavrel_engine_svg(), e.tavrel_engine_svg_size())),
         // Each row's date (and time) as the file writes them, UTF-8 bytes
         // ending at labelEnds[i]; null on an axis of rows.
         labels: e.tavrel_engine_label_count() === 0 ? null : {
@@ -357,14 +357,15 @@ export async function loadEngine(source) {
         // bytes: the file (Uint8Array or ArrayBuffer); name: the file's name in
         // messages (default "-", which tavrel calls <stdin>); options: see
         // argumentsFor; args: tavrel's own arguments instead, FILE among them;
-        // chart: false to skip the chart; symbol: which of several symbols the
-        // chart draws (an index into run.symbols; tavrel's chart draws the
-        // first); write: false to compute without writing the CSV (run.csv null;
+        // chart: false to skip the chart; svg: true for its SVG too (made anyway
+        // with --chart); symbol: which of several symbols the chart draws (an
+        // index into run.symbols; tavrel's chart draws the first); write: false
+        // to compute without writing the CSV (run.csv null;
         // status, notes and errors as with it); onProgress({ pass, done, total }).
         // unpacked: the bytes are a gzip file's content (see runFile). Gzip
         // input itself gives status 3, kind "gzip": runFile unpacks it.
-        run(bytes, { name = "-", options = {}, args = null, chart = true, symbol = 0, unpacked = false, write = true,
-                     onProgress: progress = null } = {}) {
+        run(bytes, { name = "-", options = {}, args = null, chart = true, svg = false, symbol = 0, unpacked = false,
+                     write = true, onProgress: progress = null } = {}) {
             const input = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
             if (!args && options.columnAt !== undefined && options.columnAt !== null) {
                 const { columnAt, ...rest } = options;
@@ -379,7 +380,7 @@ export async function loadEngine(source) {
             try {
                 status = memory.withFile(input, words, (inputPointer, argumentsPointer) =>
                     e.tavrel_engine_run(inputPointer, input.length, unpacked ? 1 : 0, argumentsPointer, words.length,
-                                        chart ? 1 : 0, symbol, write ? 1 : 0));
+                                        chart ? (svg ? 2 : 1) : 0, symbol, write ? 1 : 0));
             } finally {
                 host.onProgress = null;
             }

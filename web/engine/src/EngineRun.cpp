@@ -36,14 +36,14 @@ private:
     std::string &bytes_;
 };
 
-// The chart's model with its rows kept, and the SVG the tool draws of it.
+// The chart's model with its rows kept, and with `svg` the SVG the tool draws of it.
 void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const tool::Settings &settings,
-               const pricefile::Note &note, RunResult &result, double size, Progress progress) {
+               bool svg, const pricefile::Note &note, RunResult &result, double size, Progress progress) {
     const chart::ChartModel &model =
         result.chart.emplace(chart::BuildChart(input, run, true, [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
         }));
-    result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
+    if (svg) result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
     result.priceDecimals = PriceDecimals(input, run.layout, run.Groups());
     if (run.plan.axis != pricefile::AxisKind::Rows) {
         const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
@@ -56,8 +56,8 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
 }
 
 // tool/Run.cpp over the bytes; `note` is where the notes go.
-void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
-                 bool write, const pricefile::Note &note, RunResult &result, Progress progress) {
+void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, bool svg,
+                 size_t symbol, bool write, const pricefile::Note &note, RunResult &result, Progress progress) {
     const std::string name = pricefile::InputName(settings.input);
     // As the tool's InputFile sees the first bytes: other packings refused, gzip
     // unpacked by the host (which says so) and given again.
@@ -69,7 +69,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     const double size = static_cast<double>(bytes.size());
     auto reading = [&](uint64_t done, uint64_t) { progress(kReading, static_cast<double>(done), size); };
     auto writing = [&](uint64_t done, uint64_t) { progress(kWriting, static_cast<double>(done), size); };
-    const bool charted = chart || !settings.chart.empty();
+    const bool charted = chart || !settings.chart.empty(), drawn = svg || !settings.chart.empty();
 
     const pricefile::RunPlan run =
         pricefile::PlanRun(input, tool::RunOptionsOf(settings, !settings.chart.empty()), note, reading);
@@ -86,7 +86,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
         RunResult other;
         RunSettings(
-            reordered, true, settings, true, 0, false, [](const std::string &) {}, other, progress);
+            reordered, true, settings, true, drawn, 0, false, [](const std::string &) {}, other, progress);
         result.chart = std::move(other.chart);
         result.svg = std::move(other.svg);
         result.labels = std::move(other.labels);
@@ -94,7 +94,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         result.priceDecimals = other.priceDecimals;
         result.chartedSymbol = symbol;
     } else if (charted) {
-        DrawChart(input, run, settings, note, result, size, progress);
+        DrawChart(input, run, settings, drawn, note, result, size, progress);
     }
     if (!write) return;
     StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
@@ -114,7 +114,7 @@ tool::CommandLine ParseArguments(const std::vector<std::string> &arguments) {
 
 }  // namespace
 
-RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart, bool svg,
               size_t symbol, bool write, Progress progress) {
     RunResult result;
     const tool::CommandLine command = ParseArguments(arguments);
@@ -125,7 +125,7 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     const tool::Settings &settings = *command.settings;
     // As tavrel's main reports what ends a run.
     try {
-        RunSettings(bytes, unpacked, settings, chart, symbol, write, ToStandardError, result, progress);
+        RunSettings(bytes, unpacked, settings, chart, svg, symbol, write, ToStandardError, result, progress);
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;

@@ -23,6 +23,14 @@ test("the sample with --column DAX writes the tool's bytes", () => {
     assert.equal(run.chart.settlingSpan, 4 + 3 * 48);
 });
 
+test("the chart's SVG is drawn only when asked for, and is then what --chart writes", () => {
+    const bytes = readFileSync(samplePath), name = "eu-stock-markets.csv";
+    const opened = engine.run(bytes, { name, options: { column: "DAX" }, write: false });
+    assert.equal(opened.chart.svg, null, "opening draws no SVG");
+    const asked = engine.run(bytes, { name, options: { column: "DAX" }, write: false, svg: true });
+    assert.equal(asked.chart.svg, caseFile("sample", "dax", "expected", "dax.svg").toString("utf8"));
+});
+
 test("options become tavrel's arguments as typed, and a bad one is refused as tavrel refuses it", () => {
     assert.deepEqual(argumentsFor({ column: "Close", period: 20, hpPeriod: "30", order: "file", delimiter: undefined }), [
         "--column", "Close", "--period", "20", "--hp-period", "30", "--order", "file",
@@ -73,7 +81,8 @@ test("intraday bars are placed by row, with the tool's session ticks", () => {
     assert.equal(chart.value[0], Date.UTC(2024, 2, 13, 9, 0) / 1000, "times on the file's own clock");
     assert.deepEqual({ ...chart.range }, { low: 0, high: chart.x.length - 1 });
     // The ticks of the whole axis are those the tool draws.
-    const labels = chart.ticks.map((tick) => tick.label);
+    const labels = engine.ticks(chart.range.low, chart.range.high, 12).map((tick) => tick.label);
+    assert.ok(labels.length > 0);
     assert.deepEqual(labels, svgLabels(chart.svg).slice(0, labels.length));
     // A stretch of the axis gets ticks within it.
     const some = engine.ticks(40, 80, 6);
@@ -83,11 +92,13 @@ test("intraday bars are placed by row, with the tool's session ticks", () => {
 });
 
 test("daily dates are a time axis, with the tool's ticks", () => {
-    const run = engine.run(caseFile("dates", "dd-mm-yyyy", "dd-mm-yyyy.csv"), { name: "dd-mm-yyyy.csv" });
+    const run = engine.run(caseFile("dates", "dd-mm-yyyy", "dd-mm-yyyy.csv"), { name: "dd-mm-yyyy.csv", svg: true });
     const chart = run.chart;
     assert.equal(chart.axis, "time");
     assert.deepEqual(chart.x, chart.value);
-    assert.deepEqual(chart.ticks.map((t) => t.label), svgLabels(chart.svg).slice(0, chart.ticks.length));
+    const labels = engine.ticks(chart.range.low, chart.range.high, 12).map((t) => t.label);
+    assert.ok(labels.length > 0);
+    assert.deepEqual(labels, svgLabels(chart.svg).slice(0, labels.length));
     assert.deepEqual(engine.numberTicks(0, 1, 5).map((t) => t.label), ["0.0", "0.2", "0.4", "0.6", "0.8", "1.0"]);
 });
 
