@@ -14,7 +14,6 @@
 #include "PriceDecimals.h"
 #include "RowLabels.h"
 #include "RunPlan.h"
-#include "SymbolFirst.h"
 
 namespace engine {
 namespace {
@@ -36,17 +35,22 @@ private:
     std::string &bytes_;
 };
 
-// The chart's model with its rows kept, and with `svg` the SVG the tool draws of it.
-void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const tool::Settings &settings,
-               bool svg, const pricefile::Note &note, RunResult &result, double size, Progress progress) {
-    const chart::ChartModel &model =
-        result.chart.emplace(chart::BuildChart(input, run, true, [&](size_t done, size_t blocks) {
+// The chart's model of the symbol numbered `symbol` with its rows kept, and
+// with `svg` the SVG the tool draws of it.
+void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, size_t symbol,
+               const tool::Settings &settings, bool svg, const pricefile::Note &note, RunResult &result, double size,
+               Progress progress) {
+    const chart::ChartModel &model = result.chart.emplace(chart::BuildChart(
+        input, run, true,
+        [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
-        }));
+        },
+        symbol));
+    result.chartedSymbol = symbol;
     if (svg) result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
-    result.priceDecimals = PriceDecimals(input, run.layout, run.Groups());
-    if (run.plan.axis != pricefile::AxisKind::Rows) {
-        const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
+    result.priceDecimals = PriceDecimals(input, run.layout, run.Groups(), symbol);
+    if (model.Kind() != pricefile::AxisKind::Rows) {
+        const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups(), symbol);
         for (size_t row : model.Rows()) {
             const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
             result.labels.append(labels.text, from, to - from);
@@ -81,21 +85,10 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     result.decimalMark = run.layout.notation.decimal;
     result.priceColumn = run.layout.column;
 
-    if (charted && groups && symbol > 0 && symbol < groups->symbols.size()) {
-        // The chart of the file with that symbol first, which reads as this one, without its notes.
-        const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
-        RunResult other;
-        RunSettings(
-            reordered, true, settings, true, drawn, 0, false, [](const std::string &) {}, other, progress);
-        result.chart = std::move(other.chart);
-        result.svg = std::move(other.svg);
-        result.labels = std::move(other.labels);
-        result.labelEnds = std::move(other.labelEnds);
-        result.priceDecimals = other.priceDecimals;
-        result.chartedSymbol = symbol;
-    } else if (charted) {
-        DrawChart(input, run, settings, drawn, note, result, size, progress);
-    }
+    // A symbol the file does not have: the first, as the tool's chart.
+    if (charted)
+        DrawChart(input, run, groups && symbol < groups->symbols.size() ? symbol : 0, settings, drawn, note, result,
+                  size, progress);
     if (!write) return;
     StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
     pricefile::WriteRun(input, run, sink, writing);

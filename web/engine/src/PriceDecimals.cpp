@@ -35,7 +35,7 @@ long CellDecimals(std::string_view cell, char decimalMark) {
 }  // namespace
 
 size_t PriceDecimals(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                     const pricefile::SymbolGroups *groups) {
+                     const pricefile::SymbolGroups *groups, size_t symbol) {
     pricefile::RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     pricefile::Record record;
     std::vector<std::string_view> fields;
@@ -45,7 +45,7 @@ size_t PriceDecimals(const pricefile::TextInput &input, const pricefile::Layout 
         if (pricefile::IsBlankRowQuick(record.text, layout.delimiter)) continue;
         SplitFields(record, layout.delimiter, input.name, fields, scratch);
         if (fields.size() != layout.names.size()) continue;
-        if (groups && fields[groups->column] != groups->symbols[0].name) continue;
+        if (groups && fields[groups->column] != groups->symbols[symbol].name) continue;
         const std::string_view cell = pricefile::Trimmed(fields[layout.column]);
         float value = 0;
         if (pricefile::ParsePrice(cell, layout.notation, value) != pricefile::NumberProblem::None) continue;

@@ -11,11 +11,11 @@
 
 namespace engine {
 
-// The most decimals of the series' prices (the first symbol's, with groups)
+// The most decimals of the series' prices (the symbol's numbered `symbol`, with groups)
 // as written, an exponent counted in (2.5e-5 has 6, 1.5E+3 none), over the
 // cells the tool reads as prices; 0 when none has any.
 size_t PriceDecimals(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                     const pricefile::SymbolGroups *groups);
+                     const pricefile::SymbolGroups *groups, size_t symbol);
 
 }  // namespace engine
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 RowLabels ReadRowLabels(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                        const pricefile::SymbolGroups *groups) {
+                        const pricefile::SymbolGroups *groups, size_t symbol) {
     RowLabels labels;
     pricefile::RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
     pricefile::Record record;
@@ -16,7 +16,7 @@ RowLabels ReadRowLabels(const pricefile::TextInput &input, const pricefile::Layo
         if (pricefile::IsBlankRowQuick(record.text, layout.delimiter)) continue;
         SplitFields(record, layout.delimiter, input.name, fields, scratch);
         const bool fits = fields.size() == layout.names.size();
-        if (groups && (!fits || fields[groups->column] != groups->symbols[0].name)) continue;
+        if (groups && (!fits || fields[groups->column] != groups->symbols[symbol].name)) continue;
         if (fits) {
             labels.text += fields[layout.dateColumn];
             if (layout.timeColumn != layout.dateColumn) (labels.text += ' ') += fields[layout.timeColumn];

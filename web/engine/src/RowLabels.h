@@ -18,10 +18,10 @@ struct RowLabels {
     std::vector<uint32_t> ends;  // where each ends in text
 };
 
-// The labels of the series' rows (the first symbol's, with groups), counted
+// The labels of the series' rows (the symbol's numbered `symbol`, with groups), counted
 // as the chart counts them, in file order. Throws DataError.
 RowLabels ReadRowLabels(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                        const pricefile::SymbolGroups *groups);
+                        const pricefile::SymbolGroups *groups, size_t symbol);
 
 }  // namespace engine
 

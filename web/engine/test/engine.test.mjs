@@ -168,6 +168,34 @@ test("with several symbols, each can be charted, with the values the CSV has for
     }
 });
 
+test("any symbol's chart, from the one run, is that symbol's own file's, over many blocks in either order", () => {
+    // Three symbols interleaved unevenly over more than two checkpoint blocks (4096 rows each).
+    const symbols = ["AAA", "BBB", "CCC"], rows = [];
+    for (let i = 0; i < 9000; i++) {
+        const symbol = symbols[i % 7 < 4 ? 0 : i % 7 < 6 ? 1 : 2];
+        const time = new Date(Date.UTC(2024, 0, 1) + 60000 * i).toISOString().slice(0, 16).replace("T", " ");
+        rows.push([symbol, time, (100 + ((i * 37) % 101) / 10).toFixed(2)]);
+    }
+    const file = (lines) => new TextEncoder().encode(["Ticker,Date,Close", ...lines.map((r) => r.join(","))].join("\n") + "\n");
+    const table = [
+        // order of the rows
+        ["oldest first", rows],
+        ["newest first", [...rows].reverse()],
+    ];
+    const fields = ["axis", "x", "value", "price", "filter", "oscillator", "range", "warmUpEnd", "labels", "priceDecimals"];
+    for (const [order, lines] of table) {
+        const appearing = engine.run(file(lines), { name: "s.csv", chart: false, write: false }).symbols;
+        assert.deepEqual([...appearing].sort(), symbols);
+        for (const [index, symbol] of appearing.entries()) {
+            const run = engine.run(file(lines), { name: "s.csv", symbol: index, write: false });
+            assert.equal(run.status, 0, run.stderr);
+            assert.equal(run.chartedSymbol, index);
+            const own = engine.run(file(lines.filter((r) => r[0] === symbol)), { name: "s.csv", write: false }).chart;
+            for (const field of fields) assert.deepEqual(run.chart[field], own[field], `${order}, ${symbol}: ${field}`);
+        }
+    }
+});
+
 test("each charted row is labelled with its date (and time) as the file writes them, in time order", () => {
     const label = (chart, i) => new TextDecoder().decode(chart.labels.bytes.subarray(i ? chart.labels.ends[i - 1] : 0, chart.labels.ends[i]));
     const newest = engine.run(caseFile("order", "newest-first", "newest-first.csv"), { name: "newest-first.csv" }).chart;
