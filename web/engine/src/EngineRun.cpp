@@ -11,8 +11,7 @@
 #include "InputName.h"
 #include "InputText.h"
 #include "Packing.h"
-#include "PriceDecimals.h"
-#include "RowLabels.h"
+#include "RowText.h"
 #include "RunPlan.h"
 
 namespace engine {
@@ -48,14 +47,16 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
         symbol));
     result.chartedSymbol = symbol;
     if (svg) result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
-    result.priceDecimals = PriceDecimals(input, run.layout, run.Groups(), symbol);
-    if (model.Kind() != pricefile::AxisKind::Rows) {
-        const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups(), symbol);
-        for (size_t row : model.Rows()) {
-            const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
-            result.labels.append(labels.text, from, to - from);
-            result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
-        }
+    const bool labelled = model.Kind() != pricefile::AxisKind::Rows;
+    const RowText text = ReadRowText(input, run.layout, run.Groups(), symbol, labelled);
+    result.priceDecimals = text.priceDecimals;
+    if (!labelled) return;
+    result.labels.reserve(text.labels.size());
+    result.labelEnds.reserve(text.ends.size());
+    for (size_t row : model.Rows()) {
+        const uint32_t from = row == 0 ? 0 : text.ends[row - 1], to = text.ends[row];
+        result.labels.append(text.labels, from, to - from);
+        result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
     }
 }
 
