@@ -48,12 +48,20 @@ void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run,
     result.chartedSymbol = symbol;
     if (svg) result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
     const bool labelled = model.Kind() != pricefile::AxisKind::Rows;
-    const RowText text = ReadRowText(input, run.layout, run.Groups(), symbol, labelled);
+    RowText text = ReadRowText(input, run.layout, run.Groups(), symbol, labelled);
     result.priceDecimals = text.priceDecimals;
     if (!labelled) return;
+    const std::vector<size_t> &rows = model.Rows();
+    bool inOrder = rows.size() == text.ends.size();
+    for (size_t i = 0; inOrder && i < rows.size(); ++i) inOrder = rows[i] == i;
+    if (inOrder) {  // as most files are: the labels as read, without a copy
+        result.labels = std::move(text.labels);
+        result.labelEnds = std::move(text.ends);
+        return;
+    }
     result.labels.reserve(text.labels.size());
     result.labelEnds.reserve(text.ends.size());
-    for (size_t row : model.Rows()) {
+    for (size_t row : rows) {
         const uint32_t from = row == 0 ? 0 : text.ends[row - 1], to = text.ends[row];
         result.labels.append(text.labels, from, to - from);
         result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
@@ -91,7 +99,8 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
         DrawChart(input, run, groups && symbol < groups->symbols.size() ? symbol : 0, settings, drawn, note, result,
                   size, progress);
     if (!write) return;
-    StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
+    // Each row as read and its two cells (at most 16 bytes each, "-1.17549435e-38" and the delimiter).
+    StringSink sink(result.csv, bytes.size() + 32 * run.values.filter.size() + 64);
     pricefile::WriteRun(input, run, sink, writing);
 }
 
