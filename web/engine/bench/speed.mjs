@@ -12,14 +12,14 @@ const engine = await loadEngine(readFileSync(wasm));
 const bytes = readFileSync(file);
 
 function best(run) {
-    let fastest = Infinity;
-    for (let i = 0; i < 3; i++) {
-        const start = performance.now();
-        const result = run();
-        fastest = Math.min(fastest, performance.now() - start);
-        if (result.status !== 0) throw new Error(result.stderr);
-    }
-    return fastest / 1000;
+  let fastest = Infinity;
+  for (let i = 0; i < 3; i++) {
+    const start = performance.now();
+    const result = run();
+    fastest = Math.min(fastest, performance.now() - start);
+    if (result.status !== 0) throw new Error(result.stderr);
+  }
+  return fastest / 1000;
 }
 
 console.log(`engine-csv ${best(() => engine.run(bytes, { name: "bars.csv", chart: false })).toFixed(3)}`);
