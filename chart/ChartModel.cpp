@@ -155,14 +155,14 @@ std::vector<Tick> ChartModel::Ticks(double low, double high, int most) const {
 }
 
 ChartModel BuildChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, bool keepRows,
-                      const std::function<void(size_t blocksDone, size_t blocks)> &progress) {
-    ChartModel model(run.ChartRowCount(), run.plan.axis, run.period, run.highPassPeriod, keepRows);
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress, size_t symbol) {
+    ChartModel model(run.ChartRowCount(symbol), run.ChartPlan(symbol).axis, run.period, run.highPassPeriod, keepRows);
     ForEachChartRow(
         input, run,
         [&](double x, size_t row, float price, float filter, float oscillator) {
             model.Add(x, row, price, filter, oscillator);
         },
-        progress);
+        progress, symbol);
     model.Finish();
     return model;
 }

@@ -100,10 +100,11 @@ private:
     std::vector<size_t> rowSource_;
 };
 
-// The chart of `run` (its first symbol, when there are several): the input
-// read again for the rows in time order.
+// The chart of `run` (of the symbol numbered `symbol`, in order of appearance,
+// when there are several; the tool's draws the first): the input read again
+// for the rows in time order.
 ChartModel BuildChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, bool keepRows,
-                      const std::function<void(size_t blocksDone, size_t blocks)> &progress);
+                      const std::function<void(size_t blocksDone, size_t blocks)> &progress, size_t symbol = 0);
 
 }  // namespace chart
 

@@ -78,6 +78,96 @@ FloatParse Parse(const char *first, const char *last, Number &value, Convert con
     return FloatParse::Ok;
 }
 
+// A decimal's significant digits, without trailing zeros.
+struct Digits {
+    char text[24];
+    int size = 0;
+    void Set(uint64_t number) {
+        while (number % 10 == 0 && number >= 10) number /= 10;
+        char reversed[24];
+        int n = 0;
+        do {
+            reversed[n++] = static_cast<char>('0' + number % 10);
+            number /= 10;
+        } while (number != 0);
+        for (size = 0; size < n; ++size) text[size] = reversed[n - 1 - size];
+    }
+};
+
+// The decimal digits of `number` (at most 20).
+int DigitCount(uint64_t number) {
+    int count = 1;
+    for (; number >= 10; number /= 10) ++count;
+    return count;
+}
+
+// The sign of 2 * value - (2 * c + 1) * 10^power, worked out exactly in
+// 64-bit integers: which of c and c + 1 (times 10^power) is nearer to
+// `value` (positive, finite). 2 where 64 bits cannot tell.
+int AgainstMidway(float value, uint64_t c, int power) {
+    int binary = 0;
+    const auto m = static_cast<uint64_t>(std::ldexp(std::frexp(value, &binary), 24));  // value = m * 2^(binary - 24)
+    const uint64_t n = 2 * c + 1;
+    // Powers of ten apart, 2^(binary - 23) * m against n * 10^power as left * 2^shift against right.
+    const int fives = power < 0 ? -power : power;
+    if (fives > 27) return 2;
+    uint64_t five = 1;
+    for (int i = 0; i < fives; ++i) five *= 5;
+    const uint64_t scaled = power < 0 ? m : n;
+    if (five > (UINT64_MAX >> 1) / scaled) return 2;
+    const uint64_t left = power < 0 ? m * five : m, right = power < 0 ? n : n * five;
+    const int shift = binary - 23 - power;
+    if (shift >= 0) {
+        if (shift >= 64 || left > (UINT64_MAX >> shift)) return 1;
+        const uint64_t shifted = left << shift;
+        return shifted < right ? -1 : shifted > right ? 1 : 0;
+    }
+    if (-shift >= 64 || right > (UINT64_MAX >> -shift)) return -1;
+    const uint64_t shifted = right << -shift;
+    return left < shifted ? -1 : left > shifted ? 1 : 0;
+}
+
+// Of the decimals with `count` significant digits, the one nearest to `value`
+// (positive, its leading digit at 10^first) that reads back as it, as below;
+// Tied: one does, but of two about as near, which is nearer is not decided.
+enum class Nearest { Found, Tied, None, Undecided };
+Nearest NearestDigits(float value, int first, int count, double &best) {
+    const double exact = static_cast<double>(value);
+    const int power = first - count + 1;
+    if (power < -22 || power > 22) return Nearest::Undecided;
+    const double middle = std::nearbyint(Scaled(exact, -power));
+    double bestDistance = 0, second = -1, secondDistance = -1;
+    best = -1;
+    for (double candidate : {middle - 1, middle, middle + 1}) {
+        if (candidate <= 0) continue;
+        const double decimal = Scaled(candidate, power);
+        if (FloatMidpoint(decimal)) return Nearest::Undecided;
+        if (static_cast<float>(decimal) != value) continue;
+        const double distance = std::fabs(decimal - exact);
+        if (best < 0 || distance < bestDistance) {
+            if (best >= 0) {
+                second = best;
+                secondDistance = bestDistance;
+            }
+            best = candidate;
+            bestDistance = distance;
+        } else if (secondDistance < 0 || distance < secondDistance) {
+            second = candidate;
+            secondDistance = distance;
+        }
+    }
+    if (best < 0) return Nearest::None;
+    if (secondDistance < 0 || std::fabs(secondDistance - bestDistance) > 1e-6 * Scaled(1, power)) return Nearest::Found;
+    // About as near: the two neighbours either side of the value, told apart
+    // exactly, an exact tie to the even one (as printf rounds).
+    const double low = std::min(best, second);
+    if (std::max(best, second) != low + 1) return Nearest::Tied;
+    const int side = AgainstMidway(value, static_cast<uint64_t>(low), power);
+    if (side == 2) return Nearest::Tied;
+    best = side < 0 ? low : side > 0 ? low + 1 : std::fmod(low, 2) == 0 ? low : low + 1;
+    return Nearest::Found;
+}
+
 // The fewest significant digits that read back as `value` (positive), and
 // of those the decimal nearest to it (ties to even, as printf rounds): the
 // nearest decimal of that many digits, or where a power of two makes the
@@ -85,46 +175,46 @@ FloatParse Parse(const char *first, const char *last, Number &value, Convert con
 // The same in double arithmetic, where that decides exactly: a candidate
 // c * 10^k with |k| <= 22 is one correctly rounded operation, whose rounding
 // to float is right unless it is a midpoint; two candidates about as near to
-// the value are left to the slow way. False where it cannot decide.
-bool ShortestDigitsQuickly(float value, std::string &digits, int &exponent) {
+// the value are left to the slow way. False where it cannot decide. Whether
+// some decimal of n digits reads back only grows with n (one of n digits is
+// one of n + 1), so the fewest are found by halving 1 to 9 (9 always do).
+bool ShortestDigitsQuickly(float value, Digits &digits, int &exponent) {
     const double exact = static_cast<double>(value);
     if (!(exact >= 0x1p-125 && exact < 0x1p127)) return false;
-    int first = static_cast<int>(std::floor(std::log10(exact)));
+    int binary = 0;
+    std::frexp(exact, &binary);
+    // floor(log10(exact)) or one less: log10(2) is about 1233 / 4096.
+    int first = ((binary - 1) * 1233) >> 12;
     if (first < -22 || first > 22) return false;
     const double lead = Scaled(exact, -first);
     if (lead >= 10) ++first;
     if (lead < 1) --first;
-    for (int count = 1; count <= 9; ++count) {
-        const int power = first - count + 1;
-        if (power < -22 || power > 22) return false;
-        const double middle = std::nearbyint(Scaled(exact, -power));
-        double best = -1, bestDistance = 0, secondDistance = -1;
-        for (double candidate : {middle - 1, middle, middle + 1}) {
-            if (candidate <= 0) continue;
-            const double decimal = Scaled(candidate, power);
-            if (FloatMidpoint(decimal)) return false;
-            if (static_cast<float>(decimal) != value) continue;
-            const double distance = std::fabs(decimal - exact);
-            if (best < 0 || distance < bestDistance) {
-                if (best >= 0) secondDistance = bestDistance;
-                best = candidate;
-                bestDistance = distance;
-            } else if (secondDistance < 0 || distance < secondDistance) {
-                secondDistance = distance;
-            }
+    int fewest = 1, most = 9;
+    double best = -1, found = -1;
+    Nearest chosen = Nearest::None;  // for `found`, of `most` digits
+    while (fewest < most) {
+        const int count = (fewest + most) / 2;
+        const Nearest nearest = NearestDigits(value, first, count, best);
+        if (nearest == Nearest::Undecided) return false;
+        if (nearest == Nearest::None) {
+            fewest = count + 1;
+            continue;
         }
-        if (best < 0) continue;
-        if (secondDistance >= 0 && std::fabs(secondDistance - bestDistance) <= 1e-6 * Scaled(1, power)) return false;
-        digits = std::to_string(static_cast<long long>(best));
-        exponent = power + static_cast<int>(digits.size()) - 1;
-        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-        return true;
+        most = count;
+        found = best;
+        chosen = nearest;
     }
-    return false;
+    if (found < 0) chosen = NearestDigits(value, first, fewest, found);
+    // Only the fewest digits' nearest must be decided.
+    if (chosen != Nearest::Found) return false;
+    const auto number = static_cast<uint64_t>(found);
+    exponent = first - fewest + DigitCount(number);
+    digits.Set(number);
+    return true;
 }
 
-void ShortestDigits(float value, std::string &digits, int &exponent) {
-    if (ShortestDigitsQuickly(value, digits, exponent)) return;
+void ShortestDigits(float value, Digits &out, int &exponent) {
+    if (ShortestDigitsQuickly(value, out, exponent)) return;
     for (int count = 1; count <= 9; ++count) {
         char nearest[40];
         std::snprintf(nearest, sizeof nearest, "%.*e", count - 1, static_cast<double>(value));
@@ -134,19 +224,14 @@ void ShortestDigits(float value, std::string &digits, int &exponent) {
             if (*p != '.') mantissa = mantissa * 10 + (*p - '0');
         const int power = std::atoi(p + 1) - (count - 1);  // of the mantissa's last digit
         // The nearest, else a neighbour: both cannot read back where it does not.
-        bool found = false;
         for (long long candidate : {mantissa, mantissa - 1, mantissa + 1}) {
             char text[40];
             std::snprintf(text, sizeof text, "%llde%d", candidate, power);
             if (candidate <= 0 || std::strtof(text, nullptr) != value) continue;
-            found = true;
-            digits = std::to_string(candidate);
-            exponent = power + static_cast<int>(digits.size()) - 1;
-            break;
+            exponent = power + DigitCount(static_cast<uint64_t>(candidate)) - 1;
+            out.Set(static_cast<uint64_t>(candidate));
+            return;
         }
-        if (!found) continue;
-        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-        return;
     }
 }
 
@@ -167,10 +252,11 @@ char *PutShortestFloat(float value, char *at) {
     }
     if (value == 0) return at + std::snprintf(at, 8, "%s", std::signbit(value) ? "-0" : "0");
     const bool negative = value < 0;
-    std::string digits;
+    Digits shortest;
     int exponent = 0;
-    ShortestDigits(std::abs(value), digits, exponent);
-    const int n = static_cast<int>(digits.size());
+    ShortestDigits(std::abs(value), shortest, exponent);
+    const char *digits = shortest.text;
+    const int n = shortest.size;
     const int scientificLength = n + (n > 1 ? 1 : 0) + 4;  // d.ddde+XX: a float's exponent has two digits
     const int fixedLength = exponent >= 0 ? std::max(n, exponent + 1) + (n - 1 > exponent ? 1 : 0) : 1 - exponent + n;
     if (negative) *at++ = '-';
@@ -178,23 +264,26 @@ char *PutShortestFloat(float value, char *at) {
         if (exponent >= n - 1) {  // a whole number: its exact digits
             const double whole = std::abs(static_cast<double>(value));
             if (whole >= 0x1p63) return at + std::snprintf(at, 48, "%.0f", whole);
-            const std::string text = std::to_string(static_cast<long long>(whole));
-            return std::copy(text.begin(), text.end(), at);
+            const auto number = static_cast<uint64_t>(whole);
+            const int count = DigitCount(number);
+            uint64_t rest = number;
+            for (int i = count - 1; i >= 0; --i, rest /= 10) at[i] = static_cast<char>('0' + rest % 10);
+            return at + count;
         }
         if (exponent >= 0) {
-            at = std::copy(digits.begin(), digits.begin() + exponent + 1, at);
+            at = std::copy(digits, digits + exponent + 1, at);
             *at++ = '.';
-            return std::copy(digits.begin() + exponent + 1, digits.end(), at);
+            return std::copy(digits + exponent + 1, digits + n, at);
         }
         *at++ = '0';
         *at++ = '.';
         at = std::fill_n(at, -exponent - 1, '0');
-        return std::copy(digits.begin(), digits.end(), at);
+        return std::copy(digits, digits + n, at);
     }
     *at++ = digits[0];
     if (n > 1) {
         *at++ = '.';
-        at = std::copy(digits.begin() + 1, digits.end(), at);
+        at = std::copy(digits + 1, digits + n, at);
     }
     const int magnitude = std::abs(exponent);  // at most 45
     *at++ = 'e';

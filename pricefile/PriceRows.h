@@ -74,7 +74,6 @@ private:
     const std::string &source_;
     PriceSeries series_;
     double lastNumber_;
-    size_t firstSymbolRows_ = 0;
     TimestampColumn asOne_;  // the dates as one series, should the symbol column not hold
     SymbolEvidence evidence_;
     bool abandoned_ = false;  // too many values for symbols

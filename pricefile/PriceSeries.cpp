@@ -72,16 +72,12 @@ SeriesBuilder::SeriesBuilder(const Layout &layout, const std::string &source)
 uint32_t SeriesBuilder::AddRow(const RowCells &row, Position at) {
     PriceSeries &series = series_;
     const Layout &layout = layout_;
-    if (series.prices.size() % PriceSeries::kCheckpointRows == 0) {
-        series.checkpoints.push_back(at);
-        if (layout.symbolColumn) series.firstSymbolRowsBefore.push_back(firstSymbolRows_);
-    }
+    if (series.prices.size() % PriceSeries::kCheckpointRows == 0) series.checkpoints.push_back(at);
     series.prices.push_back(row.price);
     uint32_t symbol = 0;
     if (layout.symbolColumn && !abandoned_) {
         symbol = series.symbols.IdOf(row.symbol);
         series.symbolIds.push_back(symbol);
-        firstSymbolRows_ += symbol == 0;
         if (layout.symbolsByContent) {
             evidence_.See(row.symbol, row.date);
             abandoned_ = series.symbols.Count() > SymbolEvidence::kMostSymbols;
@@ -160,7 +156,6 @@ PriceSeries SeriesBuilder::Finish() {
     }
     if (series.symbols.Count() <= 1) {  // one symbol: one series, as without the column
         std::vector<uint32_t>().swap(series.symbolIds);
-        series.firstSymbolRowsBefore.clear();
     }
     if (series.prices.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw DataError(file.Prefix() + "too many rows (at most " +

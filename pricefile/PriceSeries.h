@@ -21,11 +21,9 @@ struct PriceSeries {
     std::vector<Position> checkpoints;  // of every kCheckpointRows-th row
     TimestampColumn times;              // the date column, unless it holds the prices
     bool numbersRise = true;            // the date column's cells are numbers that never fall
-    // With a symbol column of more than one symbol: each row's symbol (4
-    // bytes a row) and, for a chart of the first, its rows before each checkpoint.
+    // With a symbol column of more than one symbol: each row's symbol (4 bytes a row).
     SymbolIds symbols;
     std::vector<uint32_t> symbolIds;
-    std::vector<size_t> firstSymbolRowsBefore;
 };
 
 // Throws DataError for a row whose fields do not match the header, a price

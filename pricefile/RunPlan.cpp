@@ -41,6 +41,10 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     return run;
 }
 
+TimeOrderPlan RunPlan::ChartPlan(size_t symbol) const {
+    return groups && symbol > 0 ? SymbolChartPlan(series, *groups, symbol) : plan;
+}
+
 void WriteRun(const TextInput &input, const RunPlan &run, ByteSink &output, const ReportProgress &progress) {
     const RowChunks chunks{&run.series.checkpoints, PriceSeries::kCheckpointRows, run.threads};
     if (WriteCsv(input, run.layout, run.values, output, progress, run.Groups(), chunks) != run.values.filter.size())

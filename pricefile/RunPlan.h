@@ -43,7 +43,11 @@ struct RunPlan {
     unsigned threads = 1;
 
     const SymbolGroups *Groups() const { return groups ? &*groups : nullptr; }
-    size_t ChartRowCount() const { return groups ? groups->symbols[0].count : series.prices.size(); }
+    // A chart's rows and plan: of the symbol numbered `symbol`, when there are several.
+    size_t ChartRowCount(size_t symbol = 0) const {
+        return groups ? groups->symbols[symbol].count : series.prices.size();
+    }
+    TimeOrderPlan ChartPlan(size_t symbol = 0) const;
 };
 
 // Everything up to the writing. `afterFirstPass` runs as soon as the prices

@@ -27,12 +27,9 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
         unordered += time == TimeOrder::Neither;
     }
 
-    // The chart draws the first symbol, on the time axis when it has one.
-    const TimeOrder first = series.times.Order(0);
+    // The chart draws the first symbol.
     TimeOrderPlan &chart = run.chart;
-    chart.axis = series.times.IsTime() && first != TimeOrder::Neither ? AxisKind::Time : AxisKind::Rows;
-    chart.timeRunsBackwards = first == TimeOrder::Descending;
-    chart.reversed = symbols[0].reversed;
+    chart = SymbolChartPlan(series, run.groups, 0);
     chart.note = std::to_string(symbols.size()) + " symbols in " + Quoted(layout.names[run.groups.column]) + " (" +
                  Quoted(symbols[0].name) + ", " + Quoted(symbols[1].name) + (symbols.size() > 2 ? ", ..." : "") +
                  "): each computed as a series of its own, in its own time order";
@@ -77,6 +74,16 @@ SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrde
     }
     series.prices = std::move(grouped);
     return run;
+}
+
+TimeOrderPlan SymbolChartPlan(const PriceSeries &series, const SymbolGroups &groups, size_t symbol) {
+    // On the time axis when the symbol has one.
+    const TimeOrder order = series.times.Order(symbol);
+    TimeOrderPlan chart;
+    chart.axis = series.times.IsTime() && order != TimeOrder::Neither ? AxisKind::Time : AxisKind::Rows;
+    chart.timeRunsBackwards = order == TimeOrder::Descending;
+    chart.reversed = groups.symbols[symbol].reversed;
+    return chart;
 }
 
 }  // namespace pricefile

@@ -23,6 +23,10 @@ struct SymbolRun {
 SymbolRun ComputeBySymbol(PriceSeries &series, const Layout &layout, ComputeOrder order, int32_t period,
                           int32_t highPassPeriod);
 
+// The x axis and order of a chart of the symbol numbered `symbol` (in order of
+// appearance), from the first pass's times of it; without the notes.
+TimeOrderPlan SymbolChartPlan(const PriceSeries &series, const SymbolGroups &groups, size_t symbol);
+
 }  // namespace pricefile
 
 #endif

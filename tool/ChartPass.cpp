@@ -12,7 +12,7 @@ std::string ChartSvg(const std::string &inputName, const pricefile::RunPlan &run
     const std::string &name = layout.names[layout.column];
     const ChartLabels labels{name + ": median filter (period " + std::to_string(run.period) +
                                  ") and oscillator (high-pass period " + std::to_string(run.highPassPeriod) + ")",
-                             name, run.plan.axis == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
+                             name, model.Kind() == AxisKind::Rows ? "" : layout.names[layout.dateColumn]};
     const size_t n = run.ChartRowCount();
     if (!chart::ChartModel::HasSomethingToDraw(n) && note)
         note(inputName + ": nothing to draw: " + std::to_string(n) + " data rows, and a chart needs at least " +

@@ -11,10 +11,8 @@
 #include "InputName.h"
 #include "InputText.h"
 #include "Packing.h"
-#include "PriceDecimals.h"
-#include "RowLabels.h"
+#include "RowText.h"
 #include "RunPlan.h"
-#include "SymbolFirst.h"
 
 namespace engine {
 namespace {
@@ -36,28 +34,43 @@ private:
     std::string &bytes_;
 };
 
-// The chart's model with its rows kept, and the SVG the tool draws of it.
-void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, const tool::Settings &settings,
-               const pricefile::Note &note, RunResult &result, double size, Progress progress) {
-    const chart::ChartModel &model =
-        result.chart.emplace(chart::BuildChart(input, run, true, [&](size_t done, size_t blocks) {
+// The chart's model of the symbol numbered `symbol` with its rows kept, and
+// with `svg` the SVG the tool draws of it.
+void DrawChart(const pricefile::TextInput &input, const pricefile::RunPlan &run, size_t symbol,
+               const tool::Settings &settings, bool svg, const pricefile::Note &note, RunResult &result, double size,
+               Progress progress) {
+    const chart::ChartModel &model = result.chart.emplace(chart::BuildChart(
+        input, run, true,
+        [&](size_t done, size_t blocks) {
             progress(kCharting, size * static_cast<double>(done) / static_cast<double>(blocks), size);
-        }));
-    result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
-    result.priceDecimals = PriceDecimals(input, run.layout, run.Groups());
-    if (run.plan.axis != pricefile::AxisKind::Rows) {
-        const RowLabels labels = ReadRowLabels(input, run.layout, run.Groups());
-        for (size_t row : model.Rows()) {
-            const uint32_t from = row == 0 ? 0 : labels.ends[row - 1], to = labels.ends[row];
-            result.labels.append(labels.text, from, to - from);
-            result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
-        }
+        },
+        symbol));
+    result.chartedSymbol = symbol;
+    if (svg) result.svg = tool::ChartSvg(input.name, run, model, settings.chart.empty() ? pricefile::Note{} : note);
+    const bool labelled = model.Kind() != pricefile::AxisKind::Rows;
+    RowText text = ReadRowText(input, run.layout, run.Groups(), symbol, labelled);
+    result.priceDecimals = text.priceDecimals;
+    if (!labelled) return;
+    const std::vector<size_t> &rows = model.Rows();
+    bool inOrder = rows.size() == text.ends.size();
+    for (size_t i = 0; inOrder && i < rows.size(); ++i) inOrder = rows[i] == i;
+    if (inOrder) {  // as most files are: the labels as read, without a copy
+        result.labels = std::move(text.labels);
+        result.labelEnds = std::move(text.ends);
+        return;
+    }
+    result.labels.reserve(text.labels.size());
+    result.labelEnds.reserve(text.ends.size());
+    for (size_t row : rows) {
+        const uint32_t from = row == 0 ? 0 : text.ends[row - 1], to = text.ends[row];
+        result.labels.append(text.labels, from, to - from);
+        result.labelEnds.push_back(static_cast<uint32_t>(result.labels.size()));
     }
 }
 
 // tool/Run.cpp over the bytes; `note` is where the notes go.
-void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, size_t symbol,
-                 bool write, const pricefile::Note &note, RunResult &result, Progress progress) {
+void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &settings, bool chart, bool svg,
+                 size_t symbol, bool write, const pricefile::Note &note, RunResult &result, Progress progress) {
     const std::string name = pricefile::InputName(settings.input);
     // As the tool's InputFile sees the first bytes: other packings refused, gzip
     // unpacked by the host (which says so) and given again.
@@ -69,7 +82,7 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     const double size = static_cast<double>(bytes.size());
     auto reading = [&](uint64_t done, uint64_t) { progress(kReading, static_cast<double>(done), size); };
     auto writing = [&](uint64_t done, uint64_t) { progress(kWriting, static_cast<double>(done), size); };
-    const bool charted = chart || !settings.chart.empty();
+    const bool charted = chart || !settings.chart.empty(), drawn = svg || !settings.chart.empty();
 
     const pricefile::RunPlan run =
         pricefile::PlanRun(input, tool::RunOptionsOf(settings, !settings.chart.empty()), note, reading);
@@ -81,23 +94,13 @@ void RunSettings(std::string_view bytes, bool unpacked, const tool::Settings &se
     result.decimalMark = run.layout.notation.decimal;
     result.priceColumn = run.layout.column;
 
-    if (charted && groups && symbol > 0 && symbol < groups->symbols.size()) {
-        // The chart of the file with that symbol first, which reads as this one, without its notes.
-        const std::string reordered = WithSymbolFirst(input, run.layout, groups->column, groups->symbols[symbol].name);
-        RunResult other;
-        RunSettings(
-            reordered, true, settings, true, 0, false, [](const std::string &) {}, other, progress);
-        result.chart = std::move(other.chart);
-        result.svg = std::move(other.svg);
-        result.labels = std::move(other.labels);
-        result.labelEnds = std::move(other.labelEnds);
-        result.priceDecimals = other.priceDecimals;
-        result.chartedSymbol = symbol;
-    } else if (charted) {
-        DrawChart(input, run, settings, note, result, size, progress);
-    }
+    // A symbol the file does not have: the first, as the tool's chart.
+    if (charted)
+        DrawChart(input, run, groups && symbol < groups->symbols.size() ? symbol : 0, settings, drawn, note, result,
+                  size, progress);
     if (!write) return;
-    StringSink sink(result.csv, bytes.size() + bytes.size() / 2 + 32 * run.values.filter.size());
+    // Each row as read and its two cells (at most 16 bytes each, "-1.17549435e-38" and the delimiter).
+    StringSink sink(result.csv, bytes.size() + 32 * run.values.filter.size() + 64);
     pricefile::WriteRun(input, run, sink, writing);
 }
 
@@ -114,7 +117,7 @@ tool::CommandLine ParseArguments(const std::vector<std::string> &arguments) {
 
 }  // namespace
 
-RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart, bool svg,
               size_t symbol, bool write, Progress progress) {
     RunResult result;
     const tool::CommandLine command = ParseArguments(arguments);
@@ -125,7 +128,7 @@ RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::stri
     const tool::Settings &settings = *command.settings;
     // As tavrel's main reports what ends a run.
     try {
-        RunSettings(bytes, unpacked, settings, chart, symbol, write, ToStandardError, result, progress);
+        RunSettings(bytes, unpacked, settings, chart, svg, symbol, write, ToStandardError, result, progress);
     } catch (const GzipInput &) {
         result = RunResult{};
         result.exitStatus = kUnpackGzip;

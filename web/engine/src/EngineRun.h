@@ -20,7 +20,7 @@ using ChartModel = chart::ChartModel;
 struct RunResult {
     int exitStatus = 0;                // the tool's: 0, 1 for bad data, 2 for bad usage
     std::string csv;                   // what tavrel writes, empty unless the run succeeded
-    std::string svg;                   // what --chart writes, when the chart was asked for
+    std::string svg;                   // what --chart writes, when --chart or the SVG was asked for
     std::optional<ChartModel> chart;   // with its rows
     std::vector<std::string> columns;  // the header's names
     size_t priceColumn = 0;
@@ -45,13 +45,14 @@ using Progress = void (*)(int pass, double done, double total);
 constexpr int kUnpackGzip = 3;
 
 // `arguments` as tavrel takes them after its name, FILE naming the bytes in
-// messages (- for <stdin>); with `chart` or --chart, the chart is made as --chart
-// makes it (and only --chart says when there is nothing to draw); `symbol`:
+// messages (- for <stdin>); with `chart` or --chart, the chart's model is made as
+// --chart makes it (and only --chart says when there is nothing to draw), and its
+// SVG too with `svg` or --chart (a page draws the model itself); `symbol`:
 // which of several symbols the chart draws (the tool's is the first, 0).
 // `unpacked`: the bytes are gzip input unpacked by the host. Without `write`
 // the CSV is not written (the run still reads, checks and computes all of it,
 // so its status, notes and errors are the tool's).
-RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart,
+RunResult Run(std::string_view bytes, bool unpacked, const std::vector<std::string> &arguments, bool chart, bool svg,
               size_t symbol, bool write, Progress progress);
 
 // The header's names as a run with these arguments reads them, whichever

@@ -34,9 +34,9 @@ extern "C" {
 
 // Runs tavrel over `size` bytes with `count` arguments, each ended by a NUL,
 // in `arguments`; returns the exit status, or 3 for gzip input, to be
-// unpacked and given again with `unpacked` nonzero. `chart` nonzero: the
-// chart too, of the symbol numbered `symbol` (from 0, in order of appearance);
-// `write` zero: no CSV (see engine::Run).
+// unpacked and given again with `unpacked` nonzero. `chart` 1: the chart's
+// model too, of the symbol numbered `symbol` (from 0, in order of appearance),
+// 2: its SVG as well; `write` zero: no CSV (see engine::Run).
 int tavrel_engine_run(const char *bytes, size_t size, int unpacked, const char *arguments, size_t count, int chart,
                       int symbol, int write) {
     last = engine::RunResult{};
@@ -45,8 +45,8 @@ int tavrel_engine_run(const char *bytes, size_t size, int unpacked, const char *
         words.emplace_back(arguments);
         arguments += words.back().size() + 1;
     }
-    last = engine::Run({bytes, size}, unpacked != 0, words, chart != 0, symbol > 0 ? static_cast<size_t>(symbol) : 0,
-                       write != 0, Report);
+    last = engine::Run({bytes, size}, unpacked != 0, words, chart != 0, chart > 1,
+                       symbol > 0 ? static_cast<size_t>(symbol) : 0, write != 0, Report);
     std::fflush(stdout);
     std::fflush(stderr);
     return last.exitStatus;

@@ -1,18 +1,7 @@
 #include "PriceDecimals.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "BlankRow.h"
-#include "CsvReader.h"
-#include "Numbers.h"
-
 namespace engine {
-namespace {
 
-// The decimals one price cell is written with.
 long CellDecimals(std::string_view cell, char decimalMark) {
     const size_t exponentAt = cell.find_first_of("eE");
     const std::string_view mantissa = cell.substr(0, exponentAt);
@@ -30,28 +19,6 @@ long CellDecimals(std::string_view cell, char decimalMark) {
         decimals += negative ? power : -power;
     }
     return decimals;
-}
-
-}  // namespace
-
-size_t PriceDecimals(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                     const pricefile::SymbolGroups *groups) {
-    pricefile::RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
-    pricefile::Record record;
-    std::vector<std::string_view> fields;
-    std::string scratch;
-    long most = 0;
-    while (reader.Next(record)) {
-        if (pricefile::IsBlankRowQuick(record.text, layout.delimiter)) continue;
-        SplitFields(record, layout.delimiter, input.name, fields, scratch);
-        if (fields.size() != layout.names.size()) continue;
-        if (groups && fields[groups->column] != groups->symbols[0].name) continue;
-        const std::string_view cell = pricefile::Trimmed(fields[layout.column]);
-        float value = 0;
-        if (pricefile::ParsePrice(cell, layout.notation, value) != pricefile::NumberProblem::None) continue;
-        most = std::max(most, CellDecimals(cell, layout.notation.decimal));
-    }
-    return static_cast<size_t>(most);
 }
 
 }  // namespace engine

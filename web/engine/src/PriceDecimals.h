@@ -1,21 +1,14 @@
-// How many decimals the price column is written with: for a readout that
-// shows each price with the digits the file gives it.
+// How many decimals a price cell is written with: for a readout that shows
+// each price with the digits the file gives it.
 #ifndef TAVREL_ENGINE_PRICE_DECIMALS_H
 #define TAVREL_ENGINE_PRICE_DECIMALS_H
 
-#include <cstddef>
-
-#include "Layout.h"
-#include "Symbols.h"
-#include "TextInput.h"
+#include <string_view>
 
 namespace engine {
 
-// The most decimals of the series' prices (the first symbol's, with groups)
-// as written, an exponent counted in (2.5e-5 has 6, 1.5E+3 none), over the
-// cells the tool reads as prices; 0 when none has any.
-size_t PriceDecimals(const pricefile::TextInput &input, const pricefile::Layout &layout,
-                     const pricefile::SymbolGroups *groups);
+// The decimals of one cell, an exponent counted in (2.5e-5 has 6, 1.5E+3 none, -3).
+long CellDecimals(std::string_view cell, char decimalMark);
 
 }  // namespace engine
 
