@@ -469,8 +469,9 @@ TEST_F(Tool, AnIgnoredHangupStaysIgnored) {
     WriteFile(dir_ / "big.csv", RandomWalkCsv(200000));
     const std::string expected = Run("big.csv").out;
     for (int delay = 0; delay < 4; ++delay) {
-        const int status = Shell("(trap '' HUP; exec $T -o out.csv big.csv) & pid=$!; sleep 0.0" +
-                                 std::to_string(2 * delay) + "; kill -HUP $pid; wait $pid");
+        // Ignored before the fork, so that no hangup can arrive before the tool inherits it.
+        const int status = Shell("trap '' HUP; $T -o out.csv big.csv & pid=$!; sleep 0.0" + std::to_string(2 * delay) +
+                                 "; kill -HUP $pid; wait $pid");
         EXPECT_EQ(status, 0) << "hangup after 0.0" << 2 * delay << " s";
         EXPECT_TRUE(ReadFile(dir_ / "out.csv") == expected);
     }
