@@ -20,7 +20,7 @@ int Run(const Settings &settings) {
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const InputFile file(settings.input.empty() ? "-" : settings.input);
     Targets targets(settings.output, settings.chart, file);
-    DescriptorSource bytes(file.Descriptor(), file.Name());
+    DescriptorSource bytes(file.Descriptor(), file.Name(), file.Size());
     const pricefile::TextInput input{bytes, file.Name(), file.Start(), file.TextEncoding(), file.ByteOrderMark()};
 
     Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
