@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ScratchDirectory.h"
@@ -145,6 +146,48 @@ TEST_F(Threads, StopAtTheSameError) {
         const Result many = Run(std::string("--threads ") + threads + " bad.csv");
         EXPECT_EQ(many.status, one.status) << threads << " threads";
         EXPECT_EQ(many.err, one.err) << threads << " threads";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the first pass learns of the date column, with a cell far into the
+// file that settles it (a cell written otherwise, a step back in time, under
+// the day-first reading of a/b/YYYY too): the same answer, stop or note with any
+// number of threads.
+TEST_F(Threads, LearnTheSameOfTheDates) {
+    constexpr long kDateRows = 300000, kOdd = 250000;
+    auto dayFirst = [](long minutes) {
+        const std::string iso = MinuteText(minutes);
+        return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4) + iso.substr(10);
+    };
+    struct Dates {
+        const char *name;
+        std::function<std::string(long row)> write;
+    };
+    const Dates cases[] = {
+        {"another-separator",
+         [](long row) {
+             std::string text = MinuteText(row);
+             if (row == kOdd) text[4] = text[7] = '/';
+             return text;
+         }},
+        {"a-step-back", [](long row) { return MinuteText(row == kOdd ? row - 3000 : row); }},
+        {"day-first-step-back", [&](long row) { return dayFirst(row == kOdd ? row - 3000 : row); }},
+    };
+    for (const Dates &dates : cases) {
+        std::string text = "Date,Close\n";
+        for (long i = 0; i < kDateRows; ++i) text += dates.write(i) + "," + std::to_string(5000 + i % 89) + ".25\n";
+        WriteFile(dir_ / "dates.csv", text);
+        const Result one = Run("--threads 1 dates.csv");
+        for (const char *threads : {"2", "7"}) {
+            const Result many = Run(std::string("--threads ") + threads + " dates.csv");
+            EXPECT_EQ(many.status, one.status) << dates.name << " with " << threads << " threads";
+            EXPECT_EQ(many.err, one.err) << dates.name << " with " << threads << " threads";
+            EXPECT_TRUE(many.out == one.out) << dates.name << " with " << threads << " threads";
+        }
     }
 }
 
