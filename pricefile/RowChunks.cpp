@@ -11,7 +11,8 @@
 namespace pricefile {
 namespace {
 
-constexpr uint64_t kPieceBytes = 256 << 10;  // of input a piece holds at least, unless the rows end first
+constexpr uint64_t kPieceBytes = 256 << 10;           // of input a piece holds at least, unless the rows end first
+constexpr size_t kMostAddedBytes = 2 * (1 + 2 + 16);  // two cells: delimiter, quotes, a shortest decimal
 
 struct Piece {
     std::string in, out, converted;  // `in`: its first `length` bytes, only grown
@@ -72,6 +73,9 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         try {
             if (anywhere) fill(piece, piece.length);
             piece.out.clear();
+            // Room made once for what two values add to each row (more only
+            // grows it), not grown to twice what it holds.
+            piece.out.reserve(piece.length + piece.rows * kMostAddedBytes);
             piece.rowsFound = AppendRows(std::string_view(piece.in.data(), piece.length), piece.line, input.name,
                                          layout, values, piece.firstRow, piece.out);
             if (input.encoding != Encoding::Utf8) {
