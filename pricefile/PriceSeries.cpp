@@ -125,10 +125,10 @@ void SeriesBuilder::Add(const AlikeRows &rows, Position at) {
     if (count == 0) return;
     constexpr size_t every = PriceSeries::kCheckpointRows;
     for (size_t k = (every - series.prices.size() % every) % every; k < count; k += every)
-        series.checkpoints.push_back({at.offset + rows.offsets[k], at.line + rows.lines[k]});
+        series.checkpoints.push_back({at.offset + rows.offsets[k], at.line + static_cast<long>(rows.lines[k])});
     series.prices.insert(series.prices.end(), rows.prices.begin(), rows.prices.end());
     if (LearnsDates(layout_)) {
-        series.times.LearnAlike(rows.first, rows.firstDate, rows.firstTime, at.line + rows.lines[0],
+        series.times.LearnAlike(rows.first, rows.firstDate, rows.firstTime, at.line + static_cast<long>(rows.lines[0]),
                                 rows.monthFirst.data(), rows.dayFirst.empty() ? nullptr : rows.dayFirst.data(), count);
         if (series.numbersRise) {
             series.numbersRise = rows.numbers && rows.firstNumber >= lastNumber_;

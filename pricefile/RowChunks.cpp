@@ -68,6 +68,18 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         next = stop;
         return true;
     };
+    auto put = [&](Piece &piece) {
+        if (changed || piece.rowsFound != piece.rows) {
+            changed = true;
+            return;
+        }
+        try {
+            output.Write(piece.out.data(), piece.out.size());
+        } catch (...) {
+            changed = true;  // nothing more is written after a failed write
+            throw;
+        }
+    };
     auto work = [&](Piece &piece) {
         std::exception_ptr failure;
         try {
@@ -86,23 +98,22 @@ bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicato
         } catch (...) {
             failure = std::current_exception();
         }
-        // Put out by the worker, so that the calling thread reads on meanwhile;
-        // every piece takes its turn, or the pieces after it would wait for ever.
-        turns.InTurn(piece.index, [&] {
-            if (failure || changed || piece.rowsFound != piece.rows) {
-                changed = true;
-                return;
-            }
-            try {
-                output.Write(piece.out.data(), piece.out.size());
-            } catch (...) {
-                changed = true;  // nothing more is written after a failed write
-                throw;
-            }
-        });
+        // Where the calling thread reads the pieces, the workers put them
+        // out, in turn, so that it reads on meanwhile; every piece takes its
+        // turn, or the pieces after it would wait for ever.
+        if (!anywhere)
+            turns.InTurn(piece.index, [&] {
+                if (failure)
+                    changed = true;
+                else
+                    put(piece);
+            });
         if (failure) std::rethrow_exception(failure);
     };
+    // Otherwise it puts them out itself: it has nothing else to do, and
+    // finds them done one after another, where a worker would wait to be woken for each.
     auto take = [&](Piece &piece) {
+        if (anywhere) put(piece);
         if (!changed) progress(piece.end - layout.rows.offset, piece.firstRow + piece.rows);
     };
     RunInOrder<Piece>(chunks.threads, make, work, take);

@@ -3,13 +3,15 @@
 // can be read anywhere, each worker reads its own piece, from a place fixed in
 // advance to the first line end after it; otherwise the calling thread reads
 // them in turn. Each piece is read on its own by a worker, and taken in file
-// order (by the workers in turn) only where the rows taken so far end exactly
-// at its start and it was read to its end without an open quote. Any other
-// piece (a cut inside quotes, an error) is read again in order from where the
-// rows taken end, as with one thread: the same rows, the same messages.
+// order (by the calling thread, or where it reads the pieces, by the workers
+// in turn) only where the rows taken so far end exactly at its start and it
+// was read to its end without an open quote. Any other piece (a cut inside
+// quotes, an error) is read again in order from where the rows taken end, as
+// with one thread: the same rows, the same messages.
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -267,23 +269,30 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         } catch (...) {
             failure = std::current_exception();
         }
-        // Every piece takes its turn, or the pieces after it would wait for ever.
-        turns.InTurn(piece.index, [&] {
-            if (stopped || failure) {
-                stopped = true;
-                return;
-            }
-            try {
-                takeInOrder(piece);
-            } catch (...) {
-                stopped = true;
-                throw;
-            }
-        });
+        // Where the calling thread reads the pieces, the workers take them in
+        // turn, so that it reads on meanwhile; every piece takes its turn, or
+        // the pieces after it would wait for ever.
+        if (!anywhere)
+            turns.InTurn(piece.index, [&] {
+                if (stopped || failure) {
+                    stopped = true;
+                    return;
+                }
+                try {
+                    takeInOrder(piece);
+                } catch (...) {
+                    stopped = true;
+                    throw;
+                }
+            });
         if (failure) std::rethrow_exception(failure);
     };
 
-    auto take = [&](Piece &piece) { progress(piece.takenTo - layout.rows.offset, piece.rowsTaken); };
+    // Otherwise it takes them itself, finding them done one after another.
+    auto take = [&](Piece &piece) {
+        if (anywhere) takeInOrder(piece);
+        progress(piece.takenTo - layout.rows.offset, piece.rowsTaken);
+    };
     RunInOrder<Piece>(threads, make, work, take);
     return series.Finish();
 }
