@@ -1,7 +1,7 @@
 // The tool's output is the same bytes whatever the number of threads: over a
 // million rows, so that the rows are cut into many pieces, with quoted fields
 // that hold line ends, CRLF and blank lines falling across the cuts; quoted
-// fields that read as rows when cut; and the sample.
+// fields that read as rows when cut; rows of several symbols; and the sample.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +68,19 @@ std::string RowsInNotes() {
     return text;
 }
 
+// Three symbols, one of them quoted around a delimiter and a line end: in
+// turn at first, then in runs of seven, with blank lines between.
+std::string Symbols() {
+    const char *const symbols[] = {"AAA", "\"B,\nB\"", "CCC"};
+    std::string text = "Date,Symbol,Close\n";
+    for (long i = 0; i < 400000; ++i) {
+        text += MinuteText(i / 3) + "," + symbols[i < 300000 ? i % 3 : i / 7 % 3] + ",";
+        text += std::to_string(100 + i * 7919 % 1000 / 10) + "." + std::to_string(i % 10) + "\n";
+        if (i % 10007 == 5) text += "\n";
+    }
+    return text;
+}
+
 std::string Utf16(const std::string &text) {
     std::string out = "\xFF\xFE";
     for (char c : text) {
@@ -106,11 +119,9 @@ TEST_F(Threads, WriteTheSameBytesAsOne) {
         std::string options;
     };
     const Input inputs[] = {
-        {"oldest-first.csv", Prices(false)},
-        {"newest-first.csv", Prices(true)},
-        {"utf16.csv", Utf16(Prices(false))},
-        {"rows-in-notes.csv", RowsInNotes()},
-        {"sample.csv", ReadFile(TAVREL_SAMPLE_CSV), "--column DAX "},
+        {"oldest-first.csv", Prices(false)}, {"newest-first.csv", Prices(true)},
+        {"utf16.csv", Utf16(Prices(false))}, {"rows-in-notes.csv", RowsInNotes()},
+        {"symbols.csv", Symbols()},          {"sample.csv", ReadFile(TAVREL_SAMPLE_CSV), "--column DAX "},
     };
     for (const Input &input : inputs) {
         WriteFile(dir_ / input.name, input.bytes);
