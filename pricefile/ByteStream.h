@@ -25,6 +25,9 @@ public:
     // number of threads at once and beside Read, which it leaves where it
     // reads. Only where ReadsAnywhere(). Throws DataError.
     virtual size_t ReadAt(uint64_t offset, char *into, size_t most) const;
+    // How many bytes there are from the start, as far as known beforehand
+    // (0: not known); only for making room, never trusted as the end.
+    virtual uint64_t SizeHint() const { return 0; }
 };
 
 class ByteSink {
@@ -42,6 +45,7 @@ public:
     void Restart(uint64_t offset) override;
     bool ReadsAnywhere() const override { return true; }
     size_t ReadAt(uint64_t offset, char *into, size_t most) const override;
+    uint64_t SizeHint() const override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;

@@ -153,17 +153,18 @@ size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &
     AppendLinesBeforeRows(input, layout, out);
     Position from = layout.rows;
     size_t row = 0;
-    if (!groups && chunks.threads > 1) {
+    std::optional<SymbolSlots> slots;
+    if (groups) slots.emplace(*groups);
+    if (chunks.threads > 1) {
         sink.Flush();
-        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row))
+        if (!WriteRowChunks(input, layout, values, output, progress, chunks, from, row, groups,
+                            slots ? &*slots : nullptr))
             return values.filter.size() + 1;
     }
     RecordReader reader(input.bytes, input.name, from, layout.delimiter);
     Record record;
-    std::optional<SymbolSlots> slots;
     std::vector<std::string_view> fields;
     std::string scratch;
-    if (groups) slots.emplace(*groups);
     while (reader.Next(record)) {
         if (IsBlankRecord(record, layout.delimiter)) {  // written back as it is, without values
             out.append(record.text);

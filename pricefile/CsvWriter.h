@@ -21,8 +21,8 @@ namespace pricefile {
 // computed (the rest of it is not written). With `groups`, the values are
 // found by each row's symbol, and a row that does not fit them (a new symbol,
 // one row too many) ends the writing the same way. Throws DataError.
-// With `chunks` of more than one thread and no `groups`, the rows up to the
-// last checkpoint are written on that many threads, the same bytes.
+// With `chunks` of more than one thread, the rows up to the last checkpoint
+// are written on that many threads, the same bytes.
 size_t WriteCsv(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
                 const ReportProgress &progress, const SymbolGroups *groups = nullptr, const RowChunks &chunks = {});
 

@@ -22,8 +22,10 @@ struct Indicators {
 
 // Both routines, called as any host calls them, over the prices in time
 // order (reversed in place first when `reversed`). Entries 0 to 3 are left
-// to the caller; the output leaves their cells empty.
-Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassPeriod, bool reversed);
+// to the caller; the output leaves their cells empty. With more than one
+// thread the two run side by side, the same values.
+Indicators Compute(std::vector<float> &prices, int32_t period, int32_t highPassPeriod, bool reversed,
+                   unsigned threads = 1);
 
 }  // namespace pricefile
 

@@ -141,16 +141,17 @@ public:
     void InTurn(size_t index, Step step) {
 #if TAVREL_HAS_THREADS
         std::unique_lock<std::mutex> held(lock_);
-        changed_.wait(held, [&] { return next_ == index; });
+        turn_[index % kWaits].wait(held, [&] { return next_ == index; });
         held.unlock();
         struct Next {  // also when the step throws
             Turns &turns;
             ~Next() {
+                size_t next;
                 {
                     std::lock_guard<std::mutex> held(turns.lock_);
-                    ++turns.next_;
+                    next = ++turns.next_;
                 }
-                turns.changed_.notify_all();
+                turns.turn_[next % kWaits].notify_all();
             }
         } next{*this};
         step();
@@ -162,8 +163,11 @@ public:
 
 private:
 #if TAVREL_HAS_THREADS
+    // Each piece waits apart from most others, so that a turn wakes the
+    // worker whose turn it is, not every waiting one.
+    static constexpr size_t kWaits = 64;
     std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable turn_[kWaits];
     size_t next_ = 0;
 #endif
 };
@@ -193,6 +197,30 @@ private:
     void unlock() {}
 #endif
 };
+
+// `first` on another thread while `second` runs on this one; false, having
+// run neither, when no thread can be had (then the caller runs both).
+template <class First, class Second>
+bool RunBeside(First first, Second second) {
+#if TAVREL_HAS_THREADS
+    std::thread other;
+    try {
+        other = std::thread(first);
+    } catch (const std::system_error &) {
+        return false;
+    }
+    struct Joined {  // also when `second` throws
+        std::thread &thread;
+        ~Joined() { thread.join(); }
+    } joined{other};
+    second();
+    return true;
+#else
+    (void)first;
+    (void)second;
+    return false;
+#endif
+}
 
 // The threads to use when none are asked for: one a core.
 inline unsigned DefaultThreads() {

@@ -4,6 +4,7 @@
 #ifndef TAVREL_PRICEFILE_PRICE_ROWS_H
 #define TAVREL_PRICEFILE_PRICE_ROWS_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,15 +56,38 @@ private:
     double last_;
 };
 
+// The rows of a piece, without a symbol column, whose date cells are all
+// written alike (or not learned): all the series learns of them, in a few
+// bytes a row, learned at once the same as one by one.
+struct AlikeRows {
+    std::vector<float> prices;
+    std::vector<uint32_t> offsets, lines;      // of each row, from the piece's start and first line
+    std::vector<double> monthFirst, dayFirst;  // each date cell read (dayFirst for a/b/YYYY only)
+    TimestampColumn::ReadCell first;           // the first row's date cell, and its text for a message
+    std::string firstDate, firstTime;
+    bool numbers = false;  // every date cell is a number, none below the one before
+    double firstNumber = 0, lastNumber = 0;
+
+    static bool Apply(const Layout &layout) { return !layout.symbolColumn && !layout.symbolsByContent; }
+    void Clear();
+    // False, adding nothing, for a date cell not written as the first.
+    bool Add(const RowCells &row, const ReadDates &dates, uint32_t offset, uint32_t line);
+};
+
 class SeriesBuilder {
 public:
     SeriesBuilder(const Layout &layout, const std::string &source);
     size_t Rows() const { return series_.prices.size(); }
+    // Room for about `rows` in all, so that growing does not copy them while
+    // the other pieces wait; too little or none is only slower.
+    void Expect(size_t rows);
     // The next row in file order, whose record starts at `at`.
     void Add(const RowCells &row, Position at);
     // The same, the dates read beforehand by a DateReader over the rows from
     // the start of a piece; `pieceStart`: this row starts one.
     void Add(const RowCells &row, Position at, const ReadDates &dates, bool pieceStart);
+    // Those rows at once, the first starting at `at`.
+    void Add(const AlikeRows &rows, Position at);
     // Throws DataError for more rows than an int32_t counts.
     PriceSeries Finish();
 

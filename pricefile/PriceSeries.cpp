@@ -1,6 +1,7 @@
 #include "PriceSeries.h"
 
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -116,6 +117,53 @@ void SeriesBuilder::Add(const RowCells &row, Position at, const ReadDates &dates
     }
 }
 
+void SeriesBuilder::Add(const AlikeRows &rows, Position at) {
+    PriceSeries &series = series_;
+    const size_t count = rows.prices.size();
+    if (count == 0) return;
+    constexpr size_t every = PriceSeries::kCheckpointRows;
+    for (size_t k = (every - series.prices.size() % every) % every; k < count; k += every)
+        series.checkpoints.push_back({at.offset + rows.offsets[k], at.line + static_cast<long>(rows.lines[k])});
+    series.prices.insert(series.prices.end(), rows.prices.begin(), rows.prices.end());
+    if (LearnsDates(layout_)) {
+        series.times.LearnAlike(rows.first, rows.firstDate, rows.firstTime, at.line + static_cast<long>(rows.lines[0]),
+                                rows.monthFirst.data(), rows.dayFirst.empty() ? nullptr : rows.dayFirst.data(), count);
+        if (series.numbersRise) {
+            series.numbersRise = rows.numbers && rows.firstNumber >= lastNumber_;
+            lastNumber_ = rows.lastNumber;
+        }
+    }
+}
+
+void AlikeRows::Clear() {
+    prices.clear();
+    offsets.clear();
+    lines.clear();
+    monthFirst.clear();
+    dayFirst.clear();
+}
+
+bool AlikeRows::Add(const RowCells &row, const ReadDates &dates, uint32_t offset, uint32_t line) {
+    const TimestampColumn::ReadCell &cell = dates.cell;
+    if (prices.empty()) {
+        first = cell;
+        firstDate.assign(row.date);
+        firstTime.assign(row.time);
+        firstNumber = dates.value;
+    } else if (first.read && !(cell.read && cell.shape == first.shape && cell.separator == first.separator &&
+                               cell.yearDigits == first.yearDigits)) {
+        return false;
+    }
+    prices.push_back(row.price);
+    offsets.push_back(offset);
+    lines.push_back(line);
+    monthFirst.push_back(cell.monthFirst);
+    if (first.shape == DateShape::YearLast) dayFirst.push_back(cell.dayFirst);
+    numbers = dates.number;
+    lastNumber = dates.value;
+    return true;
+}
+
 DateReader::DateReader(const Layout &layout)
     : layout_(layout),
       options_({layout.timeColumn != layout.dateColumn, layout.datesByName}),
@@ -133,6 +181,14 @@ ReadDates DateReader::Read(const RowCells &row) {
         dates.value = last_;
     }
     return dates;
+}
+
+void SeriesBuilder::Expect(size_t rows) {
+    try {
+        series_.prices.reserve(rows);
+        if (layout_.symbolColumn) series_.symbolIds.reserve(rows);
+    } catch (const std::exception &) {  // too much for this address space: grown as it comes
+    }
 }
 
 PriceSeries SeriesBuilder::Finish() {

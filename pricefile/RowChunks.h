@@ -12,6 +12,7 @@
 #include "CsvReader.h"
 #include "Indicators.h"
 #include "Layout.h"
+#include "Symbols.h"
 #include "TextInput.h"
 
 namespace pricefile {
@@ -25,8 +26,11 @@ struct RowChunks {
 // The rows from `layout.rows` to the last checkpoint into `output`, in the
 // input's encoding; then `from` and `row` say where the rest begins. False
 // when the input no longer has the rows between the checkpoints (it changed).
+// With `slots`, each row's values are found by its symbol (in the column
+// `groups` names), the slots taken in file order, and left where the rest begins.
 bool WriteRowChunks(const TextInput &input, const Layout &layout, const Indicators &values, ByteSink &output,
-                    const ReportProgress &progress, const RowChunks &chunks, Position &from, size_t &row);
+                    const ReportProgress &progress, const RowChunks &chunks, Position &from, size_t &row,
+                    const SymbolGroups *groups = nullptr, SymbolSlots *slots = nullptr);
 
 }  // namespace pricefile
 

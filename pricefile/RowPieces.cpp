@@ -3,13 +3,15 @@
 // can be read anywhere, each worker reads its own piece, from a place fixed in
 // advance to the first line end after it; otherwise the calling thread reads
 // them in turn. Each piece is read on its own by a worker, and taken in file
-// order (by the workers in turn) only where the rows taken so far end exactly
-// at its start and it was read to its end without an open quote. Any other
-// piece (a cut inside quotes, an error) is read again in order from where the
-// rows taken end, as with one thread: the same rows, the same messages.
+// order (by the calling thread, or where it reads the pieces, by the workers
+// in turn) only where the rows taken so far end exactly at its start and it
+// was read to its end without an open quote. Any other piece (a cut inside
+// quotes, an error) is read again in order from where the rows taken end, as
+// with one thread: the same rows, the same messages.
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,8 @@ struct Piece {
     bool blind = false;  // cut where no line end was found
     bool whole = false;  // read to its end, the last record ending in a line end (or the input)
     long lines = 0;
+    bool alike = false;  // the rows are in `same`, not in `rows` and `cells`
+    AlikeRows same;
     std::vector<Row> rows;
     std::string cells;
 };
@@ -136,12 +140,26 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         return length > 0;
     };
 
+    // The rows of the whole input, guessed from the first piece's.
+    const uint64_t size = input.bytes.SizeHint();
+    auto expectRows = [&](const Piece &piece) {
+        if (size <= piece.start + piece.length || piece.length == 0) return;
+        const double guess = static_cast<double>(series.Rows()) * static_cast<double>(size - piece.start) /
+                             static_cast<double>(piece.length);
+        if (guess < static_cast<double>(std::numeric_limits<uint32_t>::max()))
+            series.Expect(static_cast<size_t>(guess * 1.0625) + 1);
+    };
+
     // In file order, a piece at a time (on the workers, in turn).
     Position at = layout.rows;  // where the rows taken so far end
     bool stopped = false;       // by an error, which the piece that met it throws
     auto takeInOrder = [&](Piece &piece) {
         const uint64_t end = piece.start + piece.length;
-        if (at.offset == piece.start && piece.whole) {
+        if (at.offset == piece.start && piece.whole && piece.alike) {
+            series.Add(piece.same, at);
+            if (piece.index == 0) expectRows(piece);
+            at = {end, at.line + piece.lines};
+        } else if (at.offset == piece.start && piece.whole) {
             RowCells cells;
             bool first = true;
             for (const Row &row : piece.rows) {
@@ -152,6 +170,7 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
                 series.Add(cells, {piece.start + row.offset, at.line + row.line}, row.dates, first);
                 first = false;
             }
+            if (piece.index == 0) expectRows(piece);
             at = {end, at.line + piece.lines};
         } else if (at.offset < end) {
             const Exclusive::Held held(bytesHeld);
@@ -199,60 +218,81 @@ PriceSeries ReadPriceSeriesInPieces(const TextInput &input, const Layout &layout
         piece.start = piece.place + begin;
     };
 
-    Turns turns;
-    auto work = [&](Piece &piece) {
+    // A piece's rows, in `same` while they are alike; false where one is not.
+    auto read = [&](Piece &piece, bool alike) {
+        piece.alike = alike;
+        piece.same.Clear();
         piece.rows.clear();
         piece.cells.clear();
+        RecordReader reader(std::string_view(piece.in.data() + piece.begin, piece.length), input.name, {0, 1},
+                            layout.delimiter);
+        RowReader rows(layout, input.name);
+        DateReader dates(layout);
+        Record record;
+        RowCells cells;
+        bool lineEnded = true;
+        while (reader.Next(record)) {
+            lineEnded = !record.end.empty();
+            if (!rows.Read(record, cells)) continue;
+            if (alike) {
+                if (!piece.same.Add(cells, dates.Read(cells), static_cast<uint32_t>(record.offset),
+                                    static_cast<uint32_t>(record.line - 1)))
+                    return false;
+                continue;
+            }
+            Row row;
+            row.price = cells.price;
+            row.offset = record.offset;
+            row.line = record.line - 1;
+            row.date = Keep(piece.cells, cells.date);
+            row.time = Keep(piece.cells, cells.time);
+            row.symbol = Keep(piece.cells, cells.symbol);
+            row.dates = dates.Read(cells);
+            piece.rows.push_back(row);
+        }
+        piece.lines = reader.Here().line - 1;
+        piece.whole = (lineEnded && !piece.blind) || piece.last;
+        return true;
+    };
+
+    Turns turns;
+    auto work = [&](Piece &piece) {
         piece.whole = false;
         std::exception_ptr failure;
         try {
             if (anywhere) fill(piece);
-            RecordReader reader(std::string_view(piece.in.data() + piece.begin, piece.length), input.name, {0, 1},
-                                layout.delimiter);
-            RowReader rows(layout, input.name);
-            DateReader dates(layout);
-            Record record;
-            RowCells cells;
-            bool lineEnded = true;
             try {
-                while (reader.Next(record)) {
-                    lineEnded = !record.end.empty();
-                    if (!rows.Read(record, cells)) continue;
-                    Row row;
-                    row.price = cells.price;
-                    row.offset = record.offset;
-                    row.line = record.line - 1;
-                    row.date = Keep(piece.cells, cells.date);
-                    row.time = Keep(piece.cells, cells.time);
-                    row.symbol = Keep(piece.cells, cells.symbol);
-                    row.dates = dates.Read(cells);
-                    piece.rows.push_back(row);
-                }
-                piece.lines = reader.Here().line - 1;
-                piece.whole = (lineEnded && !piece.blind) || piece.last;
+                if (!read(piece, AlikeRows::Apply(layout))) read(piece, false);
             } catch (const DataError &) {
                 // read again in order, which says where
             }
         } catch (...) {
             failure = std::current_exception();
         }
-        // Every piece takes its turn, or the pieces after it would wait for ever.
-        turns.InTurn(piece.index, [&] {
-            if (stopped || failure) {
-                stopped = true;
-                return;
-            }
-            try {
-                takeInOrder(piece);
-            } catch (...) {
-                stopped = true;
-                throw;
-            }
-        });
+        // Where the calling thread reads the pieces, the workers take them in
+        // turn, so that it reads on meanwhile; every piece takes its turn, or
+        // the pieces after it would wait for ever.
+        if (!anywhere)
+            turns.InTurn(piece.index, [&] {
+                if (stopped || failure) {
+                    stopped = true;
+                    return;
+                }
+                try {
+                    takeInOrder(piece);
+                } catch (...) {
+                    stopped = true;
+                    throw;
+                }
+            });
         if (failure) std::rethrow_exception(failure);
     };
 
-    auto take = [&](Piece &piece) { progress(piece.takenTo - layout.rows.offset, piece.rowsTaken); };
+    // Otherwise it takes them itself, finding them done one after another.
+    auto take = [&](Piece &piece) {
+        if (anywhere) takeInOrder(piece);
+        progress(piece.takenTo - layout.rows.offset, piece.rowsTaken);
+    };
     RunInOrder<Piece>(threads, make, work, take);
     return series.Finish();
 }

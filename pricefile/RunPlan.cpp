@@ -32,7 +32,8 @@ RunPlan PlanRun(const TextInput &input, const RunOptions &options, const Note &n
     if (!run.plan.refusal.empty()) throw OptionNeeded(input.name + ": " + run.plan.refusal, Undecided::Order, {"file"});
     if (!run.plan.note.empty()) note(input.name + ": " + run.plan.note);
     if (!run.groups) {
-        run.values = Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed);
+        run.values =
+            Compute(run.series.prices, options.period, options.highPassPeriod, run.plan.reversed, options.threads);
         if (run.plan.reversed)
             std::reverse(run.series.prices.begin(), run.series.prices.end());  // file order for the chart
     } else if (options.chart) {

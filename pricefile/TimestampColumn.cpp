@@ -96,6 +96,24 @@ void TimestampColumn::Learn(const ReadCell &time, std::string_view text, std::st
     Take(time, text, timeCell, series, line);
 }
 
+void TimestampColumn::LearnAlike(const ReadCell &first, std::string_view text, std::string_view timeCell, long line,
+                                 const double *monthFirst, const double *dayFirst, size_t count) {
+    if (!consistent_ || count == 0) return;
+    Take(first, text, timeCell, 0, line);
+    if (!consistent_) return;  // and the others are not learned, as after any cell that fails
+    count_ += count - 1;
+    SeriesOrder &order = series_[0];
+    for (size_t i = 1; i < count; ++i) {
+        monthFirstPossible_ = monthFirstPossible_ && !std::isnan(monthFirst[i]);
+        order.monthFirst.See(monthFirst[i]);
+    }
+    if (shape_ != DateShape::YearLast) return;  // dayFirstPossible_ is false already
+    for (size_t i = 1; i < count; ++i) {
+        dayFirstPossible_ = dayFirstPossible_ && !std::isnan(dayFirst[i]);
+        order.dayFirst.See(dayFirst[i]);
+    }
+}
+
 bool TimestampColumn::Possible(DateReading reading) const {
     return consistent_ && count_ > 0 && (reading == DateReading::MonthFirst ? monthFirstPossible_ : dayFirstPossible_);
 }

@@ -72,6 +72,12 @@ public:
     };
     static ReadCell Read(Options options, std::string_view cell, std::string_view time = {});
     void Learn(const ReadCell &read, std::string_view cell, std::string_view time, size_t series, long line);
+    // The cells of `count` rows of series 0 in file order, the first read as
+    // `first` (its text `cell` and `time`, on `line`), each other one read
+    // in the first's format (or the first unread), only their readings
+    // given; the same as learning them one by one.
+    void LearnAlike(const ReadCell &first, std::string_view cell, std::string_view time, long line,
+                    const double *monthFirst, const double *dayFirst, size_t count);
     bool IsTime() const;  // all learned cells are times in one format, read one way
     // The order of a series' times: under the chosen reading, or, when day
     // and month cannot be told apart, under both readings if they agree.

@@ -47,8 +47,9 @@ pandas_s=$(best_of_3 run_pandas)
 cat_s=$(best_of_3 run_cat)
 tool1_s=$(best_of_3 run_tool_1)
 tool8_s=$(best_of_3 run_tool_8)
-peak_kib=$(/usr/bin/time -f %M "$tool" "$work/bars.csv" 2>&1 >"$work/tool.csv" | tail -1)
+peak1_kib=$(/usr/bin/time -f %M "$tool" --threads 1 "$work/bars.csv" 2>&1 >"$work/tool.csv" | tail -1)
 peak8_kib=$(/usr/bin/time -f %M "$tool" --threads 8 "$work/bars.csv" 2>&1 >"$work/tool.csv" | tail -1)
+peak15_kib=$(/usr/bin/time -f %M "$tool" --threads 15 "$work/bars.csv" 2>&1 >"$work/tool.csv" | tail -1)
 
 echo "tavrel on $rows rows of one-minute OHLCV bars ($((bytes / 1000000)) MB), best of 3, one run:"
 printf '  %-34s %7ss  %6.0f MB/s\n' "tavrel FILE > out.csv" "$tool_s" "$(calc "$bytes / $tool_s / 1000000")"
@@ -73,5 +74,10 @@ if [ -n "${BASELINE:-}" ]; then
         printf '  baseline peak memory (it has no --threads): %.1f MiB\n' "$(calc "$base_peak_kib / 1024")"
     fi
 fi
-printf '  tavrel peak memory: %.1f MiB, %.1f MiB with 8 threads (the budget, 64 MiB + 16 bytes per row: %.1f MiB)\n' \
-    "$(calc "$peak_kib / 1024")" "$(calc "$peak8_kib / 1024")" "$(calc "64 + 16 * $rows / 1048576")"
+# The budget: 64 MiB, 16 bytes a row, and 4 MiB a thread for its two pieces in
+# flight (each at least 256 KiB of input, to the next checkpoint when writing, and its output).
+budget() { calc "64 + 16 * $rows / 1048576 + 4 * $1"; }
+printf '  tavrel peak memory: %.1f MiB with 1 thread, %.1f MiB with 8, %.1f MiB with 15\n' \
+    "$(calc "$peak1_kib / 1024")" "$(calc "$peak8_kib / 1024")" "$(calc "$peak15_kib / 1024")"
+printf '  the budget, 64 MiB + 16 bytes a row + 4 MiB a thread: %.1f, %.1f, %.1f MiB\n' \
+    "$(budget 1)" "$(budget 8)" "$(budget 15)"

@@ -2,6 +2,7 @@
 #ifndef TAVREL_TOOL_DESCRIPTOR_STREAM_H
 #define TAVREL_TOOL_DESCRIPTOR_STREAM_H
 
+#include <cstdint>
 #include <string>
 
 #include "ByteStream.h"
@@ -9,18 +10,21 @@
 namespace tool {
 
 // Reads a descriptor, `name` in messages. One that cannot seek (a pipe) can
-// only be read from where it stands.
+// only be read from where it stands. `size`: of the file, when it is known.
 class DescriptorSource : public pricefile::ByteSource {
 public:
-    DescriptorSource(int descriptor, std::string name) : descriptor_(descriptor), name_(std::move(name)) {}
+    DescriptorSource(int descriptor, std::string name, uint64_t size = 0)
+        : descriptor_(descriptor), name_(std::move(name)), size_(size) {}
     size_t Read(char *into, size_t most) override;
     void Restart(uint64_t offset) override;
     bool ReadsAnywhere() const override;  // a regular file, where threads read their own pieces
     size_t ReadAt(uint64_t offset, char *into, size_t most) const override;
+    uint64_t SizeHint() const override { return size_; }
 
 private:
     int descriptor_;
     std::string name_;
+    uint64_t size_;
 };
 
 // Writes a descriptor, `what` in messages.

@@ -66,6 +66,21 @@ private:
 // What each system provides (linux/InputFile.cpp, windows/InputFile.cpp), for the
 // part common to both (InputFileText.cpp).
 namespace system_file {
+// Opens a named file to read. Throws DataError.
+int OpenToRead(const std::string &path);
+// What is watched of a file read where it lies.
+struct Lying {
+    uint64_t size = 0;
+    struct timespec modified = {};
+};
+// Which file an open descriptor is; true, with where it stands and what is
+// watched, for a file on a disk (false: it is to be spooled). Throws
+// DataError naming `name` for a directory, or where the system cannot say.
+bool Describe(int descriptor, const std::string &name, FileIdentity &identity, uint64_t &at, Lying &file);
+// Its size and time of last write now; false where the system cannot say.
+bool LyingNow(int descriptor, Lying &file);
+// The file a path names now (none: it names nothing).
+FileIdentity IdentityOfPath(const std::string &path);
 // A temporary file that is gone once closed, whatever ends the process; throws
 // DataError naming the directory and `purpose` when none can be made.
 int AnonymousFile(const std::string &purpose);

@@ -1,6 +1,7 @@
-// What the tool makes of an input's bytes, the same on every system: standard
-// input spooled, gzip unpacked and UTF-16 transcoded, each into a temporary
-// file that then is the input.
+// What the tool makes of an input, the same on every system: a file on a disk
+// read where it lies and watched for writes, standard input spooled, gzip
+// unpacked and UTF-16 transcoded, each into a temporary file that then is the
+// input. The system's own files open, describe and make temporary files.
 #include <vector>
 
 #include "DescriptorStream.h"
@@ -8,9 +9,43 @@
 #include "Errors.h"
 #include "Gunzip.h"
 #include "InputFile.h"
+#include "InputName.h"
 #include "Packing.h"
 
 namespace tool {
+
+InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)) {
+    if (path == "-") {
+        descriptor_ = 0;
+    } else {
+        descriptor_ = system_file::OpenToRead(path);
+        owned_ = true;
+    }
+    system_file::Lying file;
+    if (system_file::Describe(descriptor_, name_, identity_, start_, file)) {
+        size_ = file.size;
+        watched_ = true;
+        modified_ = file.modified;
+        if (path != "-") path_ = path;
+    } else {
+        Spool(descriptor_, 0);
+    }
+    Unpack();
+    DetectEncoding();
+}
+
+InputFile::~InputFile() {
+    if (owned_) system_file::Close(descriptor_);
+}
+
+void InputFile::CheckUnchanged() const {
+    if (!watched_) return;
+    system_file::Lying now;
+    if (!system_file::LyingNow(descriptor_, now) || now.size != size_ || now.modified.tv_sec != modified_.tv_sec ||
+        now.modified.tv_nsec != modified_.tv_nsec)
+        throw Changed();
+    if (!path_.empty() && !(system_file::IdentityOfPath(path_) == identity_)) throw Changed();
+}
 
 void InputFile::Become(int text, uint64_t size) {
     if (owned_) system_file::Close(descriptor_);

@@ -8,6 +8,7 @@
 #include "Follow.h"
 #include "InputFile.h"
 #include "Message.h"
+#include "OutputRoom.h"
 #include "Progress.h"
 #include "RunPlan.h"
 #include "Targets.h"
@@ -20,7 +21,9 @@ int Run(const Settings &settings) {
         throw UsageError("no FILE given and standard input is a terminal; give a CSV file (or - to type one)");
     const InputFile file(settings.input.empty() ? "-" : settings.input);
     Targets targets(settings.output, settings.chart, file);
-    DescriptorSource bytes(file.Descriptor(), file.Name());
+    // The output is at least as long as the input: room for that much.
+    OutputRoom room(targets.CsvToStandardOutput() ? 1 : -1, file.Size() - file.Start().offset);
+    DescriptorSource bytes(file.Descriptor(), file.Name(), file.Size());
     const pricefile::TextInput input{bytes, file.Name(), file.Start(), file.TextEncoding(), file.ByteOrderMark()};
 
     Progress progress(file.Size(), targets.HasChart() ? 3 : 2);
@@ -43,6 +46,7 @@ int Run(const Settings &settings) {
     }
     targets.Write(
         [&](int descriptor, const std::string &what) {
+            room.Stop();
             progress.StartPass("writing");
             DescriptorSink sink(descriptor, what);
             pricefile::WriteRun(input, run, sink, report);

@@ -64,7 +64,7 @@ void Targets::Write(const std::function<void(int descriptor, const std::string &
         writeCsv(descriptor, csv->Path());
         if (close(descriptor) != 0) throw DataError("cannot write " + csv->Path() + ": " + std::strerror(errno));
     }
-    if (!csv && !chartToStandardOutput_) writeCsv(1, "the output");
+    if (CsvToStandardOutput()) writeCsv(1, "the output");
     if (chartToStandardOutput_) WriteAll(1, svg.data(), svg.size(), "the output");
 }
 

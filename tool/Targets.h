@@ -21,6 +21,7 @@ public:
     Targets(const std::string &csv, const std::string &chart, const InputFile &input);
 
     bool HasChart() const { return chart_ != nullptr || chartToStandardOutput_; }
+    bool CsvToStandardOutput() const { return !csv_ && !chartToStandardOutput_; }
     // `writeCsv(descriptor, what)` writes the CSV; `svg` is the chart. When
     // a staged file cannot be put in place, every one already replaced is
     // put back before the DataError is thrown.

@@ -291,3 +291,23 @@ TEST_F(SafeWrite, AStagedFileIsSyncedBeforeItIsRenamed) {
 }
 
 }  // namespace
+
+// Room for the rows is claimed past the end of a file in memory that takes
+// standard output while the input is read: a run that fails keeps none of
+// it, and a file written at its end gets the rows after what it held.
+TEST_F(SafeWrite, StandardOutputKeepsNoRoomPastWhatIsWritten) {
+    if (!MountSmallFileSystem("memory", 16 << 10)) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const std::string input = PriceCsv(200000);
+    WriteFile(dir_ / "in.csv", input);
+    WriteFile(dir_ / "bad.csv", input + "200000,x\n");
+    EXPECT_EQ(Shell("$T bad.csv > memory/out.csv 2>\"$N\""), 1);
+    struct stat status;
+    ASSERT_EQ(stat((dir_ / "memory" / "out.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_size, 0);
+    EXPECT_LE(status.st_blocks * 512, 4096) << "blocks kept past the end";
+
+    const std::string expected = Expected("../in.csv > out.csv", "out.csv");
+    WriteFile(dir_ / "memory" / "out.csv", "kept\n");
+    EXPECT_EQ(Shell("$T in.csv >> memory/out.csv 2>\"$N\""), 0);
+    EXPECT_TRUE(ReadFile(dir_ / "memory" / "out.csv") == "kept\n" + expected);
+}

@@ -1,12 +1,13 @@
 // The tool's output is the same bytes whatever the number of threads: over a
 // million rows, so that the rows are cut into many pieces, with quoted fields
 // that hold line ends, CRLF and blank lines falling across the cuts; quoted
-// fields that read as rows when cut; and the sample.
+// fields that read as rows when cut; rows of several symbols; and the sample.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ScratchDirectory.h"
@@ -67,6 +68,19 @@ std::string RowsInNotes() {
     return text;
 }
 
+// Three symbols, one of them quoted around a delimiter and a line end: in
+// turn at first, then in runs of seven, with blank lines between.
+std::string Symbols() {
+    const char *const symbols[] = {"AAA", "\"B,\nB\"", "CCC"};
+    std::string text = "Date,Symbol,Close\n";
+    for (long i = 0; i < 400000; ++i) {
+        text += MinuteText(i / 3) + "," + symbols[i < 300000 ? i % 3 : i / 7 % 3] + ",";
+        text += std::to_string(100 + i * 7919 % 1000 / 10) + "." + std::to_string(i % 10) + "\n";
+        if (i % 10007 == 5) text += "\n";
+    }
+    return text;
+}
+
 std::string Utf16(const std::string &text) {
     std::string out = "\xFF\xFE";
     for (char c : text) {
@@ -105,11 +119,9 @@ TEST_F(Threads, WriteTheSameBytesAsOne) {
         std::string options;
     };
     const Input inputs[] = {
-        {"oldest-first.csv", Prices(false)},
-        {"newest-first.csv", Prices(true)},
-        {"utf16.csv", Utf16(Prices(false))},
-        {"rows-in-notes.csv", RowsInNotes()},
-        {"sample.csv", ReadFile(TAVREL_SAMPLE_CSV), "--column DAX "},
+        {"oldest-first.csv", Prices(false)}, {"newest-first.csv", Prices(true)},
+        {"utf16.csv", Utf16(Prices(false))}, {"rows-in-notes.csv", RowsInNotes()},
+        {"symbols.csv", Symbols()},          {"sample.csv", ReadFile(TAVREL_SAMPLE_CSV), "--column DAX "},
     };
     for (const Input &input : inputs) {
         WriteFile(dir_ / input.name, input.bytes);
@@ -145,6 +157,48 @@ TEST_F(Threads, StopAtTheSameError) {
         const Result many = Run(std::string("--threads ") + threads + " bad.csv");
         EXPECT_EQ(many.status, one.status) << threads << " threads";
         EXPECT_EQ(many.err, one.err) << threads << " threads";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What the first pass learns of the date column, with a cell far into the
+// file that settles it (a cell written otherwise, a step back in time, under
+// the day-first reading of a/b/YYYY too): the same answer, stop or note with any
+// number of threads.
+TEST_F(Threads, LearnTheSameOfTheDates) {
+    constexpr long kDateRows = 300000, kOdd = 250000;
+    auto dayFirst = [](long minutes) {
+        const std::string iso = MinuteText(minutes);
+        return iso.substr(8, 2) + "/" + iso.substr(5, 2) + "/" + iso.substr(0, 4) + iso.substr(10);
+    };
+    struct Dates {
+        const char *name;
+        std::function<std::string(long row)> write;
+    };
+    const Dates cases[] = {
+        {"another-separator",
+         [](long row) {
+             std::string text = MinuteText(row);
+             if (row == kOdd) text[4] = text[7] = '/';
+             return text;
+         }},
+        {"a-step-back", [](long row) { return MinuteText(row == kOdd ? row - 3000 : row); }},
+        {"day-first-step-back", [&](long row) { return dayFirst(row == kOdd ? row - 3000 : row); }},
+    };
+    for (const Dates &dates : cases) {
+        std::string text = "Date,Close\n";
+        for (long i = 0; i < kDateRows; ++i) text += dates.write(i) + "," + std::to_string(5000 + i % 89) + ".25\n";
+        WriteFile(dir_ / "dates.csv", text);
+        const Result one = Run("--threads 1 dates.csv");
+        for (const char *threads : {"2", "7"}) {
+            const Result many = Run(std::string("--threads ") + threads + " dates.csv");
+            EXPECT_EQ(many.status, one.status) << dates.name << " with " << threads << " threads";
+            EXPECT_EQ(many.err, one.err) << dates.name << " with " << threads << " threads";
+            EXPECT_TRUE(many.out == one.out) << dates.name << " with " << threads << " threads";
+        }
     }
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Errors.h"
-#include "InputName.h"
 
 namespace tool {
 namespace system_file {
@@ -51,48 +50,40 @@ uint64_t SizeOf(int descriptor) {
 
 void Close(int descriptor) { close(descriptor); }
 
-}  // namespace system_file
+int OpenToRead(const std::string &path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) throw DataError("cannot read " + path + ": " + std::strerror(errno));
+    return descriptor;
+}
 
-InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)) {
-    if (path == "-") {
-        descriptor_ = 0;
-    } else {
-        descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (descriptor_ < 0) throw DataError("cannot read " + path + ": " + std::strerror(errno));
-        owned_ = true;
-    }
+bool Describe(int descriptor, const std::string &name, FileIdentity &identity, uint64_t &at, Lying &file) {
     struct stat status;
-    if (fstat(descriptor_, &status) != 0) throw DataError("cannot read " + name_ + ": " + std::strerror(errno));
+    if (fstat(descriptor, &status) != 0) throw DataError("cannot read " + name + ": " + std::strerror(errno));
     if (S_ISDIR(status.st_mode))
-        throw DataError("cannot read " + name_ + ": it is a directory; give the CSV file inside it");
-    identity_ = {true, status.st_dev, status.st_ino, ""};
-    if (S_ISREG(status.st_mode)) {
-        const off_t here = lseek(descriptor_, 0, SEEK_CUR);
-        start_ = here > 0 ? static_cast<uint64_t>(here) : 0;
-        size_ = static_cast<uint64_t>(status.st_size);
-        watched_ = true;
-        modified_ = status.st_mtim;
-        if (path != "-") path_ = path;
-    } else {
-        Spool(descriptor_, 0);
-    }
-    Unpack();
-    DetectEncoding();
+        throw DataError("cannot read " + name + ": it is a directory; give the CSV file inside it");
+    identity = {true, status.st_dev, status.st_ino, ""};
+    if (!S_ISREG(status.st_mode)) return false;
+    const off_t here = lseek(descriptor, 0, SEEK_CUR);
+    at = here > 0 ? static_cast<uint64_t>(here) : 0;
+    file.size = static_cast<uint64_t>(status.st_size);
+    file.modified = status.st_mtim;
+    return true;
 }
 
-InputFile::~InputFile() {
-    if (owned_) close(descriptor_);
-}
-
-void InputFile::CheckUnchanged() const {
-    if (!watched_) return;
+bool LyingNow(int descriptor, Lying &file) {
     struct stat status;
-    if (fstat(descriptor_, &status) != 0 || static_cast<uint64_t>(status.st_size) != size_ ||
-        status.st_mtim.tv_sec != modified_.tv_sec || status.st_mtim.tv_nsec != modified_.tv_nsec)
-        throw Changed();
-    if (!path_.empty() &&
-        (stat(path_.c_str(), &status) != 0 || status.st_dev != identity_.device || status.st_ino != identity_.inode))
-        throw Changed();
+    if (fstat(descriptor, &status) != 0) return false;
+    file.size = static_cast<uint64_t>(status.st_size);
+    file.modified = status.st_mtim;
+    return true;
 }
+
+FileIdentity IdentityOfPath(const std::string &path) {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return {};
+    return {true, status.st_dev, status.st_ino, ""};
+}
+
+}  // namespace system_file
 
 }  // namespace tool

@@ -1,7 +1,8 @@
 # The tool for Linux: the system layer in this folder (O_TMPFILE, fallocate,
 # /proc/self/fd), CLI11 and zlib from the system, and a tool that finds the
 # shared library beside it once installed.
-set(platform_sources DescriptorStream.cpp Follow.cpp InputFile.cpp OutputFile.cpp ProgramArguments.cpp Signals.cpp)
+set(platform_sources DescriptorStream.cpp Follow.cpp InputFile.cpp OutputFile.cpp OutputRoom.cpp ProgramArguments.cpp
+    Signals.cpp)
 list(TRANSFORM platform_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(platform_libraries tavrel_pricefile_stream)  # --stream and --follow
 

@@ -7,7 +7,6 @@
 
 #include "DescriptorStream.h"
 #include "Errors.h"
-#include "InputName.h"
 #include "Handles.h"
 #include "WideText.h"
 
@@ -54,8 +53,6 @@ size_t ReadAt(int descriptor, const std::string &name, uint64_t offset, char *in
 
 void Close(int descriptor) { _close(descriptor); }
 
-}  // namespace system_file
-
 namespace {
 
 struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
@@ -67,55 +64,47 @@ struct timespec AsTimespec(uint64_t ticks) {  // of 100 ns
 
 }  // namespace
 
-InputFile::InputFile(const std::string &path) : name_(pricefile::InputName(path)) {
-    if (path == "-") {
-        descriptor_ = 0;
-    } else {
-        // Others may read, and even rename or delete it (a run with -o naming
-        // it replaces it); writing meanwhile is what CheckUnchanged catches.
-        const HANDLE handle = CreateFileW(
-            SystemPath(Wide(path)).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) throw DataError("cannot read " + path + ": " + LastReason());
-        descriptor_ = AdoptHandle(handle);
-        if (descriptor_ < 0) throw DataError("cannot read " + path + ": " + SystemReason(ERROR_TOO_MANY_OPEN_FILES));
-        owned_ = true;
-    }
-    const HANDLE handle = HandleOf(descriptor_);
-    DiskFile file;
-    if (DescribeDiskFile(handle, file)) {
-        if (file.directory)
-            throw DataError("cannot read " + name_ + ": it is a directory; give the CSV file inside it");
-        identity_ = IdentityOfHandle(handle);
-        LARGE_INTEGER here = {}, none = {};
-        SetFilePointerEx(handle, none, &here, FILE_CURRENT);
-        start_ = here.QuadPart > 0 ? static_cast<uint64_t>(here.QuadPart) : 0;
-        size_ = file.size;
-        watched_ = true;
-        modified_ = AsTimespec(file.lastWrite);
-        if (path != "-") path_ = path;
-    } else {
-        Spool(descriptor_, 0);
-    }
-    Unpack();
-    DetectEncoding();
+int OpenToRead(const std::string &path) {
+    // Others may read, and even rename or delete it (a run with -o naming
+    // it replaces it); writing meanwhile is what CheckUnchanged catches.
+    const HANDLE handle = CreateFileW(SystemPath(Wide(path)).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw DataError("cannot read " + path + ": " + LastReason());
+    const int descriptor = AdoptHandle(handle);
+    if (descriptor < 0) throw DataError("cannot read " + path + ": " + SystemReason(ERROR_TOO_MANY_OPEN_FILES));
+    return descriptor;
 }
 
-InputFile::~InputFile() {
-    if (owned_) _close(descriptor_);
+bool Describe(int descriptor, const std::string &name, FileIdentity &identity, uint64_t &at, Lying &file) {
+    const HANDLE handle = HandleOf(descriptor);
+    DiskFile disk;
+    if (!DescribeDiskFile(handle, disk)) return false;
+    if (disk.directory) throw DataError("cannot read " + name + ": it is a directory; give the CSV file inside it");
+    identity = IdentityOfHandle(handle);
+    LARGE_INTEGER here = {}, none = {};
+    SetFilePointerEx(handle, none, &here, FILE_CURRENT);
+    at = here.QuadPart > 0 ? static_cast<uint64_t>(here.QuadPart) : 0;
+    file.size = disk.size;
+    file.modified = AsTimespec(disk.lastWrite);
+    return true;
 }
 
-void InputFile::CheckUnchanged() const {
-    if (!watched_) return;
-    DiskFile file;
-    if (!DescribeDiskFile(HandleOf(descriptor_), file) || file.size != size_) throw Changed();
-    const struct timespec modified = AsTimespec(file.lastWrite);
-    if (modified.tv_sec != modified_.tv_sec || modified.tv_nsec != modified_.tv_nsec) throw Changed();
-    if (path_.empty()) return;
-    const HANDLE named = OpenToInspect(SystemPath(Wide(path_)));
-    const FileIdentity now = IdentityOfHandle(named);
+bool LyingNow(int descriptor, Lying &file) {
+    DiskFile disk;
+    if (!DescribeDiskFile(HandleOf(descriptor), disk)) return false;
+    file.size = disk.size;
+    file.modified = AsTimespec(disk.lastWrite);
+    return true;
+}
+
+FileIdentity IdentityOfPath(const std::string &path) {
+    const HANDLE named = OpenToInspect(SystemPath(Wide(path)));
+    const FileIdentity identity = IdentityOfHandle(named);
     if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
-    if (!(now == identity_)) throw Changed();
+    return identity;
 }
+
+}  // namespace system_file
 
 }  // namespace tool

@@ -1,7 +1,7 @@
 # The tool for Windows (MinGW-w64): the system layer in this folder, CLI11's
 # headers from the build machine, and one .exe that imports only system DLLs.
-set(platform_sources Console.cpp DescriptorStream.cpp Follow.cpp Handles.cpp InputFile.cpp OutputFile.cpp ProgramArguments.cpp
-    Signals.cpp WideText.cpp)
+set(platform_sources Console.cpp DescriptorStream.cpp Follow.cpp Handles.cpp InputFile.cpp OutputFile.cpp OutputRoom.cpp
+    ProgramArguments.cpp Signals.cpp WideText.cpp)
 list(TRANSFORM platform_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 set(platform_libraries tavrel_pricefile_stream)  # --stream
 
