@@ -358,7 +358,12 @@ baseline_root="${TAVREL_DEBIAN11_ROOT:-${root}/build/release/debian11}"
 if [ -x "${baseline_root}/usr/bin/ldd" ]; then
     inside=$(tavrel_as_root mktemp -d "${baseline_root}/tmp/tarball.XXXXXX")
     tavrel_as_root cp -r "${unpacked}" tests/tool/fixtures/sep-line.csv "${inside}/"
-    in_baseline() { tavrel_as_root chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"; }
+    # The loader finds $ORIGIN through /proc/self/exe: a proc of its own,
+    # mounted in a mount namespace that ends with the command.
+    in_baseline() {
+        tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" \
+            chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"
+    }
     glibc=$(in_baseline ldd --version | head -n 1)
     echo "in the Debian 11 root: ${glibc}"
     tool="${inside#"${baseline_root}"}/${unpacked##*/}/bin/tavrel"
