@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Release packages of the checked-out commit, into dist/:
 #   TavrelFilter-<version>-windows.zip      both Windows DLLs, import libraries, header, tavrel.exe
-#   tavrel_<version>_amd64.deb               tool, library, header, pkg-config, CMake package
-#   TavrelFilter-<version>-Linux-x86_64.tar.gz   the same, relocatable
+#   tavrel_<version>_{amd64,arm64}.deb       tool, library, header, pkg-config, CMake package
+#   TavrelFilter-<version>-Linux-{x86_64,aarch64}.tar.gz   the same, relocatable; the
+#                                            x86-64 one built against Debian 11 (glibc 2.31)
 #   TavrelFilter-<version>-source.tar.gz     the whole project at the commit
-#   tavrel-<version>.tar.gz, tavrel-<version>-*.whl   the Python sdist and wheel
+#   tavrel-<version>.tar.gz, tavrel-<version>-*.whl   the Python sdist, x86-64 and aarch64 wheels
 #   tavrel-<version>.tgz                     the npm tarball
 #   SHA256SUMS
 # Everything is built from a clean export of the commit (uncommitted changes
 # never enter), with SOURCE_DATE_EPOCH the commit's time and explicit modes
 # for every archive member, so two runs give the same bytes, whatever the
-# builder's umask.
+# builder's umask and user.
 #   scripts/release.sh [--out DIR]      build into DIR (default dist/)
-#   scripts/release.sh --verify         build twice in two temporary folders,
-#                                       the second under umask 002, compare,
-#                                       then keep the first in dist/
+#   scripts/release.sh --verify         build three times in temporary folders,
+#                                       the second under umask 002, the third
+#                                       as the user nobody (when run as root),
+#                                       compare, then keep the first in dist/
+#   scripts/release.sh --build-only DIR build into DIR/dist, naming in
+#                                       DIR/failed what could not be built
+# The Debian 11 root the x86-64 tarball is built against is made once with
+# debootstrap (which needs root, or sudo) and kept in build/release/debian11,
+# or where TAVREL_DEBIAN11_ROOT says.
 set -euo pipefail
 shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
@@ -23,11 +30,13 @@ source scripts/lib/packages.sh
 root=$(pwd)
 out="${root}/dist"
 verify=0
+build_only=
 while [ $# -gt 0 ]; do
     case "$1" in
         --verify) verify=1 ;;
         --out) out=$(realpath -m "$2"); shift ;;
-        *) echo "usage: scripts/release.sh [--verify] [--out DIR]" >&2; exit 2 ;;
+        --build-only) build_only=$(realpath -m "$2"); shift ;;
+        *) echo "usage: scripts/release.sh [--verify] [--out DIR] [--build-only DIR]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -46,6 +55,32 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
 log() { echo "release: $*" >&2; }
+
+baseline_root=${TAVREL_DEBIAN11_ROOT:-${root}/build/release/debian11}
+# A minimal Debian 11 with g++ and zlib's headers, and this machine's CLI11
+# (header-only: the same version as the other builds use). Made under
+# another name and renamed when complete.
+make_baseline_root() {
+    local partial="${baseline_root}.partial" mirror="${TAVREL_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+    [ -d "${baseline_root}" ] && return 0
+    log "making the Debian 11 root for the x86-64 tarball (${baseline_root})"
+    tavrel_as_root rm -rf "${partial}"
+    tavrel_as_root debootstrap --variant=minbase bullseye "${partial}" "${mirror}" >"${work}/debootstrap.log" 2>&1 ||
+        { tail -n 3 "${work}/debootstrap.log" >&2; return 1; }
+    tavrel_as_root chroot "${partial}" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends g++ zlib1g-dev >"${work}/baseline-apt.log" 2>&1 ||
+        { tail -n 3 "${work}/baseline-apt.log" >&2; return 1; }
+    local file
+    for file in $(dpkg-query -L libcli11-dev | grep -E '^/usr/(include/CLI|share/cmake/CLI11)/'); do
+        [ -f "${file}" ] && tavrel_as_root install -D -m 0644 "${file}" "${partial}${file}"
+    done
+    # Links to absolute paths (libpthread.so, the dynamic loader) would lead
+    # the linker out of the root, to this machine's libraries.
+    # shellcheck disable=SC2016
+    tavrel_as_root find "${partial}/usr/lib" "${partial}/usr/lib64" -type l -lname '/*' -exec \
+        sh -c 'for link; do ln -sfnr "$0$(readlink "${link}")" "${link}"; done' "${partial}" {} +
+    tavrel_as_root mv "${partial}" "${baseline_root}"
+}
 
 # Folders 0755, files 0644, or 0755 when executable: what the umask gave
 # them does not enter an archive.
@@ -129,7 +164,7 @@ build_release() {
                   -DTAVREL_BUILD_BENCHMARKS=OFF -DTAVREL_REQUIRE_PARTS=ON
                   "-DCMAKE_CXX_FLAGS=${flags}")
 
-    log "Linux build (.deb and .tar.gz)"
+    log "Linux builds (.deb for amd64 and arm64, .tar.gz for x86-64 and aarch64)"
     # Hardened as Debian's packages are: fortified libc calls, and relocations
     # bound at start and then read-only. The libraries name libc, as every
     # shared library in Debian must, though they call nothing in it (-Wl,: g++
@@ -139,13 +174,40 @@ build_release() {
                      "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,relro,-z,now -Wl,--no-as-needed,-lc")
     # Linked with the RUNPATH it is installed with: the build folder would
     # otherwise enter the tool's build ID.
-    cmake -S "${src}" -B "${build}/linux" "${common[@]}" "${hardening[@]}" -DCMAKE_INSTALL_PREFIX=/usr \
-          -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON >/dev/null
+    local linux=("${common[@]}" "${hardening[@]}" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON)
+    cmake -S "${src}" -B "${build}/linux" "${linux[@]}" >/dev/null
     cmake --build "${build}/linux" >/dev/null
-    (cd "${build}/linux" && cpack >/dev/null)
-    cp "${build}"/linux/tavrel_*.deb "${build}"/linux/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
-    normalise_deb "$(echo "${dest}"/tavrel_*.deb)"
-    normalise_tar_gz "$(echo "${dest}"/TavrelFilter-*-Linux-*.tar.gz)"
+    (cd "${build}/linux" && cpack -G DEB >/dev/null)
+    # GNUInstallDirs gives a cross build no multiarch folder: named here.
+    # dpkg-shlibdeps reads the arm64 libraries' symbols with the arm64 tools.
+    cmake -S "${src}" -B "${build}/aarch64" "${linux[@]}" -DCMAKE_INSTALL_LIBDIR=lib/aarch64-linux-gnu \
+          "-DCMAKE_TOOLCHAIN_FILE=${src}/cmake/aarch64-linux-gnu.cmake" >/dev/null
+    cmake --build "${build}/aarch64" >/dev/null
+    (cd "${build}/aarch64" && DEB_HOST_ARCH=arm64 cpack >/dev/null)
+    cp "${build}"/linux/tavrel_*.deb "${build}"/aarch64/tavrel_*.deb "${build}"/aarch64/TavrelFilter-*-Linux-*.tar.gz \
+       "${dest}/"
+    # The x86-64 tarball is for older systems too: built against Debian 11's
+    # glibc and GCC 10, with libstdc++ and libgcc linked in.
+    if [ -d "${baseline_root}" ]; then
+        cmake -S "${src}" -B "${build}/baseline" "${linux[@]}" \
+              "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro,-z,now -static-libstdc++ -static-libgcc" \
+              "-DCMAKE_SHARED_LINKER_FLAGS=-Wl,-z,relro,-z,now -static-libstdc++ -static-libgcc -Wl,--no-as-needed,-lc" \
+              "-DCMAKE_TOOLCHAIN_FILE=${src}/cmake/debian11-x86_64.cmake" "-DTAVREL_DEBIAN11_ROOT=${baseline_root}" \
+              >/dev/null
+        cmake --build "${build}/baseline" >/dev/null
+        (cd "${build}/baseline" && cpack -G TGZ >/dev/null)
+        cp "${build}"/baseline/TavrelFilter-*-Linux-*.tar.gz "${dest}/"
+    else
+        log "no Debian 11 root to build the x86-64 tarball against (${baseline_root})"
+        failed+=("tarball")
+    fi
+    local package
+    for package in "${dest}"/tavrel_*.deb; do
+        normalise_deb "${package}"
+    done
+    for package in "${dest}"/TavrelFilter-*-Linux-*.tar.gz; do
+        normalise_tar_gz "${package}"
+    done
 
     log "Windows builds (.zip)"
     local architecture
@@ -174,6 +236,16 @@ build_release() {
         log "the Python sdist and wheel could not be built; the end of ${work##*/}/python.log:"
         tail -n 5 "${work}/python.log" | sed 's/^/    /' >&2
         failed+=("python")
+    fi
+    # The aarch64 wheel from the same sources, its libraries cross-built
+    # (CMake takes the toolchain file from the environment) in a fresh folder.
+    rm -rf "${src}/build/python"
+    if ! (cd "${src}" && CMAKE_TOOLCHAIN_FILE="${src}/cmake/aarch64-linux-gnu.cmake" \
+              /usr/bin/python3 -m build --wheel --no-isolation --outdir "${dest}" \
+              -C--build-option=--plat-name=linux_aarch64 . >>"${work}/python.log" 2>&1); then
+        log "the aarch64 wheel could not be built; the end of ${work##*/}/python.log:"
+        tail -n 5 "${work}/python.log" | sed 's/^/    /' >&2
+        failed+=("aarch64-wheel")
     fi
     # setuptools writes the sdist's members with the time of the build.
     local sdist
@@ -213,23 +285,49 @@ list_artefacts() {
     done)
 }
 
+make_baseline_root || log "no Debian 11 root: the x86-64 tarball cannot be built"
+if [ -n "${build_only}" ]; then
+    build_release "${build_only}" "${build_only}/dist"
+    exit 0
+fi
+
 if [ "${verify}" -eq 1 ]; then
+    builds=("${work}/first" "${work}/second")
     build_release "${work}/first" "${work}/first/dist"
-    # Another umask must not change a byte.
+    # Another umask must not change a byte,
     (umask 002 && build_release "${work}/second" "${work}/second/dist")
-    # A package either build could not make is not released.
-    failed=$(cat "${work}/first/failed" "${work}/second/failed" | tr ' ' '\n' | sed '/^$/d' | sort -u |
-             paste -sd ' ')
-    log "comparing the two builds"
-    same=yes
-    if ! diff <(cd "${work}/first/dist" && ls) <(cd "${work}/second/dist" && ls) >&2; then
-        same=no
+    # nor another user: nobody, in a folder of its own, with a home of its
+    # own (npm's cache), reading the repository root owns.
+    if [ "$(id -u)" -eq 0 ]; then
+        user_work=$(mktemp -d)
+        trap 'rm -rf "${work}" "${user_work}"' EXIT
+        mkdir "${user_work}/home"
+        chown -R nobody:nogroup "${user_work}"
+        log "building as nobody"
+        setpriv --reuid=nobody --regid=nogroup --clear-groups \
+            env HOME="${user_work}/home" GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0='*' \
+            TAVREL_DEBIAN11_ROOT="${baseline_root}" TAVREL_NO_INSTALL=1 \
+            scripts/release.sh --build-only "${user_work}/user" ||
+            { mkdir -p "${user_work}/user"; echo "user-build" >>"${user_work}/user/failed"; }
+        builds+=("${user_work}/user")
+    else
+        log "not root: the first build already is an ordinary user's"
     fi
-    for file in $(cd "${work}/first/dist" && ls); do
-        if ! cmp -s "${work}/first/dist/${file}" "${work}/second/dist/${file}"; then
-            echo "differs: ${file}"
+    # A package any build could not make is not released.
+    failed=$(for build in "${builds[@]}"; do cat "${build}/failed"; done | tr ' ' '\n' | sed '/^$/d' | sort -u |
+             paste -sd ' ')
+    log "comparing the ${#builds[@]} builds"
+    same=yes
+    for build in "${builds[@]:1}"; do
+        if ! diff <(cd "${work}/first/dist" && ls) <(cd "${build}/dist" && ls) >&2; then
             same=no
         fi
+        for file in $(cd "${work}/first/dist" && ls); do
+            if ! cmp -s "${work}/first/dist/${file}" "${build}/dist/${file}"; then
+                echo "differs in ${build##*/}: ${file}"
+                same=no
+            fi
+        done
     done
     built="${work}/first/dist"
 else

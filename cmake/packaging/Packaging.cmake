@@ -59,6 +59,10 @@ set(CPACK_PRE_BUILD_SCRIPTS ${packaging_dir}/DebianTool.cmake ${packaging_dir}/F
 set(CPACK_POST_BUILD_SCRIPTS ${packaging_dir}/DebianControl.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_NAME tavrel)
+# CPack takes the architecture from dpkg, the build machine's.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

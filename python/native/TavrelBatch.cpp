@@ -8,6 +8,7 @@
 // Without the library's functions (both NULL) the package's own copy of the
 // routines runs, many series per vector (Lanes.h): the same bits as one
 // series after another.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
@@ -79,8 +80,8 @@ void fillOutside(float *result, int64_t length, Span span, int64_t maskRows) {
 void runInLanes(int32_t period, int32_t highPassPeriod, const float *input, const int64_t *offsets,
                 const int64_t *lengths, int64_t count, float *filterResult, float *oscillatorResult) {
     std::vector<tavrel::LaneSeries> smoothed, swings;
-    smoothed.reserve(filterResult == nullptr ? 0 : static_cast<size_t>(count));
-    swings.reserve(oscillatorResult == nullptr ? 0 : static_cast<size_t>(count));
+    smoothed.reserve(filterResult == nullptr ? 0 : static_cast<std::size_t>(count));
+    swings.reserve(oscillatorResult == nullptr ? 0 : static_cast<std::size_t>(count));
     for (int64_t series = 0; series < count; ++series) {
         const float *samples = input + offsets[series];
         Span span = spanOf(samples, lengths[series]);
@@ -94,13 +95,13 @@ void runInLanes(int32_t period, int32_t highPassPeriod, const float *input, cons
         }
     }
     const tavrel::OwnFloatingPointModes modes;
-    constexpr size_t most = 1 << 30;
-    for (size_t first = 0; first < smoothed.size(); first += most) {
-        size_t part = smoothed.size() - first < most ? smoothed.size() - first : most;
+    constexpr std::size_t most = 1 << 30;
+    for (std::size_t first = 0; first < smoothed.size(); first += most) {
+        std::size_t part = smoothed.size() - first < most ? smoothed.size() - first : most;
         tavrel::SmoothedMedianFilterLanes(smoothed.data() + first, static_cast<int32_t>(part));
     }
-    for (size_t first = 0; first < swings.size(); first += most) {
-        size_t part = swings.size() - first < most ? swings.size() - first : most;
+    for (std::size_t first = 0; first < swings.size(); first += most) {
+        std::size_t part = swings.size() - first < most ? swings.size() - first : most;
         tavrel::MedianHighPassOscillatorLanes(swings.data() + first, static_cast<int32_t>(part));
     }
 }

@@ -32,7 +32,7 @@ passed() { if [ ${#failures[@]} -eq "${marked}" ]; then echo "$*: passed"; else 
 # suite then ends as skipped, after testing the rest.
 release_status=0
 scripts/release.sh --out "${work}/dist" | tee "${work}/release.out" || release_status=$?
-not_built=$(sed -n 's/^NOT BUILT: \([a-z ]*\) (see above)$/\1/p' "${work}/release.out")
+not_built=$(sed -n 's/^NOT BUILT: \([a-z0-9 -]*\) (see above)$/\1/p' "${work}/release.out")
 if [ "${release_status}" -ne 0 ] && [ -z "${not_built}" ]; then
     fail "scripts/release.sh"
 fi
@@ -266,52 +266,146 @@ if [ "${installed}" -eq 1 ]; then
 fi
 passed "the .deb: lintian, shlibs, changelog, no RUNPATH, Depends, copyright, tavrel --version and output, man page, pkg-config and CMake hosts$([ "${installed}" -eq 1 ] && echo ", purge")"
 
-echo "--- relocatable tarball"
+echo "--- arm64 Debian package"
+mark
+arm_deb="${dist}/tavrel_${version}_arm64.deb"
+# The amd64 package's files, in the arm64 folders.
+diff <(dpkg-deb -c "${deb}" | awk '{print $6}' | sed 's/x86_64-linux-gnu/aarch64-linux-gnu/' | sort) \
+     <(dpkg-deb -c "${arm_deb}" | awk '{print $6}' | sort) >&2 || fail "the arm64 .deb's files"
+[ "$(dpkg-deb -f "${arm_deb}" Architecture)" = arm64 ] || fail "the arm64 .deb's Architecture"
+depends=$(dpkg-deb -f "${arm_deb}" Depends)
+[[ "${depends}" == *libc6* && "${depends}" == *libstdc++6* ]] || fail "the arm64 .deb's Depends: ${depends}"
+if ! lintian --no-cfg --fail-on error,warning --display-info "${arm_deb}" >"${work}/lintian-arm64.log" 2>&1; then
+    grep -v 'running with root privileges' "${work}/lintian-arm64.log"
+    fail "lintian on the arm64 .deb"
+fi
+if grep -E 'hardening-no-(bindnow|fortify-functions|relro)' "${work}/lintian-arm64.log"; then fail "arm64 hardening"; fi
+# Not installed (that would take an arm64 root run under qemu): unpacked, and
+# its tool run under qemu-user with the cross compiler's C and C++ libraries
+# and Debian's arm64 zlib.
+arm_unpacked="${work}/arm64-deb"
+dpkg-deb -x "${arm_deb}" "${arm_unpacked}"
+arm_run() {  # arm_run LIBRARY_DIR PROGRAM ARGUMENT...
+    qemu-aarch64 -L /usr/aarch64-linux-gnu \
+        -E "LD_LIBRARY_PATH=$1:/usr/aarch64-linux-gnu/lib:/usr/lib/aarch64-linux-gnu" "${@:2}"
+}
+arm_libraries="${arm_unpacked}/usr/lib/aarch64-linux-gnu"
+[ "$(arm_run "${arm_libraries}" "${arm_unpacked}/usr/bin/tavrel" --version)" = "${version_line}" ] ||
+    fail "the arm64 .deb's tavrel --version"
+arm_run "${arm_libraries}" "${arm_unpacked}/usr/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv |
+    cmp -s - tests/release/sep-line-column-2.csv || fail "the arm64 .deb's tavrel output"
+passed "the arm64 .deb: its files, lintian, Depends, tavrel --version and output under qemu"
+
+echo "--- relocatable tarballs"
 mark
 moved="${work}/a folder/moved"
 mkdir -p "${moved}"
-tar -xzf "${dist}/TavrelFilter-${version}-Linux-x86_64.tar.gz" -C "${work}/a folder"
-mv "${work}/a folder/TavrelFilter-${version}-Linux-x86_64" "${moved}/"
+for machine in x86_64 aarch64; do
+    tar -xzf "${dist}/TavrelFilter-${version}-Linux-${machine}.tar.gz" -C "${work}/a folder"
+    mv "${work}/a folder/TavrelFilter-${version}-Linux-${machine}" "${moved}/"
+    for doc in LICENSE CHANGELOG.md; do
+        cmp -s "${moved}/TavrelFilter-${version}-Linux-${machine}/share/doc/TavrelFilter/${doc}" "${doc}" ||
+            fail "the ${machine} tarball's ${doc}"
+    done
+done
 unpacked="${moved}/TavrelFilter-${version}-Linux-x86_64"
+arm_tarball="${moved}/TavrelFilter-${version}-Linux-aarch64"
 [ "$("${unpacked}/bin/tavrel" --version)" = "${version_line}" ] || fail "the tarball's tavrel --version"
 "${unpacked}/bin/tavrel" --column 2 tests/tool/fixtures/sep-line.csv | cmp -s - tests/release/sep-line-column-2.csv ||
     fail "the tarball's tavrel output"
-for doc in LICENSE CHANGELOG.md; do
-    cmp -s "${unpacked}/share/doc/TavrelFilter/${doc}" "${doc}" || fail "the tarball's ${doc}"
+# The aarch64 tool under qemu, finding its library by its RUNPATH: the x86-64
+# tool's bytes and exit status on every fixture.
+[ "$(arm_run "" "${arm_tarball}/bin/tavrel" --version)" = "${version_line}" ] ||
+    fail "the aarch64 tarball's tavrel --version"
+for fixture in tests/tool/fixtures/*; do
+    status=0
+    "${unpacked}/bin/tavrel" "${fixture}" >"${work}/x86_64.out" 2>/dev/null || status=$?
+    arm_status=0
+    arm_run "" "${arm_tarball}/bin/tavrel" "${fixture}" >"${work}/aarch64.out" 2>/dev/null || arm_status=$?
+    cmp -s "${work}/x86_64.out" "${work}/aarch64.out" && [ "${status}" = "${arm_status}" ] ||
+        fail "the aarch64 tarball's tavrel on ${fixture##*/}: other bytes or status than x86-64's"
 done
-# The baseline the README states: no symbol of a later glibc or libstdc++.
-baseline_glibc=2.34 baseline_glibcxx=3.4.30
-grep -qF "glibc ${baseline_glibc} and GCC 12's libstdc++" README.md || fail "the README's baseline"
+# Its library from C, linked as a user links it.
+aarch64-linux-gnu-gcc tests/install/consumer/consumer.c -I"${arm_tarball}/include" \
+    -L"${arm_tarball}/lib/aarch64-linux-gnu" -lTavrelFilter -lTavrelStream -lm -o "${work}/arm-consumer" ||
+    fail "a C host built against the aarch64 tarball"
+arm_run "${arm_tarball}/lib/aarch64-linux-gnu" "${work}/arm-consumer" >>"${quiet}" ||
+    fail "the C host of the aarch64 tarball's library under qemu"
+# The baselines the README states, checked by the symbol versions: the x86-64
+# tarball needs glibc 2.31 and no libstdc++ (linked in), the aarch64 one
+# glibc 2.34 and GCC 12's libstdc++.
+grep -qF "x86-64 Linux with glibc 2.31 or later" README.md || fail "the README's x86-64 baseline"
+grep -qF "64-bit ARM Linux with glibc 2.34 and GCC 12's libstdc++ or later" README.md ||
+    fail "the README's aarch64 baseline"
 newest() {  # newest PREFIX FILE...: the newest symbol version PREFIX_x.y the files need
     local file
     for file in "${@:2}"; do objdump -T "${file}"; done | { grep -o "(${1}_[0-9.]*)" || true; } | tr -d '()' |
         sed "s/^${1}_//" | sort -V | tail -n 1
 }
-elves=("${unpacked}/bin/tavrel" "${unpacked}"/lib/*/libTavrel*.so.*.*.*)
-for pair in "GLIBC:${baseline_glibc}" "GLIBCXX:${baseline_glibcxx}"; do
-    IFS=: read -r prefix baseline <<<"${pair}"
+for check in x86_64:GLIBC:2.31 x86_64:GLIBCXX: aarch64:GLIBC:2.34 aarch64:GLIBCXX:3.4.30; do
+    IFS=: read -r machine prefix baseline <<<"${check}"
+    tree="${moved}/TavrelFilter-${version}-Linux-${machine}"
+    elves=("${tree}/bin/tavrel" "${tree}"/lib/*/libTavrel*.so.*.*.*)
     needed=$(newest "${prefix}" "${elves[@]}")
-    echo "the tarball needs ${prefix}_${needed} (baseline ${baseline})"
+    echo "the ${machine} tarball needs ${prefix}_${needed:-(none)} (baseline ${baseline:-none})"
     [ "$(printf '%s\n' "${needed}" "${baseline}" | sort -V | tail -n 1)" = "${baseline}" ] ||
-        fail "the tarball needs ${prefix}_${needed}, newer than the README's ${baseline}"
+        fail "the ${machine} tarball needs ${prefix}_${needed}, newer than the README's ${baseline:-none}"
 done
-passed "the tarball, moved into a path with spaces, within its glibc and libstdc++ baseline"
+if readelf -d "${unpacked}/bin/tavrel" | grep -F 'libstdc++'; then fail "the x86-64 tarball's tool needs libstdc++"; fi
+# Run where that baseline is: in the Debian 11 root scripts/release.sh built
+# it against (glibc 2.31), copied to a folder of its own there.
+baseline_root="${TAVREL_DEBIAN11_ROOT:-${root}/build/release/debian11}"
+if [ -x "${baseline_root}/usr/bin/ldd" ]; then
+    inside=$(tavrel_as_root mktemp -d "${baseline_root}/tmp/tarball.XXXXXX")
+    tavrel_as_root cp -r "${unpacked}" tests/tool/fixtures/sep-line.csv "${inside}/"
+    # The loader finds $ORIGIN through /proc/self/exe: a proc of its own,
+    # mounted in a mount namespace that ends with the command.
+    in_baseline() {
+        tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" \
+            chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"
+    }
+    glibc=$(in_baseline ldd --version | head -n 1)
+    echo "in the Debian 11 root: ${glibc}"
+    tool="${inside#"${baseline_root}"}/${unpacked##*/}/bin/tavrel"
+    [ "$(in_baseline "${tool}" --version)" = "${version_line}" ] || fail "the tarball's tavrel --version on Debian 11"
+    in_baseline "${tool}" --column 2 "${inside#"${baseline_root}"}/sep-line.csv" |
+        cmp -s - tests/release/sep-line-column-2.csv || fail "the tarball's tavrel output on Debian 11"
+    tavrel_as_root rm -rf "${inside}"
+else
+    fail "no Debian 11 root (${baseline_root}) to run the tarball in"
+fi
+passed "the tarballs, moved into a path with spaces: the aarch64 tool's bytes under qemu, its library from C, the baselines, the x86-64 tool on Debian 11"
 
 echo "--- Python wheel and sdist"
 if ! built python; then
     echo "not built, not tested"
 else
 mark
-# The wheel's tag names the newest glibc its libraries need, manylinux's 2.17 at the least.
-wheels=("${dist}"/tavrel-*.whl)
-mkdir -p "${work}/wheel"
-unzip -q "${wheels[0]}" -d "${work}/wheel"
-minor=$(newest GLIBC "${work}"/wheel/tavrel/*.so*)
-minor=${minor#2.}
-minor=${minor%%.*}
-[ "${minor:-0}" -ge 17 ] || minor=17
-[ "${wheels[0]##*/}" = "tavrel-${version}-py3-none-manylinux_2_${minor}_x86_64.whl" ] ||
-    fail "the wheel's tag: ${wheels[0]##*/}, its libraries need glibc 2.${minor}"
+# Each wheel's tag names the newest glibc its libraries need, manylinux's 2.17 at the least.
+wheels=("${dist}/tavrel-${version}-py3-none-manylinux_2_"*_x86_64.whl)
+for machine in x86_64 aarch64; do
+    wheel=("${dist}/tavrel-${version}-py3-none-"*"_${machine}.whl")
+    mkdir -p "${work}/wheel-${machine}"
+    unzip -q "${wheel[0]}" -d "${work}/wheel-${machine}" || { fail "no ${machine} wheel"; continue; }
+    minor=$(newest GLIBC "${work}/wheel-${machine}"/tavrel/*.so* "${work}/wheel-${machine}"/tavrel/native/*.so)
+    minor=${minor#2.}
+    minor=${minor%%.*}
+    [ "${minor:-0}" -ge 17 ] || minor=17
+    [ "${wheel[0]##*/}" = "tavrel-${version}-py3-none-manylinux_2_${minor}_${machine}.whl" ] ||
+        fail "the ${machine} wheel's tag: ${wheel[0]##*/}, its libraries need glibc 2.${minor}"
+done
+# The same files, the libraries built for the machine the tag names.
+diff <(cd "${work}/wheel-x86_64" && find . | sort) <(cd "${work}/wheel-aarch64" && find . | sort) >&2 ||
+    fail "the aarch64 wheel's files"
+for library in tavrel/libTavrelFilter.so.1 tavrel/libTavrelStream.so.1 tavrel/native/libTavrelBatch.so; do
+    readelf -h "${work}/wheel-aarch64/${library}" | grep -q 'Machine: *AArch64' || fail "the aarch64 wheel's ${library}"
+done
+# Its libraries from C under qemu (no arm64 Python here).
+aarch64-linux-gnu-gcc tests/install/consumer/consumer.c -I"${arm_tarball}/include" \
+    "${work}/wheel-aarch64/tavrel/libTavrelFilter.so.1" "${work}/wheel-aarch64/tavrel/libTavrelStream.so.1" \
+    -lm -o "${work}/wheel-consumer" || fail "a C host built against the aarch64 wheel's libraries"
+arm_run "${work}/wheel-aarch64/tavrel" "${work}/wheel-consumer" >>"${quiet}" ||
+    fail "the C host of the aarch64 wheel's libraries under qemu"
 # Only the sources: the egg-info setuptools keeps under build/ stays out.
 tar -tzf "${dist}/tavrel-${version}.tar.gz" >"${work}/sdist-files"
 if grep '/build/' "${work}/sdist-files"; then fail "the sdist holds build files"; fi
@@ -320,7 +414,7 @@ grep -qE '^Requires-Dist: numpy ?\(?>=[0-9]' <<<"${metadata}" || fail "the wheel
 for classifier in "Operating System :: POSIX :: Linux" "Programming Language :: Python :: 3.9" "Typing :: Typed"; do
     grep -qxF "Classifier: ${classifier}" <<<"${metadata}" || fail "the wheel's classifiers lack ${classifier}"
 done
-passed "the wheel's manylinux tag (glibc 2.${minor}) and metadata, the sdist's files"
+passed "the wheels' manylinux tags, files and metadata, the aarch64 libraries under qemu, the sdist's files"
 for package in "${wheels[@]}" "${dist}/tavrel-${version}.tar.gz"; do
     if [ ! -e "${package}" ]; then
         fail "no Python package ${package##*/}"
