@@ -11,8 +11,6 @@ streams, a price or a bar of 5,000 series at a time, against the batch.
 """
 import ctypes
 import itertools
-import threading
-import time
 import timeit
 
 import numpy as np
@@ -20,6 +18,7 @@ import pandas as pd
 
 import tavrel
 from tavrel._series import as_singles
+from timing import in_threads
 
 SAMPLES = 1_000_000
 PERIOD, HP_PERIOD = 10, 48
@@ -84,14 +83,7 @@ def pandas_route(series):
 
 
 def threads_seconds(count, prices, outs):
-    threads = [threading.Thread(target=tavrel.oscillator, args=(prices,), kwargs={"out": out})
-               for out in outs[:count]]
-    begin = time.perf_counter()
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    return time.perf_counter() - begin
+    return in_threads(lambda out: tavrel.oscillator(prices, out=out), outs[:count])
 
 
 def report(label, seconds, reference, unit="ns/sample", scale=1e9 / SAMPLES):
