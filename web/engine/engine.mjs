@@ -94,11 +94,23 @@ async function moduleFrom(source) {
   return WebAssembly.compile(source);
 }
 
+// How unpacking failed, by the engine's number (pricefile::GzipProblem).
+const GZIP_PROBLEM = { cutShort: 1, broken: 2 };
+
+// What a platform's DecompressionStream error says went wrong, in zlib's
+// words as tavrel reports them: { problem, detail }. Node gives zlib's code
+// and message (every error may surface only at close); Chromium words both.
+export function gzipProblemOf(error) {
+  const message = String(error?.message ?? error);
+  if (error?.code === "Z_BUF_ERROR" || /Compressed input was truncated/.test(message))
+    return { problem: GZIP_PROBLEM.cutShort, detail: "" };
+  const invalid = /The compressed data was not valid: (.*?)\.?$/.exec(message);
+  return { problem: GZIP_PROBLEM.broken, detail: invalid ? invalid[1] : message };
+}
+
 // A gzip file's content through the platform's DecompressionStream, read
 // here rather than through a Response (whose errors say only "Failed to
-// fetch"): { bytes }, or { problem } - "cut short" when every byte went in
-// and the stream failed only at the end, which is where a file that stops
-// inside a member fails; else the platform's words for the broken data.
+// fetch"): { bytes }, or { problem, detail } (see gzipProblemOf).
 async function gunzip(bytes) {
   const stream = new DecompressionStream("gzip");
   const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
@@ -107,15 +119,13 @@ async function gunzip(bytes) {
     for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
   })();
   reading.catch(() => {});
-  let allWritten = false;
   try {
     const piece = 1 << 20;
     for (let at = 0; at < bytes.length; at += piece) await writer.write(bytes.subarray(at, at + piece));
-    allWritten = true;
     await writer.close();
     await reading;
   } catch (error) {
-    return { problem: allWritten ? "cut short" : error.message || String(error) };
+    return gzipProblemOf(error);
   }
   const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   let at = 0;
@@ -226,6 +236,20 @@ class Memory {
     return this.text(pointer).split("\0").slice(0, -1);
   }
 
+  // tavrel's words for a failed unpacking (a GZIP_PROBLEM) of input `name`.
+  gzipMessage(problem, name, detail) {
+    const encoder = new TextEncoder();
+    const namePointer = this.allocate(encoder.encode(`${name}\0`));
+    let detailPointer = 0;
+    try {
+      detailPointer = this.allocate(encoder.encode(`${detail}\0`));
+      return this.text(this.e.tavrel_engine_gzip_message(problem, namePointer, detailPointer));
+    } finally {
+      this.e.free(namePointer);
+      if (detailPointer) this.e.free(detailPointer);
+    }
+  }
+
   allocate(bytes) {
     const pointer = this.e.malloc(Math.max(1, bytes.length)) >>> 0;
     if (pointer === 0) throw new RangeError(`out of memory: the engine cannot hold ${bytes.length} bytes`);
@@ -333,11 +357,8 @@ function refusal(status, message) {
            decimalMark: ".", chart: null, remedy: null };
 }
 
-// A failed unpacking of gzip input, as tavrel reports it.
-function gzipRefusal(first, name, problem) {
-  const message = problem === "cut short"
-    ? `${name}: the gzip data ends too soon; the file is cut short`
-    : `${name}: broken gzip data (${problem}); the file is damaged or not gzip`;
+// A failed unpacking of gzip input, worded by the engine as tavrel words it.
+function gzipRefusal(first, message) {
   return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
 }
 
@@ -406,7 +427,7 @@ export async function loadEngine(source) {
       if (first.status !== 3) return first;
       const name = shownName(settings.args ? settings.args.at(-1) : settings.name ?? "-");
       const unpacked = await gunzip(bytes);
-      if (unpacked.problem) return gzipRefusal(first, name, unpacked.problem);
+      if (unpacked.problem) return gzipRefusal(first, memory.gzipMessage(unpacked.problem, name, unpacked.detail));
       return this.run(unpacked.bytes, { ...settings, unpacked: true });
     },
 
