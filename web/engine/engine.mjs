@@ -98,25 +98,28 @@ async function moduleFrom(source) {
 const GZIP_PROBLEM = { cutShort: 1, broken: 2 };
 
 // What a platform's DecompressionStream error says went wrong, in zlib's
-// words as tavrel reports them: { problem, detail }. Node gives zlib's code
-// and message (every error may surface only at close); Chromium words both.
+// words as tavrel reports them: { problem, detail }, or { junk: true } when
+// the platform stops at the end of a member (Chromium unpacks one member and
+// refuses any byte after it, where zlib reads on). Node gives zlib's code and
+// message (every error may surface only at close); Chromium words both.
 export function gzipProblemOf(error) {
   const message = String(error?.message ?? error);
   if (error?.code === "Z_BUF_ERROR" || /Compressed input was truncated/.test(message))
     return { problem: GZIP_PROBLEM.cutShort, detail: "" };
+  if (/Junk found after end of compressed data/.test(message)) return { junk: true };
   const invalid = /The compressed data was not valid: (.*?)\.?$/.exec(message);
   return { problem: GZIP_PROBLEM.broken, detail: invalid ? invalid[1] : message };
 }
 
-// A gzip file's content through the platform's DecompressionStream, read
-// here rather than through a Response (whose errors say only "Failed to
-// fetch"): { bytes }, or { problem, detail } (see gzipProblemOf).
-async function gunzip(bytes) {
+// `bytes` through the platform's DecompressionStream, read here rather than
+// through a Response (whose errors say only "Failed to fetch"): { bytes },
+// or what gzipProblemOf makes of its error. keep: false drops the output.
+async function inflate(bytes, keep = true) {
   const stream = new DecompressionStream("gzip");
   const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
   const chunks = [];
   const reading = (async () => {
-    for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
+    for (let read = await reader.read(); !read.done; read = await reader.read()) if (keep) chunks.push(read.value);
   })();
   reading.catch(() => {});
   try {
@@ -127,13 +130,51 @@ async function gunzip(bytes) {
   } catch (error) {
     return gzipProblemOf(error);
   }
+  return { bytes: joinChunks(chunks) };
+}
+
+function joinChunks(chunks) {
   const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   let at = 0;
   for (const chunk of chunks) {
     joined.set(chunk, at);
     at += chunk.length;
   }
-  return { bytes: joined };
+  return joined;
+}
+
+// Where the member at the start of `bytes` ends, on a platform that refuses
+// what follows it: a shorter start is cut short, a longer one has junk, so
+// the end is the one length that unpacks whole (found doubling, then halving).
+async function memberEnd(bytes) {
+  const cutShort = async (length) => (await inflate(bytes.subarray(0, length), false)).problem === GZIP_PROBLEM.cutShort;
+  let low = 0, high = Math.min(bytes.length, 1 << 16);
+  while (high < bytes.length && (await cutShort(high))) [low, high] = [high, Math.min(bytes.length, 2 * high)];
+  while (high - low > 1) {
+    const middle = low + Math.floor((high - low) / 2);
+    if (await cutShort(middle)) low = middle;
+    else high = middle;
+  }
+  return high;
+}
+
+// A gzip file's content as tavrel unpacks it - every member, and after the
+// last one nothing but another - : { bytes }, or { problem, detail }.
+async function gunzip(bytes) {
+  const members = [];
+  for (let rest = bytes; ;) {
+    const whole = await inflate(rest);
+    if (!whole.junk) {
+      if (whole.problem) return whole;
+      members.push(whole.bytes);
+      return { bytes: members.length === 1 ? members[0] : joinChunks(members) };
+    }
+    const end = await memberEnd(rest);
+    const member = await inflate(rest.subarray(0, end));
+    if (!member.bytes) return member;
+    members.push(member.bytes);
+    rest = rest.subarray(end);
+  }
 }
 
 function parseTicks(text) {
