@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "Errors.h"
-#include "Location.h"
+#include "GzipProblem.h"
 
 namespace tool {
 
 void Gunzip(pricefile::ByteSource &from, pricefile::ByteSink &to, const std::string &name) {
-    const std::string where = pricefile::Location(name).Prefix();
+    using pricefile::GzipMessage;
+    using pricefile::GzipProblem;
     z_stream stream{};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw DataError(where + "cannot start unpacking gzip");
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw DataError(GzipMessage(GzipProblem::CannotStart, name));
     std::vector<unsigned char> in(1 << 16), out(1 << 18);
     bool inMember = true;
     try {
@@ -30,12 +31,11 @@ void Gunzip(pricefile::ByteSource &from, pricefile::ByteSink &to, const std::str
             stream.avail_out = static_cast<uInt>(out.size());
             const int status = inflate(&stream, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-                throw DataError(where + "broken gzip data (" + (stream.msg ? stream.msg : "inflate failed") +
-                                "); the file is damaged or not gzip");
+                throw DataError(GzipMessage(GzipProblem::Broken, name, stream.msg ? stream.msg : ""));
             to.Write(reinterpret_cast<const char *>(out.data()), out.size() - stream.avail_out);
             if (status == Z_STREAM_END) inMember = false;
         }
-        if (inMember) throw DataError(where + "the gzip data ends too soon; the file is cut short");
+        if (inMember) throw DataError(GzipMessage(GzipProblem::CutShort, name));
     } catch (...) {
         inflateEnd(&stream);
         throw;

@@ -94,36 +94,87 @@ async function moduleFrom(source) {
   return WebAssembly.compile(source);
 }
 
-// A gzip file's content through the platform's DecompressionStream, read
-// here rather than through a Response (whose errors say only "Failed to
-// fetch"): { bytes }, or { problem } - "cut short" when every byte went in
-// and the stream failed only at the end, which is where a file that stops
-// inside a member fails; else the platform's words for the broken data.
-async function gunzip(bytes) {
+// How unpacking failed, by the engine's number (pricefile::GzipProblem).
+const GZIP_PROBLEM = { cutShort: 1, broken: 2 };
+
+// What a platform's DecompressionStream error says went wrong, in zlib's
+// words as tavrel reports them: { problem, detail }, or { junk: true } when
+// the platform stops at the end of a member (Chromium unpacks one member and
+// refuses any byte after it, where zlib reads on). Node gives zlib's code and
+// message (every error may surface only at close); Chromium words both.
+export function gzipProblemOf(error) {
+  const message = String(error?.message ?? error);
+  if (error?.code === "Z_BUF_ERROR" || /Compressed input was truncated/.test(message))
+    return { problem: GZIP_PROBLEM.cutShort, detail: "" };
+  if (/Junk found after end of compressed data/.test(message)) return { junk: true };
+  const invalid = /The compressed data was not valid: (.*?)\.?$/.exec(message);
+  return { problem: GZIP_PROBLEM.broken, detail: invalid ? invalid[1] : message };
+}
+
+// `bytes` through the platform's DecompressionStream, read here rather than
+// through a Response (whose errors say only "Failed to fetch"): { bytes },
+// or what gzipProblemOf makes of its error. keep: false drops the output.
+async function inflate(bytes, keep = true) {
   const stream = new DecompressionStream("gzip");
   const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
   const chunks = [];
   const reading = (async () => {
-    for (let read = await reader.read(); !read.done; read = await reader.read()) chunks.push(read.value);
+    for (let read = await reader.read(); !read.done; read = await reader.read()) if (keep) chunks.push(read.value);
   })();
   reading.catch(() => {});
-  let allWritten = false;
   try {
     const piece = 1 << 20;
     for (let at = 0; at < bytes.length; at += piece) await writer.write(bytes.subarray(at, at + piece));
-    allWritten = true;
     await writer.close();
     await reading;
   } catch (error) {
-    return { problem: allWritten ? "cut short" : error.message || String(error) };
+    return gzipProblemOf(error);
   }
+  return { bytes: joinChunks(chunks) };
+}
+
+function joinChunks(chunks) {
   const joined = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
   let at = 0;
   for (const chunk of chunks) {
     joined.set(chunk, at);
     at += chunk.length;
   }
-  return { bytes: joined };
+  return joined;
+}
+
+// Where the member at the start of `bytes` ends, on a platform that refuses
+// what follows it: a shorter start is cut short, a longer one has junk, so
+// the end is the one length that unpacks whole (found doubling, then halving).
+async function memberEnd(bytes) {
+  const cutShort = async (length) => (await inflate(bytes.subarray(0, length), false)).problem === GZIP_PROBLEM.cutShort;
+  let low = 0, high = Math.min(bytes.length, 1 << 16);
+  while (high < bytes.length && (await cutShort(high))) [low, high] = [high, Math.min(bytes.length, 2 * high)];
+  while (high - low > 1) {
+    const middle = low + Math.floor((high - low) / 2);
+    if (await cutShort(middle)) low = middle;
+    else high = middle;
+  }
+  return high;
+}
+
+// A gzip file's content as tavrel unpacks it - every member, and after the
+// last one nothing but another - : { bytes }, or { problem, detail }.
+async function gunzip(bytes) {
+  const members = [];
+  for (let rest = bytes; ;) {
+    const whole = await inflate(rest);
+    if (!whole.junk) {
+      if (whole.problem) return whole;
+      members.push(whole.bytes);
+      return { bytes: members.length === 1 ? members[0] : joinChunks(members) };
+    }
+    const end = await memberEnd(rest);
+    const member = await inflate(rest.subarray(0, end));
+    if (!member.bytes) return member;
+    members.push(member.bytes);
+    rest = rest.subarray(end);
+  }
 }
 
 function parseTicks(text) {
@@ -224,6 +275,20 @@ class Memory {
   // The engine's last text as a list of names, each ended by a NUL.
   names(pointer) {
     return this.text(pointer).split("\0").slice(0, -1);
+  }
+
+  // tavrel's words for a failed unpacking (a GZIP_PROBLEM) of input `name`.
+  gzipMessage(problem, name, detail) {
+    const encoder = new TextEncoder();
+    const namePointer = this.allocate(encoder.encode(`${name}\0`));
+    let detailPointer = 0;
+    try {
+      detailPointer = this.allocate(encoder.encode(`${detail}\0`));
+      return this.text(this.e.tavrel_engine_gzip_message(problem, namePointer, detailPointer));
+    } finally {
+      this.e.free(namePointer);
+      if (detailPointer) this.e.free(detailPointer);
+    }
   }
 
   allocate(bytes) {
@@ -333,11 +398,8 @@ function refusal(status, message) {
            decimalMark: ".", chart: null, remedy: null };
 }
 
-// A failed unpacking of gzip input, as tavrel reports it.
-function gzipRefusal(first, name, problem) {
-  const message = problem === "cut short"
-    ? `${name}: the gzip data ends too soon; the file is cut short`
-    : `${name}: broken gzip data (${problem}); the file is damaged or not gzip`;
+// A failed unpacking of gzip input, worded by the engine as tavrel words it.
+function gzipRefusal(first, message) {
   return { ...first, status: 1, kind: "data", stderr: `tavrel: ${message}\n`, messages: [message] };
 }
 
@@ -406,7 +468,7 @@ export async function loadEngine(source) {
       if (first.status !== 3) return first;
       const name = shownName(settings.args ? settings.args.at(-1) : settings.name ?? "-");
       const unpacked = await gunzip(bytes);
-      if (unpacked.problem) return gzipRefusal(first, name, unpacked.problem);
+      if (unpacked.problem) return gzipRefusal(first, memory.gzipMessage(unpacked.problem, name, unpacked.detail));
       return this.run(unpacked.bytes, { ...settings, unpacked: true });
     },
 

@@ -693,22 +693,30 @@ test("the page", { skip }, async (t) => {
     await page.done();
   });
 
-  await part(t, "gzip: the tool's own errors for a cut-short file, the bytes and a plain name for a whole one", async () => {
+  await part(t, "gzip: the tool's own errors for a broken file, the bytes and a plain name for a whole one", async () => {
     const cases = fileURLToPath(new URL("../../tests/tool/cases/inputs/", import.meta.url));
-    const page = await openPage();
-    const cut = join(cases, "gzip-cut-short", "prices.csv.gz");
-    await page.setInputFiles("#file", cut);
-    await page.waitForFunction(() => document.querySelector("#error").textContent !== "");
-    const expected = readFileSync(join(cases, "gzip-cut-short", "experr"), "utf8").trimEnd().replace(/^tavrel: /, "");
-    assert.equal(await page.textContent("#error"), expected);
-    const whole = join(cases, "gzip-file", "prices.csv.gz");
-    await page.setInputFiles("#file", whole);
-    await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("prices.csv.gz") && !window.tavrelPage.busy);
-    assert.equal(await page.textContent("#error"), "");
-    const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
-    assert.equal(file.suggestedFilename(), "prices-tavrel-p10-hp48.csv");
-    await file.saveAs(join(work, "gzip-out.csv"));
-    assert.ok(readFileSync(join(work, "gzip-out.csv")).equals(toolCsv(whole, [])), "the tool's bytes");
+    const errorPage = await openPage();
+    // Chromium unpacks one member and refuses what follows; the tool reads on.
+    for (const folder of ["gzip-cut-short", "gzip-damaged", "gzip-trailing-garbage"]) {
+      const expected = readFileSync(join(cases, folder, "experr"), "utf8").trimEnd().replace(/^tavrel: /, "");
+      await errorPage.setInputFiles("#file", join(cases, folder, "prices.csv.gz"));
+      await errorPage.waitForFunction((text) => document.querySelector("#error").textContent === text, expected,
+                                      { timeout: 10000 }).catch(() => {});
+      assert.equal(await errorPage.textContent("#error"), expected, folder);
+    }
+    let page = errorPage;
+    for (const folder of ["gzip-two-members", "gzip-file"]) {
+      await page.done();
+      page = await openPage();  // no earlier file's status to be taken for this one's
+      const whole = join(cases, folder, "prices.csv.gz");
+      await page.setInputFiles("#file", whole);
+      await page.waitForFunction(() => document.querySelector("#status").textContent.startsWith("prices.csv.gz") && !window.tavrelPage.busy);
+      assert.equal(await page.textContent("#error"), "", folder);
+      const [file] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+      assert.equal(file.suggestedFilename(), "prices-tavrel-p10-hp48.csv");
+      await file.saveAs(join(work, "gzip-out.csv"));
+      assert.ok(readFileSync(join(work, "gzip-out.csv")).equals(toolCsv(whole, [])), `${folder}: the tool's bytes`);
+    }
     await page.fill("#period", "12");
     await page.press("#period", "Enter");
     await idle(page);

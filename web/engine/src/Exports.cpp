@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineRun.h"
+#include "GzipProblem.h"
 #include "InputName.h"
 
 extern "C" {
@@ -121,6 +122,14 @@ size_t tavrel_engine_text_size() { return text.size(); }
 // What messages call standard input ("-"), as text above.
 const char *tavrel_engine_standard_input_name() {
     text = pricefile::kStandardInputName;
+    return text.data();
+}
+
+// What tavrel says when gzip input of this `name` fails to unpack for the
+// `problem` (a pricefile::GzipProblem; `detail`: zlib's words for broken
+// data), as text above: the host unpacks gzip and words its failures so.
+const char *tavrel_engine_gzip_message(int problem, const char *name, const char *detail) {
+    text = pricefile::GzipMessage(static_cast<pricefile::GzipProblem>(problem), name, detail);
     return text.data();
 }
 
