@@ -1,14 +1,17 @@
 """tavrel --stream and --follow: the same bytes as the batch run, each row out
 before the next line is written, rows out of time order, signals, a growing
 file. Usage: test_streaming.py TAVREL CASES_DIR"""
+import gzip
 import os
 import select
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 TOOL = sys.argv[1]
 CASES = sys.argv[2]
@@ -131,6 +134,73 @@ class Streaming(unittest.TestCase):
             process.stdin.write(lines[k].encode())
             process.stdin.flush()
             self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        self.assertEqual(out.rest(), b"".join(expected))
+
+    def test_output_file_takes_each_row_before_the_next_line_is_written(self):
+        lines = [BAR_HEADER] + bars(40)
+        expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
+        target = os.path.join(self.dir, "rows.csv")
+        process = self.start(["--stream", "-o", target])
+
+        def written(count):
+            want = b"".join(expected[:count])
+            deadline = time.monotonic() + WAIT
+            while time.monotonic() < deadline:
+                if os.path.exists(target):
+                    with open(target, "rb") as f:
+                        got = f.read()
+                    if len(got) >= len(want):
+                        return got
+                time.sleep(0.005)
+            raise AssertionError(f"{target} has not {count} rows within {WAIT} s")
+        process.stdin.write("".join(lines[:16]).encode())
+        process.stdin.flush()
+        self.assertEqual(written(16), b"".join(expected[:16]))
+        for k in range(16, len(lines)):
+            process.stdin.write(lines[k].encode())
+            process.stdin.flush()
+            self.assertEqual(written(k + 1), b"".join(expected[:k + 1]), f"line {k + 1}")
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        self.assertEqual(process.stdout.read(), b"")
+
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "making a device needs root")
+    def test_a_row_the_output_file_cannot_take_fails_the_run(self):
+        full = os.path.join(self.dir, "full")
+        os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))  # a copy of /dev/full
+        path = self.write("bars.csv", BAR_HEADER + "".join(bars(20)))
+        with open(path, "rb") as f:
+            run = subprocess.run([TOOL, "--stream", "-o", full], stdin=f, capture_output=True, timeout=60)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, b"tavrel: cannot write %s: No space left on device\n" % full.encode())
+
+    def test_gzip_unpacked_as_it_arrives(self):
+        for relative, args in SAME_AS_BATCH[:3] + SAME_AS_BATCH[10:11]:
+            path = os.path.join(CASES, relative)
+            with self.subTest(path=relative), open(path, "rb") as f:
+                packed = gzip.compress(f.read())
+                run = subprocess.run([TOOL, "--stream", *args], input=packed, capture_output=True,
+                                     timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout, batch(path, args))
+        # A writer that flushes its compressor after each line gets each row back before the next.
+        lines = [BAR_HEADER] + bars(30)
+        expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
+        process = self.start(["--stream"])
+        out = Reader(process)
+        packer = zlib.compressobj(wbits=31)
+
+        def send(text):
+            process.stdin.write(packer.compress(text.encode()) + packer.flush(zlib.Z_SYNC_FLUSH))
+            process.stdin.flush()
+        send("".join(lines[:16]))
+        self.assertEqual(out.lines(16), b"".join(expected[:16]))
+        for k in range(16, len(lines)):
+            send(lines[k])
+            self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
+        process.stdin.write(packer.flush())
         process.stdin.close()
         self.assertEqual(process.wait(timeout=WAIT), 0)
         self.assertEqual(out.rest(), b"".join(expected))
