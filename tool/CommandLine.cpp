@@ -116,7 +116,7 @@ void Describe(CLI::App &app, Options &options) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--stream", options.stream,
                  "write each row with its values as soon as its line arrives, reading the input once (a pipe is "
-                 "not spooled); the first 16 lines decide the layout");
+                 "not spooled); the layout is decided once the header and 8 rows after it are in");
     app.add_flag("--follow", options.follow,
                  "print FILE's rows, then each row appended to it as its line is completed, as tail -f does, "
                  "until interrupted");

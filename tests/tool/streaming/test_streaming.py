@@ -138,6 +138,32 @@ class Streaming(unittest.TestCase):
         self.assertEqual(process.wait(timeout=WAIT), 0)
         self.assertEqual(out.rest(), b"".join(expected))
 
+    def test_the_layout_is_decided_once_the_lines_settle_it(self):
+        titles = [f"Desk report, page {k}\n" for k in range(1, 19)]
+        whole = [f"2024-03-{d:02};{100 + d}\n" for d in range(1, 26)]  # no cell shows the decimal mark
+        shown = whole[:12] + ["2024-03-13;112.5\n"] + whole[13:]  # line 14 shows it
+        cases = [  # the lines, and how many of them settle the layout: the header and 8 rows after it
+            ("header first", [BAR_HEADER] + bars(30), 9, []),
+            ("sep= line", ["sep=,\n", BAR_HEADER] + bars(30), 10, []),
+            ("header on line 19", titles + [BAR_HEADER] + bars(30), 27, []),
+            ("mark shown on line 14", ["Date;Close\n"] + shown, 14, []),
+            ("no mark shown", ["Date;Close\n"] + whole, 16, []),  # as many lines as a cell may need
+        ]
+        for name, lines, settle, args in cases:
+            with self.subTest(name):
+                expected = batch(self.write("all.csv", "".join(lines)), args).splitlines(keepends=True)
+                process = self.start(["--stream", *args])
+                out = Reader(process)
+                for k in range(settle):  # a line a read, as a slow producer writes them
+                    process.stdin.write(lines[k].encode())
+                    process.stdin.flush()
+                    time.sleep(0.002)
+                self.assertEqual(out.lines(settle), b"".join(expected[:settle]))
+                process.stdin.write("".join(lines[settle:]).encode())
+                process.stdin.close()
+                self.assertEqual(process.wait(timeout=WAIT), 0)
+                self.assertEqual(out.rest(), b"".join(expected))
+
     def test_output_file_takes_each_row_before_the_next_line_is_written(self):
         lines = [BAR_HEADER] + bars(40)
         expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
