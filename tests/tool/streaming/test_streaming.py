@@ -13,8 +13,13 @@ import time
 import unittest
 import zlib
 
+# A cross build's tool runs under its launcher (Wine), which takes the runs that need no signal.
+LAUNCHER = os.environ.get("TAVREL_TOOL_LAUNCHER", "").split()
 TOOL = sys.argv[1]
 CASES = sys.argv[2]
+UNDER_LAUNCHER = ["Streaming.test_follow_stops_on_a_file_truncated_or_replaced",
+                  "Streaming.test_follow_prints_the_file_then_each_row_appended",
+                  "Streaming.test_output_file_takes_each_row_before_the_next_line_is_written"]
 WAIT = 20.0  # seconds a row may take before the test gives up: generous, never a speed check
 
 # Inputs of the case folders whose rows come oldest first, with the options they need.
@@ -50,7 +55,7 @@ def bars(count, start=0):
 
 
 def batch(path, args=()):
-    run = subprocess.run([TOOL, *args, path], capture_output=True, timeout=60)
+    run = subprocess.run([*LAUNCHER, TOOL, *args, path], capture_output=True, timeout=60)
     assert run.returncode == 0, run.stderr
     return run.stdout
 
@@ -100,7 +105,8 @@ class Streaming(unittest.TestCase):
         return path
 
     def start(self, args, stdin=subprocess.PIPE):
-        process = subprocess.Popen([TOOL, *args], stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process = subprocess.Popen([*LAUNCHER, TOOL, *args], stdin=stdin, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
 
         def end():
             if process.poll() is None:
@@ -286,8 +292,12 @@ class Streaming(unittest.TestCase):
                 f.flush()
                 f.write(lines[k][5:])
             self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
-        process.send_signal(signal.SIGINT)
-        self.assertEqual(process.wait(timeout=WAIT), -signal.SIGINT)
+        if LAUNCHER:  # Wine does not pass a signal on as Ctrl+C: the run ends on a truncation instead
+            os.truncate(path, 0)
+            self.assertEqual(process.wait(timeout=WAIT), 1)
+        else:
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(timeout=WAIT), -signal.SIGINT)
         self.assertEqual(out.rest(), b"".join(expected))
 
     def test_follow_stops_on_a_file_truncated_or_replaced(self):
@@ -306,4 +316,4 @@ class Streaming(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + (UNDER_LAUNCHER if LAUNCHER else []), verbosity=2)
