@@ -90,12 +90,14 @@ bool MarkShown(const TextInput &input, const Layout &layout) {
 // shows the decimal mark (or kStreamDecidingLines lines are in). Throws
 // OptionNeeded when the lines the header search looks at hold no header.
 bool Settles(std::string_view text, size_t lines, const std::string &name, const RunOptions &options) {
+    // Too few lines to hold the header and its rows: not read again for each of them.
+    const long given = options.layout.headerLine;
+    if (lines < static_cast<size_t>(std::max(given, 1L)) + kRowsDecidingHeader) return false;
     const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
     MemorySource bytes(text);
     const TextInput input{bytes, name, Position{bom ? 3u : 0u, 1}, Encoding::Utf8, bom};
     std::optional<char> separator;
     try {
-        const long given = options.layout.headerLine;
         const std::vector<LeadingLine> leading = LeadingLinesOf(text, input, given > 0, separator);
         if (given > 0) {
             const auto rows = std::count_if(leading.begin(), leading.end(),
