@@ -84,6 +84,9 @@ bool MarkShown(const TextInput &input, const Layout &layout) {
     return false;
 }
 
+// Lines a quoted field among the first lines may take before the stream stops on it.
+constexpr size_t kLinesInAnOpenQuote = 1024;
+
 // Whether `text`, the complete lines read so far (`lines` of them), settles
 // the layout as the whole input would: the header search has seen the header
 // and the rows that decide it (or all the lines it looks at), and a cell
@@ -118,7 +121,9 @@ bool Settles(std::string_view text, size_t lines, const std::string &name, const
                 return false;
         }
     } catch (const DataError &) {
-        return false;  // a quoted field still open at the end of the lines so far
+        // A quoted field still open at the end of the lines so far: it may
+        // close on a later line, but not after so many; then the run stops on it.
+        return lines >= static_cast<size_t>(std::max(given, 0L)) + kLinesInAnOpenQuote;
     }
     if (options.decimal || lines >= kStreamDecidingLines) return true;
     try {

@@ -170,6 +170,13 @@ class Streaming(unittest.TestCase):
                 self.assertEqual(process.wait(timeout=WAIT), 0)
                 self.assertEqual(out.rest(), b"".join(expected))
 
+    def test_a_quote_left_open_among_the_first_lines_stops_the_run_while_the_input_is_open(self):
+        process = self.start(["--stream"])
+        process.stdin.write(("Date,Close\n\"2024-01-01,1.5\n" + "x,1\n" * 1100).encode())
+        process.stdin.flush()
+        self.assertEqual(process.wait(timeout=WAIT), 1)  # stdin still open: it did not wait for the end
+        self.assertIn(b"<stdin>:2: a quoted field opened on this line is never closed", process.stderr.read())
+
     def test_output_file_takes_each_row_before_the_next_line_is_written(self):
         lines = [BAR_HEADER] + bars(40)
         expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
