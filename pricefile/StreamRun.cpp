@@ -90,8 +90,9 @@ constexpr size_t kLinesInAnOpenQuote = 1024;
 // Whether `text`, the complete lines read so far (`lines` of them), settles
 // the layout as the whole input would: the header search has seen the header
 // and the rows that decide it (or all the lines it looks at), and a cell
-// shows the decimal mark (or kStreamDecidingLines lines are in). Throws
-// OptionNeeded when the lines the header search looks at hold no header.
+// shows the decimal mark (or kStreamDecidingLines lines from the header on are
+// in). Throws OptionNeeded when the lines the header search looks at hold no
+// header.
 bool Settles(std::string_view text, size_t lines, const std::string &name, const RunOptions &options) {
     // Too few lines to hold the header and its rows: not read again for each of them.
     const long given = options.layout.headerLine;
@@ -125,12 +126,12 @@ bool Settles(std::string_view text, size_t lines, const std::string &name, const
         // close on a later line, but not after so many; then the run stops on it.
         return lines >= static_cast<size_t>(std::max(given, 0L)) + kLinesInAnOpenQuote;
     }
-    if (options.decimal || lines >= kStreamDecidingLines) return true;
+    if (options.decimal) return true;
     try {
         bytes.Restart(0);
         const Layout probe = ReadLayout(input, options.delimiter, '.', options.column, options.layout);
         bytes.Restart(0);
-        return MarkShown(input, probe);
+        return MarkShown(input, probe) || lines + 2 >= static_cast<size_t>(probe.rows.line) + kStreamDecidingLines;
     } catch (const std::exception &) {
         return true;  // settled otherwise: the run reads the layout again, and stops as this did
     }

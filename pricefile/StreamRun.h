@@ -24,9 +24,8 @@
 
 namespace pricefile {
 
-// Lines read at most for a cell that shows the decimal mark, once the
-// header is settled; then the mark is decided as the batch decides it
-// without one.
+// Lines from the header on read at most for a cell that shows the decimal
+// mark; then the mark is decided as the batch decides it without one.
 constexpr size_t kStreamDecidingLines = 16;
 
 // Takes every piece of output as soon as it is complete (the lines before

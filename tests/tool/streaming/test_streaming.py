@@ -154,6 +154,7 @@ class Streaming(unittest.TestCase):
             ("header on line 19", titles + [BAR_HEADER] + bars(30), 27, []),
             ("mark shown on line 14", ["Date;Close\n"] + shown, 14, []),
             ("no mark shown", ["Date;Close\n"] + whole, 16, []),  # as many lines as a cell may need
+            ("no mark shown below a title", ["Desk report\n", "Date;Close\n"] + whole, 17, []),
         ]
         for name, lines, settle, args in cases:
             with self.subTest(name):
@@ -161,6 +162,9 @@ class Streaming(unittest.TestCase):
                 process = self.start(["--stream", *args])
                 out = Reader(process)
                 for k in range(settle):  # a line a read, as a slow producer writes them
+                    if k == settle - 1:  # nothing before the line that settles it
+                        ready, _, _ = select.select([process.stdout], [], [], 0.3)
+                        self.assertEqual(ready, [], f"output before line {settle}")
                     process.stdin.write(lines[k].encode())
                     process.stdin.flush()
                     time.sleep(0.002)
