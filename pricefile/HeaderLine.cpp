@@ -82,7 +82,7 @@ HeaderFinding FindHeaderLine(const std::vector<LeadingLine> &lines, std::optiona
     for (size_t at = 0; at + 1 < lines.size(); ++at) {
         const char own = delimiter ? *delimiter : DetectDelimiter(lines[at].text);
         const LineKind kind = Decide(lines, at, own, source);
-        if (kind != LineKind::Misfit) return {at, kind};
+        if (kind != LineKind::Misfit) return {at, kind, true};
     }
     return {};
 }

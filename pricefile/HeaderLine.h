@@ -33,6 +33,7 @@ enum class LineKind {
 struct HeaderFinding {
     size_t index = 0;  // into the lines
     LineKind kind = LineKind::Undecided;
+    bool found = false;  // false: every line is a misfit
 };
 
 // The first line (of `lines`, in file order) as wide as the rows after it,

@@ -9,6 +9,9 @@
 #include "BlankRow.h"
 #include "CsvWriter.h"
 #include "DataError.h"
+#include "DecimalMark.h"
+#include "Dialect.h"
+#include "HeaderLine.h"
 #include "Location.h"
 #include "Numbers.h"
 #include "OptionNeeded.h"
@@ -44,28 +47,98 @@ private:
     size_t at_ = 0;
 };
 
-// Up to and including the kStreamDecidingLines-th line end, or all of a shorter input.
-std::string FirstLines(ByteSource &bytes) {
-    std::string kept;
-    size_t lines = 0;
-    char chunk[4096];
-    while (lines < kStreamDecidingLines) {
-        const size_t got = bytes.Read(chunk, sizeof chunk);
-        if (got == 0) return kept;
-        for (size_t i = 0; i < got; ++i) {
-            kept += chunk[i];
-            if (chunk[i] == '\n' && ++lines == kStreamDecidingLines) {
-                // What came after is the start of the next lines: kept too.
-                kept.append(chunk + i + 1, got - i - 1);
-                break;
-            }
-        }
+// The non-blank lines from the start (a sep= line left out), as the header
+// search looks at them; `all`: every one, not only as many as it looks at.
+std::vector<LeadingLine> LeadingLinesOf(std::string_view text, const TextInput &input, bool all,
+                                        std::optional<char> &separator) {
+    std::vector<LeadingLine> lines;
+    RecordReader reader(text, input.name, input.start);
+    Record record;
+    while ((all || lines.size() < kLeadingLinesLookedAt) && reader.Next(record)) {
+        if (record.text.empty()) continue;
+        if (lines.empty() && !separator && record.line == input.start.line && (separator = SeparatorLine(record.text)))
+            continue;
+        const bool tooLong = record.text.size() > kLongestLineLookedAt;
+        lines.push_back({tooLong ? std::string() : std::string(record.text),
+                         tooLong,
+                         record.hasQuote,
+                         record.line,
+                         {record.offset, record.line}});
     }
-    return kept;
+    return lines;
 }
 
-// The length of the text's UTF-8 byte-order mark, 0 without one.
-size_t CheckEncoding(const std::string &kept, const std::string &name) {
+// Whether a cell of the rows decides the decimal mark, as the batch's first such cell does.
+bool MarkShown(const TextInput &input, const Layout &layout) {
+    RecordReader reader(input.bytes, input.name, layout.rows, layout.delimiter);
+    Record record;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    while (reader.Next(record)) {
+        SplitFields(record, layout.delimiter, input.name, fields, scratch, layout.names.size());
+        for (std::string_view cell : fields) {
+            const MarkEvidence evidence = EvidenceOf(cell);
+            if (evidence == MarkEvidence::Point || evidence == MarkEvidence::Comma) return true;
+        }
+    }
+    return false;
+}
+
+// Lines a quoted field among the first lines may take before the stream stops on it.
+constexpr size_t kLinesInAnOpenQuote = 1024;
+
+// Whether `text`, the complete lines read so far (`lines` of them), settles
+// the layout as the whole input would: the header search has seen the header
+// and the rows that decide it (or all the lines it looks at), and a cell
+// shows the decimal mark (or kStreamDecidingLines lines from the header on are
+// in). Throws OptionNeeded when the lines the header search looks at hold no
+// header.
+bool Settles(std::string_view text, size_t lines, const std::string &name, const RunOptions &options) {
+    // Too few lines to hold the header and its rows: not read again for each of them.
+    const long given = options.layout.headerLine;
+    if (lines < static_cast<size_t>(std::max(given, 1L)) + kRowsDecidingHeader) return false;
+    const size_t mark = ReadByteOrderMark(text).markLength;
+    MemorySource bytes(text);
+    const TextInput input{bytes, name, Position{mark, 1}, Encoding::Utf8, mark > 0};
+    std::optional<char> separator;
+    try {
+        const std::vector<LeadingLine> leading = LeadingLinesOf(text, input, given > 0, separator);
+        if (given > 0) {
+            const auto rows = std::count_if(leading.begin(), leading.end(),
+                                            [&](const LeadingLine &line) { return line.line > given; });
+            if (static_cast<size_t>(rows) < kRowsDecidingHeader) return false;
+        } else {
+            const HeaderFinding found =
+                FindHeaderLine(leading, options.delimiter ? options.delimiter : separator, name);
+            if (leading.size() == kLeadingLinesLookedAt && !found.found)
+                throw OptionNeeded(Location{name}.Prefix() + "none of the first " +
+                                       std::to_string(kLeadingLinesLookedAt) +
+                                       " lines is a header the rows after it fit; give the line of column "
+                                       "names with " +
+                                       OptionSlot(Undecided::HeaderLine, "N") + ", counting from 1",
+                                   Undecided::HeaderLine);
+            if (leading.size() < kLeadingLinesLookedAt &&
+                !(found.found && found.index + kRowsDecidingHeader < leading.size()))
+                return false;
+        }
+    } catch (const DataError &) {
+        // A quoted field still open at the end of the lines so far: it may
+        // close on a later line, but not after so many; then the run stops on it.
+        return lines >= static_cast<size_t>(std::max(given, 0L)) + kLinesInAnOpenQuote;
+    }
+    if (options.decimal) return true;
+    try {
+        bytes.Restart(0);
+        const Layout probe = ReadLayout(input, options.delimiter, '.', options.column, options.layout);
+        bytes.Restart(0);
+        return MarkShown(input, probe) || lines + 2 >= static_cast<size_t>(probe.rows.line) + kStreamDecidingLines;
+    } catch (const std::exception &) {
+        return true;  // settled otherwise: the run reads the layout again, and stops as this did
+    }
+}
+
+// Text a row at a time can be: UTF-8 (a byte-order mark or none), not packed.
+void CheckEncoding(const std::string &kept, const std::string &name) {
     const MarkedEncoding marked = ReadByteOrderMark(kept);
     if (marked.encoding != Encoding::Utf8)
         throw DataError(name +
@@ -75,16 +148,41 @@ size_t CheckEncoding(const std::string &kept, const std::string &name) {
         throw DataError(name +
                         ": gzip data cannot be followed a row at a time; unpack it first (zcat FILE | "
                         "tavrel --stream), or run without --stream/--follow");
-    return marked.markLength;
+}
+
+// The input up to the line that settles the layout (or all of it, when it
+// ends before), and what came after it in the same read; `settled` is set to
+// the length of the first part.
+std::string FirstLines(ByteSource &bytes, const std::string &name, const RunOptions &options, size_t &settled) {
+    std::string kept;
+    size_t lines = 0;
+    char chunk[4096];
+    for (;;) {
+        const size_t got = bytes.Read(chunk, sizeof chunk);
+        if (got == 0) {
+            settled = kept.size();
+            return kept;
+        }
+        const size_t from = kept.size();
+        kept.append(chunk, got);
+        if (from < 3) CheckEncoding(kept, name);
+        // Line by line, so that where a read happens to end changes nothing.
+        for (size_t i = from; i < kept.size(); ++i)
+            if (kept[i] == '\n' && Settles(std::string_view(kept).substr(0, i + 1), ++lines, name, options)) {
+                settled = i + 1;
+                return kept;
+            }
+    }
 }
 
 }  // namespace
 
 void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &options, const Note &note,
                const Emit &emit) {
-    const std::string kept = FirstLines(bytes);
-    const size_t mark = CheckEncoding(kept, name);
-    MemorySource first(kept);
+    size_t settled = 0;
+    const std::string kept = FirstLines(bytes, name, options, settled);
+    const size_t mark = ReadByteOrderMark(kept).markLength;
+    MemorySource first(std::string_view(kept).substr(0, settled));
     const TextInput decide{first, name, Position{mark, 1}, Encoding::Utf8, mark > 0};
     const Layout layout = ReadLayout(decide, options.delimiter, options.decimal, options.column, options.layout);
     for (const std::string *text : {&layout.headerNote, &layout.columnNote, &layout.decimalNote})

@@ -2,9 +2,12 @@
 // file being appended to): each row is written back with its values as soon
 // as its line is complete, and nothing is kept of the rows before it.
 //
-// What the batch learns from the whole file comes from the lines up to the
-// header and the first kStreamDecidingRows rows after it (or from options):
-// the delimiter, the decimal mark, the header and the columns. The rows of
+// What the batch learns from the whole file comes from the first lines (or
+// from options): the delimiter, the decimal mark, the header and the columns.
+// Nothing is written until the lines read settle it as the whole file would:
+// the header search has seen the header and the rows that decide it, and a
+// cell shows the decimal mark; where the lines the search looks at hold no
+// header, the run stops asking for the header's line. The rows of
 // each series must come oldest first: a row older than the one before stops
 // the run. With a symbol column each symbol is a series of its own, as in the
 // batch; a column only the first rows propose as symbols must be named (or
@@ -21,8 +24,8 @@
 
 namespace pricefile {
 
-// Lines read before anything is written: room for a sep= line and a few
-// lines above the header, then the rows the header's decision looks at.
+// Lines from the header on read at most for a cell that shows the decimal
+// mark; then the mark is decided as the batch decides it without one.
 constexpr size_t kStreamDecidingLines = 16;
 
 // Takes every piece of output as soon as it is complete (the lines before

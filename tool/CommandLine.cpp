@@ -116,7 +116,7 @@ void Describe(CLI::App &app, Options &options) {
         ->check(CLI::PositiveNumber);
     app.add_flag("--stream", options.stream,
                  "write each row with its values as soon as its line arrives, reading the input once (a pipe is "
-                 "not spooled); the first 16 lines decide the layout");
+                 "not spooled); the layout is decided once the header and 8 rows after it are in");
     app.add_flag("--follow", options.follow,
                  "print FILE's rows, then each row appended to it as its line is completed, as tail -f does, "
                  "until interrupted");
@@ -135,7 +135,7 @@ void Describe(CLI::App &app, Options &options) {
         "         --no-header without --column N\n"
         "  128+n  ended by signal n (141: SIGPIPE), after removing the staged files\n"
         "With -o or --chart, nothing is written unless the whole run succeeds; standard output\n"
-        "comes last.\n");
+        "comes last. With --stream or --follow, -o FILE is written a row at a time, as it arrives.\n");
 }
 
 // Only SVG is drawn: a name that asks for another format (another image,
@@ -156,7 +156,7 @@ void CheckChartName(const std::string &chart, const std::string &output) {
                          "; give a name ending in .svg (for example --chart " + chart.substr(0, dot) + ".svg)");
 }
 
-// A run a row at a time writes standard output as it goes: no staged target.
+// A run a row at a time writes its rows as they arrive: no staged target.
 void CheckRowAtATime(const Options &options) {
     if (!options.stream && !options.follow) return;
     const std::string name = options.follow ? "--follow" : "--stream";
@@ -164,11 +164,9 @@ void CheckRowAtATime(const Options &options) {
         throw UsageError("--stream and --follow: give one (--follow FILE follows a file, --stream reads a pipe)");
     if (options.follow && (options.input.empty() || options.input == "-"))
         throw UsageError("--follow needs a FILE to follow; for standard input use --stream");
-    if (!options.output.empty() || !options.chart.empty())
-        throw UsageError(name +
-                         " writes standard output as rows arrive, with no -o or --chart; redirect it "
-                         "(" +
-                         name + " ... > out.csv)");
+    if (!options.chart.empty())
+        throw UsageError(name + " writes each row as it arrives; a chart needs the whole series (run without " + name +
+                         " for --chart)");
 }
 
 Settings Checked(const CLI::App &app, const Options &options) {

@@ -43,4 +43,50 @@ void Gunzip(pricefile::ByteSource &from, pricefile::ByteSink &to, const std::str
     inflateEnd(&stream);
 }
 
+struct GunzipSource::State {
+    pricefile::ByteSource &from;
+    std::string where;
+    z_stream stream{};
+    std::vector<unsigned char> in = std::vector<unsigned char>(1 << 16);
+    bool inMember = true;
+};
+
+GunzipSource::GunzipSource(pricefile::ByteSource &from, const std::string &name)
+    : state_(new State{from, pricefile::Location(name).Prefix()}) {
+    if (inflateInit2(&state_->stream, 16 + MAX_WBITS) != Z_OK)
+        throw DataError(state_->where + "cannot start unpacking gzip");
+}
+
+GunzipSource::~GunzipSource() { inflateEnd(&state_->stream); }
+
+size_t GunzipSource::Read(char *into, size_t most) {
+    z_stream &stream = state_->stream;
+    for (;;) {
+        if (stream.avail_in == 0) {
+            stream.avail_in =
+                static_cast<uInt>(state_->from.Read(reinterpret_cast<char *>(state_->in.data()), state_->in.size()));
+            stream.next_in = state_->in.data();
+            if (stream.avail_in == 0) {
+                if (state_->inMember)
+                    throw DataError(state_->where + "the gzip data ends too soon; the file is cut short");
+                return 0;
+            }
+        }
+        if (!state_->inMember) {  // another member follows the last one
+            inflateReset(&stream);
+            state_->inMember = true;
+        }
+        stream.next_out = reinterpret_cast<unsigned char *>(into);
+        stream.avail_out = static_cast<uInt>(most);
+        const int status = inflate(&stream, Z_SYNC_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            throw DataError(state_->where + "broken gzip data (" + (stream.msg ? stream.msg : "inflate failed") +
+                            "); the file is damaged or not gzip");
+        if (status == Z_STREAM_END) state_->inMember = false;
+        if (stream.avail_out < most) return most - stream.avail_out;
+    }
+}
+
+void GunzipSource::Restart(uint64_t) { throw DataError(state_->where + "cannot read gzip data back"); }
+
 }  // namespace tool

@@ -15,6 +15,7 @@
 #include "InputName.h"
 #include "Message.h"
 #include "OutputFile.h"
+#include "StreamInput.h"
 #include "StreamRun.h"
 
 namespace tool {
@@ -62,6 +63,7 @@ public:
             }
         }
     }
+    FileIdentity Identity() const { return {true, static_cast<uint64_t>(device_), static_cast<uint64_t>(inode_), ""}; }
     void Restart(uint64_t offset) override {
         if (lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0)
             throw DataError("cannot read " + path_ + ": " + std::strerror(errno));
@@ -105,10 +107,43 @@ private:
     uint64_t offset_ = 0;
 };
 
-// Signals are not held meanwhile: a reader that stops reading would keep
-// Ctrl+C waiting. A row of up to PIPE_BUF bytes goes into a pipe whole or
-// not at all, and a write to a file is not cut short by a signal.
-void WriteRow(const std::string &bytes) { WriteAll(1, bytes.data(), bytes.size(), "standard output"); }
+// Where the rows go: standard output, or -o FILE written straight through a
+// row at a time. A regular file is emptied first rather than staged: a
+// stream has no end at which to put a staged file in place.
+class RowTarget {
+public:
+    RowTarget(const std::string &output, const FileIdentity &input) {
+        if (output.empty() || output == "-") return;
+        const OutputFile file(output, "-o");
+        if (file.Identity() == input)
+            throw UsageError("-o " + output + " is the input file; the rows need a file of their own");
+        descriptor_ = file.IsStaged() ? open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                                      : file.OpenStraightThrough();
+        if (descriptor_ < 0) throw DataError("cannot write " + output + ": " + std::strerror(errno));
+        what_ = output;
+    }
+    ~RowTarget() {
+        if (descriptor_ != 1) close(descriptor_);
+    }
+    RowTarget(const RowTarget &) = delete;
+    RowTarget &operator=(const RowTarget &) = delete;
+
+    // Signals are not held meanwhile: a reader that stops reading would keep
+    // Ctrl+C waiting. A row of up to PIPE_BUF bytes goes into a pipe whole or
+    // not at all, and a write to a file is not cut short by a signal.
+    void Write(const std::string &bytes) const { WriteAll(descriptor_, bytes.data(), bytes.size(), what_); }
+    // Throws DataError for a write the file system took but could not keep.
+    void Close() {
+        if (descriptor_ == 1) return;
+        const int descriptor = descriptor_;
+        descriptor_ = 1;
+        if (close(descriptor) != 0) throw DataError("cannot write " + what_ + ": " + std::strerror(errno));
+    }
+
+private:
+    int descriptor_ = 1;
+    std::string what_ = "standard output";
+};
 
 }  // namespace
 
@@ -117,7 +152,10 @@ int RunStream(const Settings &settings) {
     const pricefile::RunOptions options = RunOptionsOf(settings, false);
     if (settings.follow) {
         FollowedFile file(settings.input);
-        pricefile::StreamRun(file, settings.input, options, note, WriteRow);
+        RowTarget target(settings.output, file.Identity());
+        StreamInput input(file, settings.input, "--follow");
+        pricefile::StreamRun(input, settings.input, options, note, [&](const std::string &row) { target.Write(row); });
+        target.Close();
         return 0;
     }
     const bool standardInput = settings.input.empty() || settings.input == "-";
@@ -127,8 +165,11 @@ int RunStream(const Settings &settings) {
         if (descriptor < 0) throw DataError("cannot open " + settings.input + ": " + std::strerror(errno));
     }
     const std::string name = pricefile::InputName(standardInput ? "-" : settings.input);
+    RowTarget target(settings.output, IdentityOfDescriptor(descriptor));
     DescriptorSource bytes(descriptor, name);
-    pricefile::StreamRun(bytes, name, options, note, WriteRow);
+    StreamInput input(bytes, name, "--stream");
+    pricefile::StreamRun(input, name, options, note, [&](const std::string &row) { target.Write(row); });
+    target.Close();
     if (!standardInput) close(descriptor);
     return 0;
 }

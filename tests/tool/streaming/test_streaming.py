@@ -1,17 +1,25 @@
 """tavrel --stream and --follow: the same bytes as the batch run, each row out
 before the next line is written, rows out of time order, signals, a growing
 file. Usage: test_streaming.py TAVREL CASES_DIR"""
+import gzip
 import os
 import select
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
+# A cross build's tool runs under its launcher (Wine), which takes the runs that need no signal.
+LAUNCHER = os.environ.get("TAVREL_TOOL_LAUNCHER", "").split()
 TOOL = sys.argv[1]
 CASES = sys.argv[2]
+UNDER_LAUNCHER = ["Streaming.test_follow_stops_on_a_file_truncated_or_replaced",
+                  "Streaming.test_follow_prints_the_file_then_each_row_appended",
+                  "Streaming.test_output_file_takes_each_row_before_the_next_line_is_written"]
 WAIT = 20.0  # seconds a row may take before the test gives up: generous, never a speed check
 
 # Inputs of the case folders whose rows come oldest first, with the options they need.
@@ -47,7 +55,7 @@ def bars(count, start=0):
 
 
 def batch(path, args=()):
-    run = subprocess.run([TOOL, *args, path], capture_output=True, timeout=60)
+    run = subprocess.run([*LAUNCHER, TOOL, *args, path], capture_output=True, timeout=60)
     assert run.returncode == 0, run.stderr
     return run.stdout
 
@@ -97,7 +105,8 @@ class Streaming(unittest.TestCase):
         return path
 
     def start(self, args, stdin=subprocess.PIPE):
-        process = subprocess.Popen([TOOL, *args], stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        process = subprocess.Popen([*LAUNCHER, TOOL, *args], stdin=stdin, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
 
         def end():
             if process.poll() is None:
@@ -131,6 +140,110 @@ class Streaming(unittest.TestCase):
             process.stdin.write(lines[k].encode())
             process.stdin.flush()
             self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        self.assertEqual(out.rest(), b"".join(expected))
+
+    def test_the_layout_is_decided_once_the_lines_settle_it(self):
+        titles = [f"Desk report, page {k}\n" for k in range(1, 19)]
+        whole = [f"2024-03-{d:02};{100 + d}\n" for d in range(1, 26)]  # no cell shows the decimal mark
+        shown = whole[:12] + ["2024-03-13;112.5\n"] + whole[13:]  # line 14 shows it
+        cases = [  # the lines, and how many of them settle the layout: the header and 8 rows after it
+            ("header first", [BAR_HEADER] + bars(30), 9, []),
+            ("sep= line", ["sep=,\n", BAR_HEADER] + bars(30), 10, []),
+            ("header on line 19", titles + [BAR_HEADER] + bars(30), 27, []),
+            ("mark shown on line 14", ["Date;Close\n"] + shown, 14, []),
+            ("no mark shown", ["Date;Close\n"] + whole, 16, []),  # as many lines as a cell may need
+            ("no mark shown below a title", ["Desk report\n", "Date;Close\n"] + whole, 17, []),
+        ]
+        for name, lines, settle, args in cases:
+            with self.subTest(name):
+                expected = batch(self.write("all.csv", "".join(lines)), args).splitlines(keepends=True)
+                process = self.start(["--stream", *args])
+                out = Reader(process)
+                for k in range(settle):  # a line a read, as a slow producer writes them
+                    if k == settle - 1:  # nothing before the line that settles it
+                        ready, _, _ = select.select([process.stdout], [], [], 0.3)
+                        self.assertEqual(ready, [], f"output before line {settle}")
+                    process.stdin.write(lines[k].encode())
+                    process.stdin.flush()
+                    time.sleep(0.002)
+                self.assertEqual(out.lines(settle), b"".join(expected[:settle]))
+                process.stdin.write("".join(lines[settle:]).encode())
+                process.stdin.close()
+                self.assertEqual(process.wait(timeout=WAIT), 0)
+                self.assertEqual(out.rest(), b"".join(expected))
+
+    def test_a_quote_left_open_among_the_first_lines_stops_the_run_while_the_input_is_open(self):
+        process = self.start(["--stream"])
+        process.stdin.write(("Date,Close\n\"2024-01-01,1.5\n" + "x,1\n" * 1100).encode())
+        process.stdin.flush()
+        self.assertEqual(process.wait(timeout=WAIT), 1)  # stdin still open: it did not wait for the end
+        self.assertIn(b"<stdin>:2: a quoted field opened on this line is never closed", process.stderr.read())
+
+    def test_output_file_takes_each_row_before_the_next_line_is_written(self):
+        lines = [BAR_HEADER] + bars(40)
+        expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
+        target = os.path.join(self.dir, "rows.csv")
+        process = self.start(["--stream", "-o", target])
+
+        def written(count):
+            want = b"".join(expected[:count])
+            deadline = time.monotonic() + WAIT
+            while time.monotonic() < deadline:
+                if os.path.exists(target):
+                    with open(target, "rb") as f:
+                        got = f.read()
+                    if len(got) >= len(want):
+                        return got
+                time.sleep(0.005)
+            raise AssertionError(f"{target} has not {count} rows within {WAIT} s")
+        process.stdin.write("".join(lines[:16]).encode())
+        process.stdin.flush()
+        self.assertEqual(written(16), b"".join(expected[:16]))
+        for k in range(16, len(lines)):
+            process.stdin.write(lines[k].encode())
+            process.stdin.flush()
+            self.assertEqual(written(k + 1), b"".join(expected[:k + 1]), f"line {k + 1}")
+        process.stdin.close()
+        self.assertEqual(process.wait(timeout=WAIT), 0)
+        self.assertEqual(process.stdout.read(), b"")
+
+    @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "making a device needs root")
+    def test_a_row_the_output_file_cannot_take_fails_the_run(self):
+        full = os.path.join(self.dir, "full")
+        os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))  # a copy of /dev/full
+        path = self.write("bars.csv", BAR_HEADER + "".join(bars(20)))
+        with open(path, "rb") as f:
+            run = subprocess.run([TOOL, "--stream", "-o", full], stdin=f, capture_output=True, timeout=60)
+        self.assertEqual(run.returncode, 1)
+        self.assertEqual(run.stderr, b"tavrel: cannot write %s: No space left on device\n" % full.encode())
+
+    def test_gzip_unpacked_as_it_arrives(self):
+        for relative, args in SAME_AS_BATCH[:3] + SAME_AS_BATCH[10:11]:
+            path = os.path.join(CASES, relative)
+            with self.subTest(path=relative), open(path, "rb") as f:
+                packed = gzip.compress(f.read())
+                run = subprocess.run([TOOL, "--stream", *args], input=packed, capture_output=True,
+                                     timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout, batch(path, args))
+        # A writer that flushes its compressor after each line gets each row back before the next.
+        lines = [BAR_HEADER] + bars(30)
+        expected = batch(self.write("all.csv", "".join(lines))).splitlines(keepends=True)
+        process = self.start(["--stream"])
+        out = Reader(process)
+        packer = zlib.compressobj(wbits=31)
+
+        def send(text):
+            process.stdin.write(packer.compress(text.encode()) + packer.flush(zlib.Z_SYNC_FLUSH))
+            process.stdin.flush()
+        send("".join(lines[:16]))
+        self.assertEqual(out.lines(16), b"".join(expected[:16]))
+        for k in range(16, len(lines)):
+            send(lines[k])
+            self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
+        process.stdin.write(packer.flush())
         process.stdin.close()
         self.assertEqual(process.wait(timeout=WAIT), 0)
         self.assertEqual(out.rest(), b"".join(expected))
@@ -190,8 +303,12 @@ class Streaming(unittest.TestCase):
                 f.flush()
                 f.write(lines[k][5:])
             self.assertEqual(out.lines(1), expected[k], f"line {k + 1}")
-        process.send_signal(signal.SIGINT)
-        self.assertEqual(process.wait(timeout=WAIT), -signal.SIGINT)
+        if LAUNCHER:  # Wine does not pass a signal on as Ctrl+C: the run ends on a truncation instead
+            os.truncate(path, 0)
+            self.assertEqual(process.wait(timeout=WAIT), 1)
+        else:
+            process.send_signal(signal.SIGINT)
+            self.assertEqual(process.wait(timeout=WAIT), -signal.SIGINT)
         self.assertEqual(out.rest(), b"".join(expected))
 
     def test_follow_stops_on_a_file_truncated_or_replaced(self):
@@ -210,4 +327,4 @@ class Streaming(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + (UNDER_LAUNCHER if LAUNCHER else []), verbosity=2)
