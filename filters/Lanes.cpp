@@ -223,6 +223,11 @@ bool ResultOverlapsPanel(const LanePanel &p) {
     return result < input + extent && input < result + written;
 }
 
+// Columns go a band of groups at a time, down tiles of rows: the band's
+// rows of a tile share their cache lines and pages, which the hardware
+// cannot fetch ahead one column at a time (rows lie far apart).
+constexpr int32_t kBandGroups = 16, kTileRows = 512;
+
 template <bool kOscillator>
 void RunColumns(const LanePanel &p, LaneSet set) {
     using R = Routine<kOscillator>;
@@ -235,16 +240,31 @@ void RunColumns(const LanePanel &p, LaneSet set) {
     const int32_t lanes = kernel.lanes;
     int32_t column = 0;
     if (kernel.columnSteps != nullptr && p.columns >= lanes && !ResultOverlapsPanel(p)) {
-        for (; column < p.columns; column += lanes) {
-            // The last group ends at the last column; it may start among
-            // columns done already, which get the same bits again.
-            const int32_t first = std::min(column, p.columns - lanes);
-            const LaneColumns group{p.input + first, p.result + first, p.stride, p.rows};
-            LaneHistory history;
-            const int32_t next = kernel.columnSteps(group, coefficients, history);
-            for (int lane = 0; lane < lanes; ++lane)
-                R::Resume(lane, coefficients, history,
-                          [&](auto &recursion) { RunColumnStepByStep(p, first + lane, next, recursion); });
+        for (; column < p.columns; column += kBandGroups * lanes) {
+            // The band's last group ends at the last column; it may start
+            // among columns done already, which get the same bits again.
+            int32_t firsts[kBandGroups], groups = 0;
+            for (; groups < kBandGroups && column + groups * lanes < p.columns; ++groups)
+                firsts[groups] = std::min(column + groups * lanes, p.columns - lanes);
+            LaneHistory histories[kBandGroups];
+            int32_t next = TAVREL_FIRST_WRITTEN;
+            // The steps resume from the histories a tile at a time: the
+            // sample before next is the newest of the tile's first window.
+            while (p.rows - next >= 4) {
+                const int32_t top = next - TAVREL_FIRST_WRITTEN;
+                const int32_t height = std::min(p.rows - top, kTileRows + TAVREL_FIRST_WRITTEN);
+                int32_t done = 0;
+                for (int32_t g = 0; g < groups; ++g) {
+                    const int64_t offset = top * p.stride + firsts[g];
+                    const LaneColumns group{p.input + offset, p.result + offset, p.stride, height};
+                    done = kernel.columnSteps(group, coefficients, histories[g]);
+                }
+                next = top + done;
+            }
+            for (int32_t g = 0; g < groups; ++g)
+                for (int lane = 0; lane < lanes; ++lane)
+                    R::Resume(lane, coefficients, histories[g],
+                              [&](auto &recursion) { RunColumnStepByStep(p, firsts[g] + lane, next, recursion); });
         }
     }
     const LaneHistory fresh;

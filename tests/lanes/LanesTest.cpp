@@ -203,8 +203,8 @@ void Overlapping(bool oscillator, LaneSet set, const std::string &setName) {
 // stride) that must be neither read nor written.
 void Columns(bool oscillator, LaneSet set, const std::string &setName) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const int32_t kWidths[] = {1, 3, 4, 5, 7, 8, 9, 12, 13, 17};
-    const int32_t kRows[] = {0, 4, 5, 8, 11, 67, 300};
+    const int32_t kWidths[] = {1, 3, 4, 5, 7, 8, 9, 12, 13, 17, 70, 133};
+    const int32_t kRows[] = {0, 4, 5, 8, 11, 67, 300, 1031};
     const float kAroundZero[7] = {-1.0f, 0.0f, 2.0f, -0.0f, 1.0f, -2.0f, 0.0f};
     uint32_t k = 0;
     for (const int32_t width : kWidths)
