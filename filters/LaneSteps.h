@@ -30,20 +30,35 @@ struct LaneGroup {
     int32_t sampleCount;  // the shortest of the group
 };
 
+// Adjacent columns of a panel, one series to a lane: sample t of lane l at
+// input[t * stride + l], its result at result[t * stride + l]. A row of the
+// group is one vector: nothing to transpose.
+struct LaneColumns {
+    const float *input;
+    float *result;
+    int64_t stride;
+    int32_t sampleCount;
+};
+
 // The steps of one instruction set, which return the first index not
 // written, and the number of series they take.
 struct LaneKernel {
     int32_t (*steps)(const LaneGroup &group, const LaneCoefficients &coefficients, LaneHistory &history);
+    int32_t (*columnSteps)(const LaneColumns &group, const LaneCoefficients &coefficients, LaneHistory &history);
     int lanes;
 };
 
 // Four series to a group in SSE2 or NEON, whichever the processor has.
 int32_t FilterStepsQuads(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 int32_t OscillatorStepsQuads(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t FilterColumnStepsQuads(const LaneColumns &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorColumnStepsQuads(const LaneColumns &, const LaneCoefficients &, LaneHistory &);
 // Eight series to a group: medians eight to an AVX vector, the recursions
 // in two vectors of four.
 int32_t FilterStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
 int32_t OscillatorStepsAvx2(const LaneGroup &, const LaneCoefficients &, LaneHistory &);
+int32_t FilterColumnStepsAvx2(const LaneColumns &, const LaneCoefficients &, LaneHistory &);
+int32_t OscillatorColumnStepsAvx2(const LaneColumns &, const LaneCoefficients &, LaneHistory &);
 
 }  // namespace tavrel
 

@@ -31,21 +31,33 @@ struct Routine {
     static LaneKernel Kernel(LaneSet set) {
         switch (set) {
 #if defined(__SSE2__)
-            case LaneSet::Sse2: return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads, 4};
+            case LaneSet::Sse2:
+                return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads,
+                        kOscillator ? OscillatorColumnStepsQuads : FilterColumnStepsQuads, 4};
 #endif
 #if defined(__x86_64__) || defined(__i386__)
-            case LaneSet::Avx2: return {kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2, 8};
+            case LaneSet::Avx2:
+                return {kOscillator ? OscillatorStepsAvx2 : FilterStepsAvx2,
+                        kOscillator ? OscillatorColumnStepsAvx2 : FilterColumnStepsAvx2, 8};
 #endif
 #if defined(__aarch64__) && defined(__ARM_NEON)
-            case LaneSet::Neon: return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads, 4};
+            case LaneSet::Neon:
+                return {kOscillator ? OscillatorStepsQuads : FilterStepsQuads,
+                        kOscillator ? OscillatorColumnStepsQuads : FilterColumnStepsQuads, 4};
 #endif
-            default: return {nullptr, 0};
+            default: return {nullptr, nullptr, 0};
         }
     }
 
     // Continues one lane's series alone from index next, with the history
     // the lanes left.
     static void Finish(const LaneSeries &s, int lane, int32_t next, const LaneCoefficients &c, const LaneHistory &h) {
+        Resume(lane, c, h, [&](auto &recursion) { RunStepByStep(s.input, next, s.sampleCount, s.result, recursion); });
+    }
+
+    // run(recursion) with the recursion of one lane as the lanes left it.
+    template <class Run>
+    static void Resume(int lane, const LaneCoefficients &c, const LaneHistory &h, Run run) {
         ExponentialSmoother smoother(0.0);
         smoother.gain = c.gain[lane];
         smoother.retention = c.retention[lane];
@@ -60,9 +72,9 @@ struct Routine {
             highPass.previousOutput = h.output[lane];
             highPass.outputBeforeThat = h.previousOutput[lane];
             SmoothedHighPass recursion{smoother, highPass};
-            RunStepByStep(s.input, next, s.sampleCount, s.result, recursion);
+            run(recursion);
         } else {
-            RunStepByStep(s.input, next, s.sampleCount, s.result, smoother);
+            run(smoother);
         }
     }
 
@@ -171,16 +183,94 @@ void RunChunk(const LaneSeries *series, int32_t count, LaneKernel kernel) {
 }
 
 template <bool kOscillator>
-void RunLanes(const LaneSeries *series, int32_t count, LaneSet set) {
+LaneKernel KernelOf(LaneSet set) {
     if (set == LaneSet::Best) {
         set = LaneSetAvailable(LaneSet::Avx2)   ? LaneSet::Avx2
               : LaneSetAvailable(LaneSet::Sse2) ? LaneSet::Sse2
               : LaneSetAvailable(LaneSet::Neon) ? LaneSet::Neon
                                                 : LaneSet::OneAtATime;
     }
-    const LaneKernel kernel = LaneSetAvailable(set) ? Routine<kOscillator>::Kernel(set) : LaneKernel{nullptr, 0};
+    return LaneSetAvailable(set) ? Routine<kOscillator>::Kernel(set) : LaneKernel{nullptr, nullptr, 0};
+}
+
+template <bool kOscillator>
+void RunLanes(const LaneSeries *series, int32_t count, LaneSet set) {
+    const LaneKernel kernel = KernelOf<kOscillator>(set);
     for (int32_t first = 0; first < count; first += kChunk)
         RunChunk<kOscillator>(series + first, std::min(kChunk, count - first), kernel);
+}
+
+// RunStepByStep down one column of the panel.
+template <class Recursion>
+void RunColumnStepByStep(const LanePanel &p, int32_t column, int32_t first, Recursion &recursion) {
+    const float *input = p.input + column;
+    float *result = p.result + column;
+    const int64_t stride = p.stride;
+    for (int32_t i = first; i < p.rows; ++i) {
+        const float *oldest = input + (i - TAVREL_FIRST_WRITTEN) * stride;
+        const float window[5] = {oldest[0], oldest[stride], oldest[2 * stride], oldest[3 * stride], oldest[4 * stride]};
+        result[i * stride] = static_cast<float>(recursion.Step(static_cast<double>(MedianOfFive(window))));
+    }
+}
+
+// Whether the panel's results can change its input or each other.
+bool ResultOverlapsPanel(const LanePanel &p) {
+    if (p.stride < p.columns) return true;
+    const auto extent = static_cast<uintptr_t>((p.rows - 1) * p.stride + p.columns) * sizeof(float);
+    const auto input = reinterpret_cast<uintptr_t>(p.input);
+    const auto result = reinterpret_cast<uintptr_t>(p.result + TAVREL_FIRST_WRITTEN * p.stride);
+    const auto written = extent - static_cast<uintptr_t>(TAVREL_FIRST_WRITTEN * p.stride) * sizeof(float);
+    return result < input + extent && input < result + written;
+}
+
+// Columns go a band of groups at a time, down tiles of rows: the band's
+// rows of a tile share their cache lines and pages, which the hardware
+// cannot fetch ahead one column at a time (rows lie far apart).
+constexpr int32_t kBandGroups = 16, kTileRows = 512;
+
+template <bool kOscillator>
+void RunColumns(const LanePanel &p, LaneSet set) {
+    using R = Routine<kOscillator>;
+    if (p.rows <= TAVREL_FIRST_WRITTEN || p.columns <= 0) return;
+    typename R::Cache cache;
+    LaneCoefficients coefficients;
+    const LaneSeries like{nullptr, nullptr, p.rows, p.smoothingPeriod, p.highPassPeriod};
+    for (int lane = 0; lane < kMostLanes; ++lane) R::Coefficients(like, lane, cache, coefficients);
+    const LaneKernel kernel = KernelOf<kOscillator>(set);
+    const int32_t lanes = kernel.lanes;
+    int32_t column = 0;
+    if (kernel.columnSteps != nullptr && p.columns >= lanes && !ResultOverlapsPanel(p)) {
+        for (; column < p.columns; column += kBandGroups * lanes) {
+            // The band's last group ends at the last column; it may start
+            // among columns done already, which get the same bits again.
+            int32_t firsts[kBandGroups], groups = 0;
+            for (; groups < kBandGroups && column + groups * lanes < p.columns; ++groups)
+                firsts[groups] = std::min(column + groups * lanes, p.columns - lanes);
+            LaneHistory histories[kBandGroups];
+            int32_t next = TAVREL_FIRST_WRITTEN;
+            // The steps resume from the histories a tile at a time: the
+            // sample before next is the newest of the tile's first window.
+            while (p.rows - next >= 4) {
+                const int32_t top = next - TAVREL_FIRST_WRITTEN;
+                const int32_t height = std::min(p.rows - top, kTileRows + TAVREL_FIRST_WRITTEN);
+                int32_t done = 0;
+                for (int32_t g = 0; g < groups; ++g) {
+                    const int64_t offset = top * p.stride + firsts[g];
+                    const LaneColumns group{p.input + offset, p.result + offset, p.stride, height};
+                    done = kernel.columnSteps(group, coefficients, histories[g]);
+                }
+                next = top + done;
+            }
+            for (int32_t g = 0; g < groups; ++g)
+                for (int lane = 0; lane < lanes; ++lane)
+                    R::Resume(lane, coefficients, histories[g],
+                              [&](auto &recursion) { RunColumnStepByStep(p, firsts[g] + lane, next, recursion); });
+        }
+    }
+    const LaneHistory fresh;
+    for (; column < p.columns; ++column)
+        R::Resume(0, coefficients, fresh,
+                  [&](auto &recursion) { RunColumnStepByStep(p, column, TAVREL_FIRST_WRITTEN, recursion); });
 }
 
 }  // namespace
@@ -209,5 +299,9 @@ void SmoothedMedianFilterLanes(const LaneSeries *series, int32_t count, LaneSet 
 void MedianHighPassOscillatorLanes(const LaneSeries *series, int32_t count, LaneSet set) {
     RunLanes<true>(series, count, set);
 }
+
+void SmoothedMedianFilterColumns(const LanePanel &panel, LaneSet set) { RunColumns<false>(panel, set); }
+
+void MedianHighPassOscillatorColumns(const LanePanel &panel, LaneSet set) { RunColumns<true>(panel, set); }
 
 }  // namespace tavrel

@@ -31,6 +31,26 @@ bool LaneSetAvailable(LaneSet set);
 void SmoothedMedianFilterLanes(const LaneSeries *series, int32_t count, LaneSet set = LaneSet::Best);
 void MedianHighPassOscillatorLanes(const LaneSeries *series, int32_t count, LaneSet set = LaneSet::Best);
 
+// A panel whose series are its columns, as a table of dates by symbols lies
+// in memory: sample t of column s at input[t * stride + s], its result at
+// result[t * stride + s]. Every column has rows samples and the same periods.
+struct LanePanel {
+    const float *input;
+    float *result;
+    int64_t stride;
+    int32_t rows, columns;
+    int32_t smoothingPeriod, highPassPeriod;  // the oscillator's only
+};
+
+// Each column gets the bits the one-series function gives it alone. The
+// lanes are adjacent columns, so that a row of a group is one vector (no
+// copies); a width that is not a multiple of the lanes ends with a group
+// moved left over columns already done. Where the result overlaps the input,
+// the columns are run one after another, step by step, as the one-series
+// function runs one array that is both.
+void SmoothedMedianFilterColumns(const LanePanel &panel, LaneSet set = LaneSet::Best);
+void MedianHighPassOscillatorColumns(const LanePanel &panel, LaneSet set = LaneSet::Best);
+
 }  // namespace tavrel
 
 #endif

@@ -41,12 +41,9 @@ TAVREL_AVX2 inline void Transpose(Eight (&rows)[8]) {
 // Four 4 x 4 blocks of floats transposed in place (as _MM_TRANSPOSE4_PS).
 TAVREL_AVX2 inline void Transpose(__m128 (&rows)[4]) { _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]); }
 
-// As FourStepsOfMedians in LanesKernel.h, eight lanes at once.
-TAVREL_AVX2 inline void FourStepsOfMedians(const LaneGroup &group, int32_t first, Eight (&medians)[4]) {
-#if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
-    Eight t[8];
-    for (int lane = 0; lane < 8; ++lane) t[lane] = _mm256_loadu_ps(group.input[lane] + (first - TAVREL_FIRST_WRITTEN));
-    Transpose(t);
+// As NetworkMedians in LanesKernel.h, eight lanes at once: a bit
+// (8 * k + lane) for each median of medians[k] the network cannot decide.
+TAVREL_AVX2 inline uint32_t NetworkMedians(const Eight (&t)[8], Eight (&medians)[4]) {
     Eight pairMin[6], pairMax[6];
     for (int j = 0; j < 6; ++j) {
         pairMin[j] = _mm256_min_ps(t[j], t[j + 1]);
@@ -62,15 +59,28 @@ TAVREL_AVX2 inline void FourStepsOfMedians(const LaneGroup &group, int32_t first
         zeros = _mm256_or_ps(zeros, _mm256_cmp_ps(medians[k], zero, _CMP_EQ_OQ));
         withNaN = _mm256_or_ps(withNaN, _mm256_cmp_ps(t[2 * k], t[2 * k + 1], _CMP_UNORD_Q));
     }
-    if (_mm256_movemask_ps(_mm256_or_ps(zeros, withNaN)) == 0) return;
-    const int nanLanes = _mm256_movemask_ps(withNaN);
+    if (_mm256_movemask_ps(_mm256_or_ps(zeros, withNaN)) == 0) return 0;
+    const auto nanLanes = static_cast<uint32_t>(_mm256_movemask_ps(withNaN));
+    uint32_t flagged = 0;
+    for (int k = 0; k < 4; ++k)
+        flagged |= (nanLanes | static_cast<uint32_t>(_mm256_movemask_ps(_mm256_cmp_ps(medians[k], zero, _CMP_EQ_OQ))))
+                   << (8 * k);
+    return flagged;
+}
+
+// As FourStepsOfMedians in LanesKernel.h, eight lanes at once.
+TAVREL_AVX2 inline void FourStepsOfMedians(const LaneGroup &group, int32_t first, Eight (&medians)[4]) {
+#if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
+    Eight t[8];
+    for (int lane = 0; lane < 8; ++lane) t[lane] = _mm256_loadu_ps(group.input[lane] + (first - TAVREL_FIRST_WRITTEN));
+    Transpose(t);
+    const uint32_t flagged = NetworkMedians(t, medians);
+    if (flagged == 0) return;
     float exact[4][8];
     for (int k = 0; k < 4; ++k) _mm256_storeu_ps(exact[k], medians[k]);
-    for (int k = 0; k < 4; ++k) {
-        const int zeroLanes = _mm256_movemask_ps(_mm256_cmp_ps(medians[k], zero, _CMP_EQ_OQ));
+    for (int k = 0; k < 4; ++k)
         for (int lane = 0; lane < 8; ++lane)
-            if (((nanLanes | zeroLanes) >> lane) & 1) ExactMedians(group.input[lane], first + k, 1, &exact[k][lane]);
-    }
+            if ((flagged >> (8 * k + lane)) & 1) ExactMedians(group.input[lane], first + k, 1, &exact[k][lane]);
 #else
     float exact[4][8];
     for (int k = 0; k < 4; ++k)
@@ -79,14 +89,56 @@ TAVREL_AVX2 inline void FourStepsOfMedians(const LaneGroup &group, int32_t first
     for (int k = 0; k < 4; ++k) medians[k] = _mm256_loadu_ps(exact[k]);
 }
 
+// The same for eight adjacent columns: each row of the window is one load.
+TAVREL_AVX2 inline void FourStepsOfMedians(const LaneColumns &group, int32_t first, Eight (&medians)[4]) {
+    Eight t[8];
+    const float *oldest = group.input + (first - TAVREL_FIRST_WRITTEN) * group.stride;
+    for (int j = 0; j < 8; ++j) t[j] = _mm256_loadu_ps(oldest + j * group.stride);
+#if !defined(TAVREL_FORCE_SCALAR_MEDIAN)
+    const uint32_t flagged = NetworkMedians(t, medians);
+    if (flagged == 0) return;
+    float exact[4][8];
+    for (int k = 0; k < 4; ++k) _mm256_storeu_ps(exact[k], medians[k]);
+#else
+    const uint32_t flagged = 0xFFFFFFFFu;
+    float exact[4][8];
+#endif
+    float rows[8][8];
+    for (int j = 0; j < 8; ++j) _mm256_storeu_ps(rows[j], t[j]);
+    for (int k = 0; k < 4; ++k)
+        for (int lane = 0; lane < 8; ++lane)
+            if ((flagged >> (8 * k + lane)) & 1) {
+                const float window[5] = {rows[k][lane], rows[k + 1][lane], rows[k + 2][lane], rows[k + 3][lane],
+                                         rows[k + 4][lane]};
+                exact[k][lane] = MedianOfFive(window);
+            }
+    for (int k = 0; k < 4; ++k) medians[k] = _mm256_loadu_ps(exact[k]);
+}
+
+// Results of four steps, out[half][k] those of four lanes at index first + k.
+TAVREL_AVX2 inline void StoreSteps(const LaneGroup &group, int32_t first, __m128 (&out)[2][4]) {
+    for (int half = 0; half < 2; ++half) {
+        Transpose(out[half]);
+        for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(group.result[4 * half + lane] + first, out[half][lane]);
+    }
+}
+
+TAVREL_AVX2 inline void StoreSteps(const LaneColumns &group, int32_t first, __m128 (&out)[2][4]) {
+    for (int k = 0; k < 4; ++k) {
+        float *row = group.result + (first + k) * group.stride;
+        _mm_storeu_ps(row, out[0][k]);
+        _mm_storeu_ps(row + 4, out[1][k]);
+    }
+}
+
 // One recursion's history for four lanes.
 struct Chain {
     __m256d s, s1, o, o1;
 };
 
-template <bool kOscillator>
-TAVREL_AVX2 int32_t StepEightLanes(const LaneGroup &shared, const LaneCoefficients &c, LaneHistory &h) {
-    const LaneGroup group = shared;
+template <bool kOscillator, class Group>
+TAVREL_AVX2 int32_t StepEightLanes(const Group &shared, const LaneCoefficients &c, LaneHistory &h) {
+    const Group group = shared;
     const __m256d gain[2] = {D::Load(c.gain), D::Load(c.gain + 4)};
     const __m256d retention[2] = {D::Load(c.retention), D::Load(c.retention + 4)};
     const __m256d inputGain[2] = {D::Load(c.inputGain), D::Load(c.inputGain + 4)};
@@ -120,10 +172,7 @@ TAVREL_AVX2 int32_t StepEightLanes(const LaneGroup &shared, const LaneCoefficien
                     out[half][k] = D::Narrow(x.s);
                 }
             }
-        for (int half = 0; half < 2; ++half) {
-            Transpose(out[half]);
-            for (int lane = 0; lane < 4; ++lane) _mm_storeu_ps(group.result[4 * half + lane] + i, out[half][lane]);
-        }
+        StoreSteps(group, i, out);
     }
     for (int half = 0; half < 2; ++half) {
         D::Store(h.smoothed + 4 * half, chain[half].s);
@@ -141,6 +190,14 @@ TAVREL_AVX2 int32_t FilterStepsAvx2(const LaneGroup &g, const LaneCoefficients &
 }
 
 TAVREL_AVX2 int32_t OscillatorStepsAvx2(const LaneGroup &g, const LaneCoefficients &c, LaneHistory &h) {
+    return StepEightLanes<true>(g, c, h);
+}
+
+TAVREL_AVX2 int32_t FilterColumnStepsAvx2(const LaneColumns &g, const LaneCoefficients &c, LaneHistory &h) {
+    return StepEightLanes<false>(g, c, h);
+}
+
+TAVREL_AVX2 int32_t OscillatorColumnStepsAvx2(const LaneColumns &g, const LaneCoefficients &c, LaneHistory &h) {
     return StepEightLanes<true>(g, c, h);
 }
 

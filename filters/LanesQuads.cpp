@@ -24,5 +24,13 @@ int32_t OscillatorStepsQuads(const LaneGroup &g, const LaneCoefficients &c, Lane
     return StepLanes<TAVREL_QUAD_DOUBLES, true>(g, c, h);
 }
 
+int32_t FilterColumnStepsQuads(const LaneColumns &g, const LaneCoefficients &c, LaneHistory &h) {
+    return StepLanes<TAVREL_QUAD_DOUBLES, false>(g, c, h);
+}
+
+int32_t OscillatorColumnStepsQuads(const LaneColumns &g, const LaneCoefficients &c, LaneHistory &h) {
+    return StepLanes<TAVREL_QUAD_DOUBLES, true>(g, c, h);
+}
+
 }  // namespace tavrel
 #endif

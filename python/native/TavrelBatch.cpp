@@ -261,15 +261,119 @@ void scatter(const float *series, int64_t rows, int64_t stride, int64_t width, f
     });
 }
 
+// A column of the matrix (rows stride singles apart) as spanOf and
+// firstNanInside see a series.
+Span columnSpan(const float *column, int64_t rows, int64_t stride) {
+    int64_t start = 0;
+    while (start < rows && isNan(column[start * stride])) {
+        ++start;
+    }
+    int64_t stop = rows;
+    while (stop > start && isNan(column[(stop - 1) * stride])) {
+        --stop;
+    }
+    return {start, stop};
+}
+
+int64_t firstNanInColumn(const float *column, int64_t stride, Span span) {
+    for (int64_t row = span.start; row < span.stop; ++row) {
+        if (isNan(column[row * stride])) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool apart(const float *a, const float *b, int64_t extent) {
+    if (a == nullptr || b == nullptr) {
+        return true;
+    }
+    const auto begin = reinterpret_cast<uintptr_t>(a), other = reinterpret_cast<uintptr_t>(b);
+    const auto bytes = static_cast<uintptr_t>(extent) * sizeof(float);
+    return begin + bytes <= other || other + bytes <= begin;
+}
+
+constexpr int64_t kSpansDiffer = -2;
+
+// A block of width columns computed where it lies, as TavrelBatchColumns
+// computes it: when every column spans the same rows and no result overlaps
+// the input, the lanes take adjacent columns straight from the matrix (a
+// row of them is a vector) and write the results in place. Returns
+// kSpansDiffer, having written nothing, when the block must be gathered.
+int64_t columnsWhereTheyLie(int32_t period, int32_t highPassPeriod, const float *input, int64_t rows, int64_t width,
+                            int64_t stride, int32_t carryNan, int64_t maskRows, float *filterResult,
+                            float *oscillatorResult, int64_t *nanPosition) {
+    const int64_t extent = (rows - 1) * stride + width;
+    if (rows <= 0 || rows > std::numeric_limits<int32_t>::max() || !apart(input, filterResult, extent) ||
+        !apart(input, oscillatorResult, extent)) {
+        return kSpansDiffer;
+    }
+    const Span span = columnSpan(input, rows, stride);
+    for (int64_t column = 1; column < width; ++column) {
+        const Span other = columnSpan(input + column, rows, stride);
+        if (other.start != span.start || other.stop != span.stop) {
+            return kSpansDiffer;
+        }
+    }
+    const int32_t spanLength = static_cast<int32_t>(span.stop - span.start);
+    {
+        const tavrel::OwnFloatingPointModes modes;
+        const int64_t skip = span.start * stride;
+        const tavrel::LanePanel panel{input + skip, nullptr,       stride, spanLength, static_cast<int32_t>(width),
+                                      period,       highPassPeriod};
+        if (filterResult != nullptr) {
+            tavrel::LanePanel smoothed = panel;
+            smoothed.result = filterResult + skip;
+            tavrel::SmoothedMedianFilterColumns(smoothed);
+        }
+        if (oscillatorResult != nullptr) {
+            tavrel::LanePanel swings = panel;
+            swings.result = oscillatorResult + skip;
+            tavrel::MedianHighPassOscillatorColumns(swings);
+        }
+    }
+    if (!carryNan) {
+        // As TavrelBatchSeries: only a column whose last value is NaN (or
+        // too short to be computed) is searched.
+        const float *last = filterResult != nullptr ? filterResult : oscillatorResult;
+        for (int64_t column = 0; column < width; ++column) {
+            if (spanLength <= TAVREL_FIRST_WRITTEN || isNan(last[(span.stop - 1) * stride + column])) {
+                int64_t position = firstNanInColumn(input + column, stride, span);
+                if (position >= 0) {
+                    *nanPosition = position;
+                    return column;
+                }
+            }
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int64_t maskedUpTo = span.start + maskRows < span.stop ? span.start + maskRows : span.stop;
+    for (float *result : {filterResult, oscillatorResult}) {
+        if (result == nullptr) {
+            continue;
+        }
+        for (int64_t row = 0; row < rows; ++row) {
+            if (row < maskedUpTo || row >= span.stop) {
+                for (int64_t column = 0; column < width; ++column) {
+                    result[row * stride + column] = nan;
+                }
+            }
+        }
+    }
+    return -1;
+}
+
 }  // namespace
 
 extern "C" {
 
 // The columns of a rows x columns matrix as the series (each sample a row, as
 // a table of dates by symbols lies in memory; rows stride singles apart, so
-// that a part of the columns can be given): blocks of 128 columns are
-// gathered into scratch, computed as TavrelBatchSeries computes them, with
-// fill, and scattered into results of the same layout. scratch holds
+// that a part of the columns can be given), computed as TavrelBatchSeries
+// computes them, with fill, into results of the same layout, a block of 128
+// columns at a time. With the package's own routines a block whose columns
+// all span the same rows is computed where it lies; any other block is
+// gathered into scratch, computed and scattered back. scratch holds
 // 3 * 128 * rows singles. Returns -1, or the first column with a NaN inside
 // its span (its row in *nanPosition).
 TAVREL_BATCH_API int64_t TavrelBatchColumns(TavrelFilterFunction filter, TavrelOscillatorFunction oscillator,
@@ -287,8 +391,21 @@ TAVREL_BATCH_API int64_t TavrelBatchColumns(TavrelFilterFunction filter, TavrelO
     float *samples = scratch;
     float *smoothed = filterResult == nullptr ? nullptr : scratch + block * rows;
     float *swings = oscillatorResult == nullptr ? nullptr : scratch + 2 * block * rows;
+    const bool inLanes = filter == nullptr && oscillator == nullptr;
     for (int64_t first = 0; first < columns; first += block) {
         int64_t width = columns - first < block ? columns - first : block;
+        if (inLanes) {
+            int64_t bad =
+                columnsWhereTheyLie(period, highPassPeriod, input + first, rows, width, stride, carryNan, maskRows,
+                                    filterResult == nullptr ? nullptr : filterResult + first,
+                                    oscillatorResult == nullptr ? nullptr : oscillatorResult + first, nanPosition);
+            if (bad >= 0) {
+                return first + bad;
+            }
+            if (bad != kSpansDiffer) {
+                continue;
+            }
+        }
         gather(input + first, rows, stride, width, samples);
         int64_t bad = TavrelBatchSeries(filter, oscillator, period, highPassPeriod, samples, offsets, lengths, width,
                                         carryNan, 1, maskRows, smoothed, swings, nanPosition);

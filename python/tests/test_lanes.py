@@ -93,6 +93,26 @@ def test_golden_cases_in_every_lane(routine, period, hp_period):
                         for place, column in enumerate(order)})
 
 
+@pytest.mark.parametrize("routine, periods", ROUTINES)
+@pytest.mark.parametrize("nan_policy", ["raise", "propagate"])
+def test_columns_of_one_span_equal_each_alone(raw, routine, periods, nan_policy):
+    """Blocks whose columns all span the same rows, listed late and delisted
+    early together, are computed where they lie: a block of 128 and one of
+    13 (not a multiple of the lanes); between them a block with one column
+    delisted earlier; a NaN inside one column only."""
+    panel = ragged_panel(count=269, length=150)
+    panel[:, :] = np.where(np.isnan(panel), 100.0, panel)
+    panel[:9] = np.nan
+    panel[-5:] = np.nan
+    panel[-20:, 140] = np.nan
+    if nan_policy == "propagate":
+        panel[60, 262] = np.nan
+    expected = np.column_stack([alone(raw, routine, panel[:, column], periods)
+                                for column in range(panel.shape[1])])
+    result = getattr(tavrel, routine)(panel, *periods, nan_policy=nan_policy)
+    assert (bits(result) == bits(expected)).all()
+
+
 TOWARD_ZERO = {"x86_64": 0xC00, "aarch64": 0xC00000}.get(__import__("platform").machine())
 
 

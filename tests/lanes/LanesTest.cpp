@@ -1,7 +1,8 @@
 // The batch entry against one series at a time, for every lane set this
 // processor runs: the golden cases, many at once in every lane; ragged
 // lengths with a period of its own in each lane; a NaN, signed zeros and an
-// infinity in one lane only; and series whose results overlap.
+// infinity in one lane only; series whose results overlap; and panels
+// whose series are columns a row stride apart.
 // A plain program, so that the Windows builds run it under Wine as well:
 //   tavrel_lanes_test CASES_FILE
 // prints what it compared and each failure, and exits non-zero on one.
@@ -194,6 +195,66 @@ void Overlapping(bool oscillator, LaneSet set, const std::string &setName) {
     Check(SameBits(actual, expected), setName + ": overlapping series as calls one after another");
 }
 
+// Panels whose series are columns (a row stride apart) against each column
+// copied out and run alone: widths that are and are not multiples of the
+// lanes, short and long columns, one column with NaN before, inside and
+// after its numbers and its neighbour with zero medians of both signs (a
+// period of 2 carries their signs into the result), results in place and apart, beside columns (up to the
+// stride) that must be neither read nor written.
+void Columns(bool oscillator, LaneSet set, const std::string &setName) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const int32_t kWidths[] = {1, 3, 4, 5, 7, 8, 9, 12, 13, 17, 70, 133};
+    const int32_t kRows[] = {0, 4, 5, 8, 11, 67, 300, 1031};
+    const float kAroundZero[7] = {-1.0f, 0.0f, 2.0f, -0.0f, 1.0f, -2.0f, 0.0f};
+    uint32_t k = 0;
+    for (const int32_t width : kWidths)
+        for (const int32_t rows : kRows)
+            for (const bool inPlace : {false, true}) {
+                ++k;
+                const int64_t stride = width + 3;
+                const auto at = [&](int32_t t, int32_t column) { return static_cast<size_t>(t * stride + column); };
+                const int32_t odd = static_cast<int32_t>(k % static_cast<uint32_t>(width));
+                const int32_t period = k % 3 == 0 ? 2 : 2 + static_cast<int32_t>(k % 37),
+                              highPassPeriod = 3 + static_cast<int32_t>((k * 7) % 61);
+                std::vector<float> input(at(rows, 0) + kGuard, golden::kUntouched);
+                std::vector<float> expected;
+                for (int32_t column = 0; column < stride; ++column) {
+                    std::vector<float> x =
+                        Walk(static_cast<size_t>(rows), 300 + k * 32 + static_cast<uint32_t>(column));
+                    if (column == odd)
+                        for (int32_t t = 0; t < rows; ++t)
+                            if (t < 6 || t == rows / 2 || t >= rows - 3) x[static_cast<size_t>(t)] = nan;
+                    if (column == (odd + 1) % width && width > 1)
+                        for (int32_t t = 0; t < rows && t < 40; ++t)
+                            x[static_cast<size_t>(t)] = kAroundZero[(t * 5 + column) % 7];
+                    for (int32_t t = 0; t < rows; ++t) input[at(t, column)] = x[static_cast<size_t>(t)];
+                }
+                std::vector<float> result = inPlace ? input : std::vector<float>(input.size(), golden::kUntouched);
+                expected = result;
+                for (int32_t column = 0; column < width; ++column) {
+                    Job job{"", oscillator, period, highPassPeriod, {}};
+                    for (int32_t t = 0; t < rows; ++t) job.input.push_back(input[at(t, column)]);
+                    std::vector<float> alone = Alone(job);
+                    if (inPlace) {
+                        alone = job.input;
+                        if (oscillator)
+                            tavrel::MedianHighPassOscillator(alone.data(), period, highPassPeriod, rows, alone.data());
+                        else
+                            tavrel::SmoothedMedianFilter(alone.data(), period, rows, alone.data());
+                    }
+                    for (int32_t t = 0; t < rows; ++t) expected[at(t, column)] = alone[static_cast<size_t>(t)];
+                }
+                const tavrel::LanePanel panel{
+                    inPlace ? result.data() : input.data(), result.data(), stride, rows, width, period, highPassPeriod};
+                if (oscillator)
+                    tavrel::MedianHighPassOscillatorColumns(panel, set);
+                else
+                    tavrel::SmoothedMedianFilterColumns(panel, set);
+                Check(SameBits(result, expected), setName + " columns: width " + std::to_string(width) + " rows " +
+                                                      std::to_string(rows) + (inPlace ? " in place" : ""));
+            }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -224,8 +285,10 @@ int main(int argc, char **argv) {
             CompareWithAlone(Ragged(oscillator), set, std::string(name) + " ragged");
             CompareWithAlone(OneLaneOdd(oscillator), set, std::string(name) + " one lane odd");
             Overlapping(oscillator, set, name);
+            Columns(oscillator, set, name);
         }
-        std::printf("%-13s %d golden results, ragged, odd lanes and overlapping series compared\n", name, compared);
+        std::printf("%-13s %d golden results, ragged, odd lanes, overlapping series and columns compared\n", name,
+                    compared);
     }
     for (const auto &[kind, count] : failuresOfKind) std::printf("%d FAILED: %s\n", count, kind.c_str());
     std::printf(failures ? "%d FAILED\n" : "all equal\n", failures);
