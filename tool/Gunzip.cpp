@@ -6,6 +6,7 @@
 
 #include "Errors.h"
 #include "GzipProblem.h"
+#include "Location.h"
 
 namespace tool {
 
