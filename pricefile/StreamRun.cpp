@@ -84,6 +84,44 @@ bool MarkShown(const TextInput &input, const Layout &layout) {
     return false;
 }
 
+// The batch takes the decimal mark from the file's first cell that reads with
+// one mark only; where the first lines held none, the stream took what the
+// batch makes of them without one, which a later row may overturn. Returns
+// whether the mark is still open after `fields`: a cell that reads only with
+// `mark` shows it; one that reads only with the other mark, or as a different
+// number with each, would change what the batch reads, and stops the run
+// before its row is written.
+bool MarkStillOpen(const std::vector<std::string_view> &fields, char mark, const Location &row,
+                   const std::vector<std::string> &names) {
+    const char other = mark == '.' ? ',' : '.';
+    size_t either = fields.size();
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const MarkEvidence evidence = EvidenceOf(fields[k]);
+        if (evidence == MarkEvidence::Either && either == fields.size()) either = k;
+        if (evidence != MarkEvidence::Point && evidence != MarkEvidence::Comma) continue;
+        const char shown = evidence == MarkEvidence::Point ? '.' : ',';
+        if (shown == mark) return false;
+        throw OptionNeeded(row.AtColumn(k + 1, names[k]).Prefix() + "\"" + Printable(Trimmed(fields[k])) +
+                               "\" reads only with '" + std::string(1, shown) +
+                               "' as the decimal mark, but no cell before it showed the mark and the rows so far "
+                               "were read with '" +
+                               std::string(1, mark) + "'; say which with " +
+                               OptionSlot(Undecided::DecimalMark, std::string(1, shown)) + " or " +
+                               OptionSlot(Undecided::DecimalMark, std::string(1, mark)),
+                           Undecided::DecimalMark, {".", ","});
+    }
+    if (either == fields.size()) return true;
+    const std::string_view cell = Trimmed(fields[either]);
+    const char own = cell.find('.') != std::string_view::npos ? '.' : ',';
+    throw OptionNeeded(row.AtColumn(either + 1, names[either]).Prefix() + "\"" + Printable(cell) +
+                           "\" reads as a different number with '.' or ',' as the decimal mark, and no cell before "
+                           "it showed which (the rows so far were read with '" +
+                           std::string(1, mark) + "'); say which with " +
+                           OptionSlot(Undecided::DecimalMark, std::string(1, own)) + " or " +
+                           OptionSlot(Undecided::DecimalMark, std::string(1, own == mark ? other : mark)),
+                       Undecided::DecimalMark, {".", ","});
+}
+
 // Lines a quoted field among the first lines may take before the stream stops on it.
 constexpr size_t kLinesInAnOpenQuote = 1024;
 
@@ -185,6 +223,9 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
     MemorySource first(std::string_view(kept).substr(0, settled));
     const TextInput decide{first, name, Position{mark, 1}, Encoding::Utf8, mark > 0};
     const Layout layout = ReadLayout(decide, options.delimiter, options.decimal, options.column, options.layout);
+    // Rows after the first lines may still decide the mark, unless a cell of theirs or --decimal did.
+    first.Restart(0);
+    bool markOpen = !options.decimal && !MarkShown(decide, layout);
     for (const std::string *text : {&layout.headerNote, &layout.columnNote, &layout.decimalNote})
         if (!text->empty()) note(*text);
     // A column only the first rows propose as symbols: the whole file would
@@ -226,6 +267,8 @@ void StreamRun(ByteSource &bytes, const std::string &name, const RunOptions &opt
         if (count != layout.names.size())
             throw DataError(file.AtLine(record.line).Prefix() + "the row has " + std::to_string(count) +
                             " fields, the header " + std::to_string(layout.names.size()));
+        if (markOpen && record.offset >= settled)
+            markOpen = MarkStillOpen(fields, layout.notation.decimal, file.AtLine(record.line), layout.names);
         const uint32_t series = layout.symbolColumn ? symbols.IdOf(fields[*layout.symbolColumn]) : 0;
         if (series == streams.size())
             streams.push_back(tavrel::SeriesStream::Start(options.period, options.highPassPeriod));

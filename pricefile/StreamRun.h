@@ -7,7 +7,9 @@
 // Nothing is written until the lines read settle it as the whole file would:
 // the header search has seen the header and the rows that decide it, and a
 // cell shows the decimal mark; where the lines the search looks at hold no
-// header, the run stops asking for the header's line. The rows of
+// header, the run stops asking for the header's line. Where no cell of the
+// first lines showed the mark, a later cell that would read otherwise with
+// the other mark stops the run before its row, asking for the mark. The rows of
 // each series must come oldest first: a row older than the one before stops
 // the run. With a symbol column each symbol is a series of its own, as in the
 // batch; a column only the first rows propose as symbols must be named (or
@@ -25,7 +27,8 @@
 namespace pricefile {
 
 // Lines from the header on read at most for a cell that shows the decimal
-// mark; then the mark is decided as the batch decides it without one.
+// mark; then the mark is decided as the batch decides it without one, until a
+// later cell shows it or stops the run.
 constexpr size_t kStreamDecidingLines = 16;
 
 // Takes every piece of output as soon as it is complete (the lines before
