@@ -364,7 +364,8 @@ if [ -x "${baseline_root}/usr/bin/ldd" ]; then
         tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" \
             chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"
     }
-    glibc=$(in_baseline ldd --version | head -n 1)
+    glibc=$(in_baseline ldd --version)
+    glibc=${glibc%%$'\n'*}
     echo "in the Debian 11 root: ${glibc}"
     tool="${inside#"${baseline_root}"}/${unpacked##*/}/bin/tavrel"
     [ "$(in_baseline "${tool}" --version)" = "${version_line}" ] || fail "the tarball's tavrel --version on Debian 11"
@@ -398,7 +399,7 @@ done
 diff <(cd "${work}/wheel-x86_64" && find . | sort) <(cd "${work}/wheel-aarch64" && find . | sort) >&2 ||
     fail "the aarch64 wheel's files"
 for library in tavrel/libTavrelFilter.so.1 tavrel/libTavrelStream.so.1 tavrel/native/libTavrelBatch.so; do
-    readelf -h "${work}/wheel-aarch64/${library}" | grep -q 'Machine: *AArch64' || fail "the aarch64 wheel's ${library}"
+    [[ $(readelf -h "${work}/wheel-aarch64/${library}") =~ Machine:\ *AArch64 ]] || fail "the aarch64 wheel's ${library}"
 done
 # Its libraries from C under qemu (no arm64 Python here).
 aarch64-linux-gnu-gcc tests/install/consumer/consumer.c -I"${arm_tarball}/include" \
