@@ -464,15 +464,17 @@ TEST_F(Tool, LeavesNoStagedFileHoweverTheRunEnds) {
 }
 
 // A hangup ignored by whoever started the tool (nohup) stays ignored: the
-// run is not ended by it.
+// run is not ended by it. Ignored before the fork, so that none arrives
+// before the tool inherits it; the tool is still waiting for the end of its
+// input when the hangup comes, however fast it reads.
 TEST_F(Tool, AnIgnoredHangupStaysIgnored) {
-    WriteFile(dir_ / "big.csv", RandomWalkCsv(200000));
-    const std::string expected = Run("big.csv").out;
-    for (int delay = 0; delay < 4; ++delay) {
-        // Ignored before the fork, so that no hangup can arrive before the tool inherits it.
-        const int status = Shell("trap '' HUP; $T -o out.csv big.csv & pid=$!; sleep 0.0" + std::to_string(2 * delay) +
-                                 "; kill -HUP $pid; wait $pid");
-        EXPECT_EQ(status, 0) << "hangup after 0.0" << 2 * delay << " s";
+    WriteFile(dir_ / "walk.csv", RandomWalkCsv(20000));
+    const std::string expected = Run("walk.csv").out;
+    for (const char *delay : {"0.1", "0.3"}) {
+        const int status =
+            Shell(std::string("trap '' HUP; { cat walk.csv; sleep 0.5; } | $T -o out.csv & pid=$!; sleep ") + delay +
+                  "; kill -HUP $pid; wait $pid");
+        EXPECT_EQ(status, 0) << "hangup after " << delay << " s";
         EXPECT_TRUE(ReadFile(dir_ / "out.csv") == expected);
     }
 }
