@@ -1,9 +1,8 @@
 // Work in pieces on several threads, handed in and taken back in one order:
 // the calling thread makes each piece and takes each result, the workers do
 // the work between. At most two pieces a worker are in flight, so memory is
-// bounded by what one piece holds. Without threads (the WebAssembly build, a
-// MinGW of the win32 thread model), or with one, everything runs on the
-// calling thread in turn.
+// bounded by what one piece holds. Without threads (the WebAssembly build),
+// or with one, everything runs on the calling thread in turn.
 #ifndef TAVREL_PRICEFILE_ORDERED_WORK_H
 #define TAVREL_PRICEFILE_ORDERED_WORK_H
 
@@ -11,21 +10,41 @@
 #include <vector>
 
 #include <cstddef>  // defines _GLIBCXX_HAS_GTHREADS where the library has it
-#if !defined(__EMSCRIPTEN__) && (!defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS))
+#if defined(__EMSCRIPTEN__)
+#define TAVREL_HAS_THREADS 0
+#define TAVREL_STD_THREADS 0
+#elif !defined(__GLIBCXX__) || defined(_GLIBCXX_HAS_GTHREADS)
 #define TAVREL_HAS_THREADS 1
+#define TAVREL_STD_THREADS 1
+#elif defined(_WIN32)  // a MinGW of the win32 thread model: Windows's own
+#define TAVREL_HAS_THREADS 1
+#define TAVREL_STD_THREADS 0
 #else
 #define TAVREL_HAS_THREADS 0
+#define TAVREL_STD_THREADS 0
 #endif
 
 #if TAVREL_HAS_THREADS
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
+#if TAVREL_STD_THREADS
+#include <condition_variable>
 #include <thread>
+#else
+#include "WindowsThreads.h"
+#endif
 #endif
 
 namespace pricefile {
+
+#if TAVREL_STD_THREADS
+namespace sync {
+using Mutex = std::mutex;
+using ConditionVariable = std::condition_variable;
+using Thread = std::thread;
+}  // namespace sync
+#endif
 
 // Whether this build can run work on other threads.
 constexpr bool kHasThreads = TAVREL_HAS_THREADS;
@@ -44,15 +63,15 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
             std::exception_ptr failure;
         };
         std::vector<Slot> slots(2 * static_cast<size_t>(threads));
-        std::mutex lock;
-        std::condition_variable workToDo, workDone;
+        sync::Mutex lock;
+        sync::ConditionVariable workToDo, workDone;
         std::deque<size_t> queue;
         bool stop = false;
         auto worker = [&] {
             for (;;) {
                 size_t index;
                 {
-                    std::unique_lock<std::mutex> held(lock);
+                    std::unique_lock<sync::Mutex> held(lock);
                     workToDo.wait(held, [&] { return stop || !queue.empty(); });
                     if (stop) return;
                     index = queue.front();
@@ -65,25 +84,25 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
                     slot.failure = std::current_exception();
                 }
                 {
-                    std::lock_guard<std::mutex> held(lock);
+                    std::lock_guard<sync::Mutex> held(lock);
                     slot.done = true;
                 }
                 workDone.notify_one();
             }
         };
-        std::vector<std::thread> workers;
+        std::vector<sync::Thread> workers;
         struct Joined {  // also when `make` or `take` throws
-            std::vector<std::thread> &workers;
-            std::mutex &lock;
-            std::condition_variable &workToDo;
+            std::vector<sync::Thread> &workers;
+            sync::Mutex &lock;
+            sync::ConditionVariable &workToDo;
             bool &stop;
             ~Joined() {
                 {
-                    std::lock_guard<std::mutex> held(lock);
+                    std::lock_guard<sync::Mutex> held(lock);
                     stop = true;
                 }
                 workToDo.notify_all();
-                for (std::thread &thread : workers) thread.join();
+                for (sync::Thread &thread : workers) thread.join();
             }
         } joined{workers, lock, workToDo, stop};
         for (unsigned i = 0; i < threads; ++i) {
@@ -101,7 +120,7 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
                     Slot &slot = slots[made % slots.size()];  // no worker holds it: taken already
                     if (!(more = make(slot.piece))) break;
                     {
-                        std::lock_guard<std::mutex> held(lock);
+                        std::lock_guard<sync::Mutex> held(lock);
                         slot.done = false;
                         slot.failure = nullptr;
                         queue.push_back(made % slots.size());
@@ -112,7 +131,7 @@ void RunInOrder(unsigned threads, Make make, Work work, Take take) {
                 if (taken == made) return;
                 Slot &slot = slots[taken % slots.size()];
                 {
-                    std::unique_lock<std::mutex> held(lock);
+                    std::unique_lock<sync::Mutex> held(lock);
                     workDone.wait(held, [&] { return slot.done; });
                 }
                 if (slot.failure) std::rethrow_exception(slot.failure);
@@ -140,7 +159,7 @@ public:
     template <class Step>
     void InTurn(size_t index, Step step) {
 #if TAVREL_HAS_THREADS
-        std::unique_lock<std::mutex> held(lock_);
+        std::unique_lock<sync::Mutex> held(lock_);
         turn_[index % kWaits].wait(held, [&] { return next_ == index; });
         held.unlock();
         struct Next {  // also when the step throws
@@ -148,7 +167,7 @@ public:
             ~Next() {
                 size_t next;
                 {
-                    std::lock_guard<std::mutex> held(turns.lock_);
+                    std::lock_guard<sync::Mutex> held(turns.lock_);
                     next = ++turns.next_;
                 }
                 turns.turn_[next % kWaits].notify_all();
@@ -166,8 +185,8 @@ private:
     // Each piece waits apart from most others, so that a turn wakes the
     // worker whose turn it is, not every waiting one.
     static constexpr size_t kWaits = 64;
-    std::mutex lock_;
-    std::condition_variable turn_[kWaits];
+    sync::Mutex lock_;
+    sync::ConditionVariable turn_[kWaits];
     size_t next_ = 0;
 #endif
 };
@@ -191,7 +210,7 @@ public:
     void unlock() { mutex_.unlock(); }
 
 private:
-    std::mutex mutex_;
+    sync::Mutex mutex_;
 #else
     void lock() {}
     void unlock() {}
@@ -203,14 +222,14 @@ private:
 template <class First, class Second>
 bool RunBeside(First first, Second second) {
 #if TAVREL_HAS_THREADS
-    std::thread other;
+    sync::Thread other;
     try {
-        other = std::thread(first);
+        other = sync::Thread(first);
     } catch (const std::system_error &) {
         return false;
     }
     struct Joined {  // also when `second` throws
-        std::thread &thread;
+        sync::Thread &thread;
         ~Joined() { thread.join(); }
     } joined{other};
     second();
@@ -227,7 +246,7 @@ inline unsigned DefaultThreads() {
 #if !TAVREL_HAS_THREADS
     return 1;
 #else
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = sync::Thread::hardware_concurrency();
     return cores > 0 ? cores : 1;
 #endif
 }

@@ -15,6 +15,9 @@ class DescriptorSource : public pricefile::ByteSource {
 public:
     DescriptorSource(int descriptor, std::string name, uint64_t size = 0)
         : descriptor_(descriptor), name_(std::move(name)), size_(size) {}
+    ~DescriptorSource() override;
+    DescriptorSource(const DescriptorSource &) = delete;
+    DescriptorSource &operator=(const DescriptorSource &) = delete;
     size_t Read(char *into, size_t most) override;
     void Restart(uint64_t offset) override;
     bool ReadsAnywhere() const override;  // a regular file, where threads read their own pieces
@@ -25,6 +28,10 @@ private:
     int descriptor_;
     std::string name_;
     uint64_t size_;
+    // Windows: the file opened again for ReadAt, where a read at an offset
+    // also moves the file pointer, so that it moves that one's and not the
+    // one Read reads from.
+    mutable void *again_ = nullptr;
 };
 
 // Writes a descriptor, `what` in messages.

@@ -11,6 +11,8 @@
 
 namespace tool {
 
+DescriptorSource::~DescriptorSource() = default;
+
 size_t DescriptorSource::Read(char *into, size_t most) {
     ssize_t got;
     do {
