@@ -17,9 +17,9 @@ flake8 python
 venv="${root}/build/python-venv"
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
-# Bytecode of the tests and of the sources the editable install imports goes
-# here, not beside them in the checkout, whatever PYTHONDONTWRITEBYTECODE says.
-export PYTHONPYCACHEPREFIX="${work}/pycache"
+# The tests and the sources the editable install imports would leave their
+# bytecode in python/; the system's packages keep theirs, compiled at install.
+export PYTHONDONTWRITEBYTECODE=1
 
 outside_build() {
     if git -C "${root}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
