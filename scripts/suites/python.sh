@@ -17,6 +17,9 @@ flake8 python
 venv="${root}/build/python-venv"
 work=$(mktemp -d)
 trap 'rm -rf "${work}"' EXIT
+# The tests and the sources the editable install imports would leave their
+# bytecode in python/; the system's packages keep theirs, compiled at install.
+export PYTHONDONTWRITEBYTECODE=1
 
 outside_build() {
     if git -C "${root}" rev-parse --is-inside-work-tree >/dev/null 2>&1; then

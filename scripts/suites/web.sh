@@ -15,7 +15,7 @@ if ! tavrel_offer web; then
     echo "web: SKIPPED - needs the Debian packages $(tavrel_packages web | tr '\n' ' ')(scripts/packages/web.txt)"
     exit 77
 fi
-if ! command -v npm >&2 && ! tavrel_offer web-npm; then
+if ! command -v npm >/dev/null && ! tavrel_offer web-npm; then
     echo "web: SKIPPED - no npm beside node, and Debian's npm could not be installed"
     exit 77
 fi
