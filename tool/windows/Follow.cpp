@@ -84,21 +84,53 @@ private:
     uint64_t offset_ = 0;
 };
 
-// Standard output, or -o FILE written straight through a row at a time (a
-// regular file emptied first: a stream has no end to stage it for).
-int RowTarget(const std::string &output, const FileIdentity &input) {
-    if (output.empty() || output == "-") return 1;
-    const OutputFile file(output, "-o");
-    if (file.Identity() == input)
-        throw UsageError("-o " + output + " is the input file; the rows need a file of their own");
-    if (!file.IsStaged()) return file.OpenStraightThrough();
-    const HANDLE handle = CreateFileW(Wide(output).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    const int descriptor = handle == INVALID_HANDLE_VALUE ? -1 : AdoptHandle(handle);
-    if (descriptor < 0)
-        throw DataError("cannot write " + output + " (Windows error " + std::to_string(GetLastError()) + ")");
-    return descriptor;
-}
+// Standard output, or -o FILE written straight through a row at a time. A
+// regular file is emptied rather than staged (a stream has no end to stage it
+// for), and only when the first bytes come, so a run refused before them
+// leaves it as it was.
+class RowTarget {
+public:
+    RowTarget(const std::string &output, const FileIdentity &input) {
+        if (output.empty() || output == "-") return;
+        const OutputFile file(output, "-o");
+        if (file.Identity() == input)
+            throw UsageError("-o " + output + " is the input file; the rows need a file of their own");
+        what_ = output;
+        if (file.IsStaged())
+            emptied_ = false;
+        else
+            descriptor_ = file.OpenStraightThrough();
+    }
+    ~RowTarget() {
+        if (descriptor_ != 1) _close(descriptor_);
+    }
+    RowTarget(const RowTarget &) = delete;
+    RowTarget &operator=(const RowTarget &) = delete;
+
+    void Write(const std::string &bytes) {
+        if (!emptied_) {
+            const HANDLE handle = CreateFileW(Wide(what_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const int descriptor = handle == INVALID_HANDLE_VALUE ? -1 : AdoptHandle(handle);
+            if (descriptor < 0)
+                throw DataError("cannot write " + what_ + " (Windows error " + std::to_string(GetLastError()) + ")");
+            descriptor_ = descriptor;
+            emptied_ = true;
+        }
+        WriteAll(descriptor_, bytes.data(), bytes.size(), what_);
+    }
+    void Close() {
+        if (descriptor_ == 1) return;
+        const int descriptor = descriptor_;
+        descriptor_ = 1;
+        if (_close(descriptor) != 0) throw DataError("cannot write " + what_);
+    }
+
+private:
+    int descriptor_ = 1;
+    bool emptied_ = true;
+    std::string what_ = "standard output";
+};
 
 }  // namespace
 
@@ -112,14 +144,12 @@ int RunStream(const Settings &settings) {
     std::unique_ptr<FollowedFile> followed;
     if (settings.follow) followed = std::make_unique<FollowedFile>(settings.input);
     const std::string name = settings.follow ? settings.input : pricefile::InputName("-");
-    const int target = RowTarget(settings.output, followed ? followed->Identity() : IdentityOfDescriptor(0));
-    const std::string what = target == 1 ? "standard output" : settings.output;
+    RowTarget target(settings.output, followed ? followed->Identity() : IdentityOfDescriptor(0));
     DescriptorSource standardInput(0, name);
     StreamInput input(followed ? static_cast<pricefile::ByteSource &>(*followed) : standardInput, name,
                       settings.follow ? "--follow" : "--stream");
-    pricefile::StreamRun(input, name, options, note,
-                         [&](const std::string &row) { WriteAll(target, row.data(), row.size(), what); });
-    if (target != 1 && _close(target) != 0) throw DataError("cannot write " + settings.output);
+    pricefile::StreamRun(input, name, options, note, [&](const std::string &row) { target.Write(row); });
+    target.Close();
     return 0;
 }
 

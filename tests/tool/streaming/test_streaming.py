@@ -19,7 +19,8 @@ TOOL = sys.argv[1]
 CASES = sys.argv[2]
 UNDER_LAUNCHER = ["Streaming.test_follow_stops_on_a_file_truncated_or_replaced",
                   "Streaming.test_follow_prints_the_file_then_each_row_appended",
-                  "Streaming.test_output_file_takes_each_row_before_the_next_line_is_written"]
+                  "Streaming.test_output_file_takes_each_row_before_the_next_line_is_written",
+                  "Streaming.test_a_run_refused_before_its_first_row_leaves_the_output_file_as_it_was"]
 WAIT = 20.0  # seconds a row may take before the test gives up: generous, never a speed check
 
 # Inputs of the case folders whose rows come oldest first, with the options they need.
@@ -208,6 +209,15 @@ class Streaming(unittest.TestCase):
         process.stdin.close()
         self.assertEqual(process.wait(timeout=WAIT), 0)
         self.assertEqual(process.stdout.read(), b"")
+
+    def test_a_run_refused_before_its_first_row_leaves_the_output_file_as_it_was(self):
+        target = self.write("rows.csv", "kept\n")
+        run = subprocess.run([*LAUNCHER, TOOL, "--stream", "-o", target, "--column", "Price"],
+                             input=(BAR_HEADER + "".join(bars(20))).encode(), capture_output=True, timeout=60)
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn(b'no column "Price"', run.stderr)
+        with open(target, "rb") as f:
+            self.assertEqual(f.read(), b"kept\n")
 
     @unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0, "making a device needs root")
     def test_a_row_the_output_file_cannot_take_fails_the_run(self):
