@@ -66,6 +66,10 @@ public:
     // Straight-through targets: opens the target for writing now; the
     // caller writes and closes. Throws DataError.
     int OpenStraightThrough() const;
+    // Staged targets written without staging (rows that have no end to put
+    // a staged file in place at): creates or empties the file now and opens
+    // it for writing; the caller writes and closes. Throws DataError.
+    int OpenEmptied() const;
 
 private:
     std::string path_, option_;

@@ -15,6 +15,7 @@
 #include "InputName.h"
 #include "Message.h"
 #include "OutputFile.h"
+#include "RowTarget.h"
 #include "StreamInput.h"
 #include "StreamRun.h"
 
@@ -105,59 +106,6 @@ private:
     ino_t inode_ = 0;
     bool regular_ = false;
     uint64_t offset_ = 0;
-};
-
-// Where the rows go: standard output, or -o FILE written straight through a
-// row at a time. A regular file is emptied rather than staged, since a stream
-// has no end at which to put a staged file in place; it is emptied only when
-// the first bytes come, so a run refused before them leaves it as it was.
-class RowTarget {
-public:
-    RowTarget(const std::string &output, const FileIdentity &input) {
-        if (output.empty() || output == "-") return;
-        const OutputFile file(output, "-o");
-        if (file.Identity() == input)
-            throw UsageError("-o " + output + " is the input file; the rows need a file of their own");
-        what_ = output;
-        if (file.IsStaged()) {
-            emptied_ = false;
-            return;
-        }
-        descriptor_ = file.OpenStraightThrough();
-        if (descriptor_ < 0) throw DataError("cannot write " + output + ": " + std::strerror(errno));
-    }
-    ~RowTarget() {
-        if (descriptor_ != 1) close(descriptor_);
-    }
-    RowTarget(const RowTarget &) = delete;
-    RowTarget &operator=(const RowTarget &) = delete;
-
-    // Signals are not held meanwhile: a reader that stops reading would keep
-    // Ctrl+C waiting. A row of up to PIPE_BUF bytes goes into a pipe whole or
-    // not at all, and a write to a file is not cut short by a signal.
-    void Write(const std::string &bytes) {
-        if (!emptied_) {
-            descriptor_ = open(what_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (descriptor_ < 0) {
-                descriptor_ = 1;
-                throw DataError("cannot write " + what_ + ": " + std::strerror(errno));
-            }
-            emptied_ = true;
-        }
-        WriteAll(descriptor_, bytes.data(), bytes.size(), what_);
-    }
-    // Throws DataError for a write the file system took but could not keep.
-    void Close() {
-        if (descriptor_ == 1) return;
-        const int descriptor = descriptor_;
-        descriptor_ = 1;
-        if (close(descriptor) != 0) throw DataError("cannot write " + what_ + ": " + std::strerror(errno));
-    }
-
-private:
-    int descriptor_ = 1;
-    bool emptied_ = true;
-    std::string what_ = "standard output";
 };
 
 }  // namespace

@@ -362,4 +362,10 @@ int OutputFile::OpenStraightThrough() const {
     return descriptor;
 }
 
+int OutputFile::OpenEmptied() const {
+    const int descriptor = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descriptor < 0) throw Failure("write", path_);
+    return descriptor;
+}
+
 }  // namespace tool

@@ -12,6 +12,7 @@
 #include "InputName.h"
 #include "Message.h"
 #include "OutputFile.h"
+#include "RowTarget.h"
 #include "StreamInput.h"
 #include "StreamRun.h"
 #include "WideText.h"
@@ -82,54 +83,6 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     FileIdentity identity_;
     uint64_t offset_ = 0;
-};
-
-// Standard output, or -o FILE written straight through a row at a time. A
-// regular file is emptied rather than staged (a stream has no end to stage it
-// for), and only when the first bytes come, so a run refused before them
-// leaves it as it was.
-class RowTarget {
-public:
-    RowTarget(const std::string &output, const FileIdentity &input) {
-        if (output.empty() || output == "-") return;
-        const OutputFile file(output, "-o");
-        if (file.Identity() == input)
-            throw UsageError("-o " + output + " is the input file; the rows need a file of their own");
-        what_ = output;
-        if (file.IsStaged())
-            emptied_ = false;
-        else
-            descriptor_ = file.OpenStraightThrough();
-    }
-    ~RowTarget() {
-        if (descriptor_ != 1) _close(descriptor_);
-    }
-    RowTarget(const RowTarget &) = delete;
-    RowTarget &operator=(const RowTarget &) = delete;
-
-    void Write(const std::string &bytes) {
-        if (!emptied_) {
-            const HANDLE handle = CreateFileW(Wide(what_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-            const int descriptor = handle == INVALID_HANDLE_VALUE ? -1 : AdoptHandle(handle);
-            if (descriptor < 0)
-                throw DataError("cannot write " + what_ + " (Windows error " + std::to_string(GetLastError()) + ")");
-            descriptor_ = descriptor;
-            emptied_ = true;
-        }
-        WriteAll(descriptor_, bytes.data(), bytes.size(), what_);
-    }
-    void Close() {
-        if (descriptor_ == 1) return;
-        const int descriptor = descriptor_;
-        descriptor_ = 1;
-        if (_close(descriptor) != 0) throw DataError("cannot write " + what_);
-    }
-
-private:
-    int descriptor_ = 1;
-    bool emptied_ = true;
-    std::string what_ = "standard output";
 };
 
 }  // namespace

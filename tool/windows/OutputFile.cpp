@@ -272,4 +272,13 @@ int OutputFile::OpenStraightThrough() const {
     return descriptor;
 }
 
+int OutputFile::OpenEmptied() const {
+    const HANDLE handle = CreateFileW(Wide(path_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw Failure("write", path_);
+    const int descriptor = AdoptHandle(handle);
+    if (descriptor < 0) throw Failure("write", path_, ERROR_TOO_MANY_OPEN_FILES);
+    return descriptor;
+}
+
 }  // namespace tool
