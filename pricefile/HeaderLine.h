@@ -14,6 +14,12 @@
 
 namespace pricefile {
 
+// How many lines of the file's start are looked at, and how many rows after a line decide it.
+constexpr size_t kLeadingLinesLookedAt = 40;
+constexpr size_t kRowsDecidingHeader = 8;
+constexpr size_t kMostFieldsLookedAt = 4096;  // a wider line is left to the header's own checks
+constexpr size_t kLongestLineLookedAt = 1 << 16;
+
 // A non-blank line of the file's start, its bytes kept.
 struct LeadingLine {
     std::string text;      // empty when too long to look at
@@ -21,6 +27,16 @@ struct LeadingLine {
     bool hasQuote = false;
     long line = 0;
     Position at;  // of the line
+
+    // The record as the header search keeps it: its bytes, unless too long to look at.
+    static LeadingLine Of(const Record &record) {
+        const bool tooLong = record.text.size() > kLongestLineLookedAt;
+        return {tooLong ? std::string() : std::string(record.text),
+                tooLong,
+                record.hasQuote,
+                record.line,
+                {record.offset, record.line}};
+    }
 };
 
 enum class LineKind {
@@ -44,12 +60,6 @@ HeaderFinding FindHeaderLine(const std::vector<LeadingLine> &lines, std::optiona
 
 // A cell that is neither empty nor a number, a date or a time of day: a name.
 bool HoldsText(std::string_view cell);
-
-// How many lines of the file's start are looked at, and how many rows after a line decide it.
-constexpr size_t kLeadingLinesLookedAt = 40;
-constexpr size_t kRowsDecidingHeader = 8;
-constexpr size_t kMostFieldsLookedAt = 4096;  // a wider line is left to the header's own checks
-constexpr size_t kLongestLineLookedAt = 1 << 16;
 
 }  // namespace pricefile
 

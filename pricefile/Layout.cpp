@@ -35,14 +35,7 @@ std::vector<LeadingLine> LeadingLines(const TextInput &input, const Record &firs
     RecordReader reader(input.bytes, input.name, Position{first.offset, first.line});
     Record record;
     while (lines.size() < kLeadingLinesLookedAt && reader.Next(record))
-        if (!record.text.empty()) {
-            const bool tooLong = record.text.size() > kLongestLineLookedAt;
-            lines.push_back({tooLong ? std::string() : std::string(record.text),
-                             tooLong,
-                             record.hasQuote,
-                             record.line,
-                             {record.offset, record.line}});
-        }
+        if (!record.text.empty()) lines.push_back(LeadingLine::Of(record));
     return lines;
 }
 

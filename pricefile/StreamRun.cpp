@@ -58,12 +58,7 @@ std::vector<LeadingLine> LeadingLinesOf(std::string_view text, const TextInput &
         if (record.text.empty()) continue;
         if (lines.empty() && !separator && record.line == input.start.line && (separator = SeparatorLine(record.text)))
             continue;
-        const bool tooLong = record.text.size() > kLongestLineLookedAt;
-        lines.push_back({tooLong ? std::string() : std::string(record.text),
-                         tooLong,
-                         record.hasQuote,
-                         record.line,
-                         {record.offset, record.line}});
+        lines.push_back(LeadingLine::Of(record));
     }
     return lines;
 }
