@@ -28,10 +28,12 @@ private:
     int descriptor_;
     std::string name_;
     uint64_t size_;
-    // Windows: the file opened again for ReadAt, where a read at an offset
-    // also moves the file pointer, so that it moves that one's and not the
-    // one Read reads from.
+#ifdef _WIN32
+    // The file opened again for ReadAt, where a read at an offset also moves
+    // the file pointer, so that it moves that one's and not the one Read
+    // reads from.
     mutable void *again_ = nullptr;
+#endif
 };
 
 // Writes a descriptor, `what` in messages.
