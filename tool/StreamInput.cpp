@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Encoding.h"
 #include "Errors.h"
 
 namespace tool {
@@ -35,8 +36,7 @@ StreamInput::StreamInput(pricefile::ByteSource &raw, const std::string &name, co
         source_ = text_.get();
     }
     Prefixed &text = text_ ? *text_ : raw_;
-    const std::string &head = text.Head(2);
-    if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0)
+    if (pricefile::ReadByteOrderMark(text.Head(2)).encoding != pricefile::Encoding::Utf8)
         throw UsageError(name + ": UTF-16 text cannot be read a row at a time; convert it to UTF-8 first (iconv -f " +
                          "UTF-16 -t UTF-8 FILE | tavrel --stream), or run without " + option);
 }
