@@ -358,18 +358,32 @@ baseline_root="${TAVREL_DEBIAN11_ROOT:-${root}/build/release/debian11}"
 if [ -x "${baseline_root}/usr/bin/ldd" ]; then
     inside=$(tavrel_as_root mktemp -d "${baseline_root}/tmp/tarball.XXXXXX")
     tavrel_as_root cp -r "${unpacked}" tests/tool/fixtures/sep-line.csv "${inside}/"
+    in_baseline() { tavrel_as_root chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"; }
+    tarball="${inside#"${baseline_root}"}/${unpacked##*/}"
     # The loader finds $ORIGIN through /proc/self/exe: a proc of its own,
-    # mounted in a mount namespace that ends with the command.
-    in_baseline() {
-        tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" \
-            chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "$@"
-    }
+    # mounted in a mount namespace that ends with the command. Where no such
+    # namespace can be made (inside a chroot, whose / is no mount point), the
+    # root's own loader runs the tool, told where the tarball's libraries are.
+    if tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" true 2>/dev/null; then
+        tool_in_baseline() {
+            tavrel_as_root unshare --mount --pid --fork --mount-proc="${baseline_root}/proc" \
+                chroot "${baseline_root}" env -i PATH=/usr/bin:/bin "${tarball}/bin/tavrel" "$@"
+        }
+    else
+        echo "no mount namespace here: the Debian 11 loader runs the tarball's tool"
+        runpath=$(readelf -d "${unpacked}/bin/tavrel")
+        runpath=$(sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p' <<<"${runpath}")
+        [ -n "${runpath}" ] || fail "the x86-64 tarball's tool has no RUNPATH"
+        tool_in_baseline() {
+            in_baseline /lib64/ld-linux-x86-64.so.2 --library-path "${runpath//\$ORIGIN/${tarball}/bin}" \
+                "${tarball}/bin/tavrel" "$@"
+        }
+    fi
     glibc=$(in_baseline ldd --version)
     glibc=${glibc%%$'\n'*}
     echo "in the Debian 11 root: ${glibc}"
-    tool="${inside#"${baseline_root}"}/${unpacked##*/}/bin/tavrel"
-    [ "$(in_baseline "${tool}" --version)" = "${version_line}" ] || fail "the tarball's tavrel --version on Debian 11"
-    in_baseline "${tool}" --column 2 "${inside#"${baseline_root}"}/sep-line.csv" |
+    [ "$(tool_in_baseline --version)" = "${version_line}" ] || fail "the tarball's tavrel --version on Debian 11"
+    tool_in_baseline --column 2 "${inside#"${baseline_root}"}/sep-line.csv" |
         cmp -s - tests/release/sep-line-column-2.csv || fail "the tarball's tavrel output on Debian 11"
     tavrel_as_root rm -rf "${inside}"
 else
